@@ -1,0 +1,51 @@
+#pragma once
+// The installed app packages: the package record, the list query and its parser.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+struct TApplicationItem
+{
+    QString ApplicationID, Executable, EntryPoint;
+    QStringList Protocols, Aliases;
+};
+
+struct TAppPackage
+{
+    QString Name, Publisher, Architecture, ResourceID, Version, PackageFullName, InstallLocation;
+    bool IsFramework = false;
+    QString PackageFamilyName, PublisherID;
+    bool IsResourcePackage = false, IsBundle = false, IsDevelopmentMode = false, NonRemovable = false;
+    QString Dependencies;
+    bool IsPartiallyStaged = false;
+    QString SignatureKind, Status;
+    QList<TApplicationItem> Applications;
+    QString PublisherDisplayName, Logo;
+
+    void LoadFrom(const QStringList &AStrings);
+    void LoadExtendedInfo();
+    QString GetManifestLocation() const;
+    QString GetExecuteAppParameters(int32_t Index) const;
+    void ExecuteApplication(int32_t Index) const;
+    int32_t ApplicationCount() const;
+    void Uninstall() const;
+    void SetProperty(const QString &AName, const QString &AValue);
+};
+
+// Asks PowerShell for the installed packages; the lines of the list file, empty when none was written.
+QStringList QueryPackageList();
+
+// One record per package block of the list, in order; manifests are not read here.
+QList<TAppPackage> GetAppPackages();
+// The same cut into blocks, from lines already at hand.
+QList<TAppPackage> ParseAppPackages(const QStringList &Lines);
+
+// "Key : Value" into key and value; nothing for a line without a colon.
+std::optional<std::pair<QString, QString>> SplitPropertyLine(const QString &Line);
+
+void RemoveAppPackage(const QString &AName, bool ShowWindow);

@@ -1,0 +1,29 @@
+#pragma once
+// Environment variables, the system's version and system libraries.
+
+#include <QString>
+
+#include <cstdint>
+
+// The value of an environment variable, its name compared without regard to case as
+// Windows does; empty when it is not set. TEMP and TMP name the user's private temporary
+// folder (and may raise EInOutError when that folder is not private).
+QString GetEnvironmentVariable(const QString &Name);
+
+struct TWindowsVersion
+{
+    uint32_t Major = 0;
+    uint32_t Minor = 0;
+    uint32_t Build = 0;
+};
+
+// The Windows this system stands in for: read from the registry's "Windows NT\CurrentVersion"
+// key (CurrentMajorVersionNumber, CurrentMinorVersionNumber, CurrentBuildNumber), Windows 11
+// (10.0.22631) where those are missing.
+TWindowsVersion GetWindowsVersion();
+
+// Loads a Windows system library by name. There are none on this system: always null,
+// so the callers' optional steps skip themselves.
+void *LoadSystemLibrary(const QString &Name);
+void *GetProcAddressByOrdinal(void *Library, uint16_t Ordinal);
+void FreeSystemLibrary(void *Library);

@@ -1,0 +1,154 @@
+#include "Platform.Files.h"
+
+#include "Platform.Exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString SystemErrorText(int ErrorCode) { return QString::fromLocal8Bit(std::strerror(ErrorCode)); }
+
+[[noreturn]] void RaiseFileError(const QString &FileName, int ErrorCode)
+{
+    throw EInOutError(SystemErrorText(ErrorCode), FileName, ErrorCode);
+}
+
+} // namespace
+
+QString NativePath(const QString &Path)
+{
+    QString Result = Path;
+    Result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return Result;
+}
+
+bool FileExists(const QString &FileName)
+{
+    const QFileInfo Info(NativePath(FileName));
+    return Info.exists() && !Info.isDir();
+}
+
+bool DirectoryExists(const QString &DirName) { return QFileInfo(NativePath(DirName)).isDir(); }
+
+void DeleteFile(const QString &FileName)
+{
+    const QByteArray Path = QFile::encodeName(NativePath(FileName));
+    if (::unlink(Path.constData()) != 0)
+        RaiseFileError(FileName, errno);
+}
+
+QStringList ListFiles(const QString &DirName, const QString &Pattern)
+{
+    return QDir(NativePath(DirName)).entryList({Pattern}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+
+QString DecodeText(const QByteArray &Bytes)
+{
+    struct Mark { QByteArray Bytes; QStringConverter::Encoding Encoding; };
+    static const Mark Marks[] = {
+        {QByteArray("\xEF\xBB\xBF", 3), QStringConverter::Utf8},
+        {QByteArray("\xFF\xFE", 2), QStringConverter::Utf16LE},
+        {QByteArray("\xFE\xFF", 2), QStringConverter::Utf16BE},
+    };
+    for (const Mark &M : Marks)
+        if (Bytes.startsWith(M.Bytes)) {
+            QStringDecoder Decoder(M.Encoding, QStringConverter::Flag::Default);
+            return Decoder.decode(QByteArrayView(Bytes).sliced(M.Bytes.size()));
+        }
+    QStringDecoder Decoder(QStringConverter::System, QStringConverter::Flag::Default);
+    return Decoder.decode(Bytes);
+}
+
+QStringList SplitLines(const QString &Text)
+{
+    QStringList Lines;
+    const qsizetype Length = Text.size();
+    qsizetype Start = 0;
+    for (qsizetype I = 0; I < Length; ++I) {
+        const QChar C = Text[I];
+        if (C != QLatin1Char('\r') && C != QLatin1Char('\n'))
+            continue;
+        Lines.append(Text.mid(Start, I - Start));
+        if (C == QLatin1Char('\r') && I + 1 < Length && Text[I + 1] == QLatin1Char('\n'))
+            ++I;
+        Start = I + 1;
+    }
+    if (Start < Length)
+        Lines.append(Text.mid(Start));
+    return Lines;
+}
+
+QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount)
+{
+    const QByteArray Path = QFile::encodeName(NativePath(FileName));
+    const int Handle = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
+    if (Handle < 0)
+        RaiseFileError(FileName, errno);
+    QByteArray Bytes;
+    char Buffer[65536];
+    int ErrorCode = 0;
+    while (MaxCount < 0 || Bytes.size() < MaxCount) {
+        const size_t Wanted = MaxCount < 0 ? sizeof Buffer : std::min<size_t>(sizeof Buffer, MaxCount - Bytes.size());
+        const ssize_t Got = ::read(Handle, Buffer, Wanted);
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got < 0)
+            ErrorCode = errno;
+        if (Got <= 0)
+            break;
+        Bytes.append(Buffer, Got);
+    }
+    ::close(Handle);
+    if (ErrorCode != 0)
+        RaiseFileError(FileName, ErrorCode);
+    return Bytes;
+}
+
+QStringList LoadStringsFromFile(const QString &FileName)
+{
+    return SplitLines(DecodeText(ReadFileBytes(FileName)));
+}
+
+QByteArray EncodeText(const QString &Text, TEncoding Encoding)
+{
+    switch (Encoding) {
+    case TEncoding::UTF8:
+        return QByteArray("\xEF\xBB\xBF", 3) + Text.toUtf8();
+    case TEncoding::Unicode: {
+        QStringEncoder Encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        return Encoder.encode(Text);
+    }
+    case TEncoding::BigEndianUnicode: {
+        QStringEncoder Encoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+        return Encoder.encode(Text);
+    }
+    case TEncoding::Default:
+        break;
+    }
+    QStringEncoder Encoder(QStringConverter::System);
+    return Encoder.encode(Text);
+}
+
+void SaveStringsToFile(const QString &FileName, const QStringList &Lines, TEncoding Encoding)
+{
+    QString Text;
+    for (const QString &Line : Lines)
+        Text += Line + QLatin1String("\r\n");
+    QSaveFile File(NativePath(FileName));
+    if (!File.open(QIODevice::WriteOnly))
+        throw EInOutError(File.errorString(), FileName);
+    File.write(EncodeText(Text, Encoding));
+    if (!File.commit())
+        throw EInOutError(File.errorString(), FileName);
+}

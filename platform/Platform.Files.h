@@ -1,0 +1,36 @@
+#pragma once
+// Files and text as the program sees them. Paths may use `\` or `/` as separators.
+
+#include <QString>
+#include <QStringList>
+
+// The path with every `\` turned into the separator of this system.
+QString NativePath(const QString &Path);
+
+// True when something that is not a folder exists at the path; links are followed.
+bool FileExists(const QString &FileName);
+bool DirectoryExists(const QString &DirName);
+
+// Deletes a file; raises EInOutError with the system's text and the path when that fails.
+void DeleteFile(const QString &FileName);
+
+// Names (not paths) of the entries of a folder matching a wildcard pattern such as "*.png".
+QStringList ListFiles(const QString &DirName, const QString &Pattern);
+
+// The first MaxCount bytes of a file (all of it for -1); raises EInOutError with the
+// system's text when the file cannot be opened or read.
+QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount = -1);
+
+enum class TEncoding { Default, UTF8, Unicode, BigEndianUnicode };
+
+// Loads a text file as lines. The byte-order mark picks the encoding (UTF-16 LE, UTF-16 BE,
+// UTF-8), else the system code page. Lines end at CR LF, LF or CR; a break at the very end
+// adds no empty line. Raises EInOutError when the file cannot be read.
+QStringList LoadStringsFromFile(const QString &FileName);
+QStringList SplitLines(const QString &Text);
+QString DecodeText(const QByteArray &Bytes);
+
+// Saves lines, each ended by CR LF, in the given encoding; UTF-8 and the UTF-16 forms
+// begin with their byte-order mark. Raises EInOutError when the file cannot be written.
+void SaveStringsToFile(const QString &FileName, const QStringList &Lines, TEncoding Encoding);
+QByteArray EncodeText(const QString &Text, TEncoding Encoding);

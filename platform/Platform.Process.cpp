@@ -1,0 +1,141 @@
+#include "Platform.Process.h"
+
+#include "Platform.Files.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+bool IsBlank(QChar C) { return C == QLatin1Char(' ') || C == QLatin1Char('\t'); }
+
+// The program name ends at the first blank, or, when it starts with a quote, at the next quote.
+qsizetype SplitProgramName(const QString &Line, QString &Name)
+{
+    qsizetype I = 0;
+    if (I < Line.size() && Line[I] == QLatin1Char('"')) {
+        const qsizetype Close = Line.indexOf(QLatin1Char('"'), 1);
+        Name = Close < 0 ? Line.mid(1) : Line.mid(1, Close - 1);
+        return Close < 0 ? Line.size() : Close + 1;
+    }
+    while (I < Line.size() && !IsBlank(Line[I]))
+        ++I;
+    Name = Line.left(I);
+    return I;
+}
+
+} // namespace
+
+QStringList SplitCommandLine(const QString &CommandLine)
+{
+    QStringList Result;
+    QString Program;
+    qsizetype I = SplitProgramName(CommandLine, Program);
+    Result.append(Program);
+
+    const qsizetype Length = CommandLine.size();
+    for (;;) {
+        while (I < Length && IsBlank(CommandLine[I]))
+            ++I;
+        if (I >= Length)
+            break;
+        QString Argument;
+        bool InQuotes = false;
+        while (I < Length && (InQuotes || !IsBlank(CommandLine[I]))) {
+            qsizetype Backslashes = 0;
+            while (I < Length && CommandLine[I] == QLatin1Char('\\')) {
+                ++Backslashes;
+                ++I;
+            }
+            if (I < Length && CommandLine[I] == QLatin1Char('"')) {
+                // 2n backslashes and a quote: n backslashes and a quote that opens or closes;
+                // 2n+1 backslashes and a quote: n backslashes and a literal quote.
+                Argument += QString(Backslashes / 2, QLatin1Char('\\'));
+                if (Backslashes % 2 == 1)
+                    Argument += QLatin1Char('"');
+                else if (InQuotes && I + 1 < Length && CommandLine[I + 1] == QLatin1Char('"')) {
+                    Argument += QLatin1Char('"'); // "" inside quotes is one literal quote
+                    ++I;
+                } else
+                    InQuotes = !InQuotes;
+                ++I;
+            } else {
+                Argument += QString(Backslashes, QLatin1Char('\\'));
+                if (I < Length && (InQuotes || !IsBlank(CommandLine[I])))
+                    Argument += CommandLine[I++];
+            }
+        }
+        Result.append(Argument);
+    }
+    return Result;
+}
+
+QString ExecutableDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
+QString ResolveProgram(const QString &Name)
+{
+    const QString Path = NativePath(Name);
+    if (Path.isEmpty())
+        return {};
+    if (Path.contains(QLatin1Char('/')))
+        return QFileInfo(Path).isExecutable() ? Path : QString();
+    const QString Beside = ExecutableDir() + QLatin1Char('/') + Path;
+    if (QFileInfo(Beside).isExecutable() && !QFileInfo(Beside).isDir())
+        return Beside;
+    return QStandardPaths::findExecutable(Path);
+}
+
+TChildProcess::TChildProcess() = default;
+
+TChildProcess::~TChildProcess() = default;
+
+bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool /*ShowWindow*/)
+{
+    QStringList Arguments = SplitCommandLine(CommandLine);
+    const QString Program = ResolveProgram(Arguments.takeFirst());
+    if (Program.isEmpty())
+        return false;
+    FProcess = std::make_unique<QProcess>();
+    FProcess->setProgram(Program);
+    FProcess->setArguments(Arguments);
+    FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
+    if (!CaptureOutput)
+        FProcess->setStandardOutputFile(QProcess::nullDevice());
+    FProcess->start();
+    if (!FProcess->waitForStarted(-1)) {
+        FProcess.reset();
+        return false;
+    }
+    return true;
+}
+
+bool TChildProcess::WaitForExit(int32_t Milliseconds)
+{
+    if (!FProcess)
+        return true;
+    const bool Exited = FProcess->state() == QProcess::NotRunning || FProcess->waitForFinished(Milliseconds);
+    FProcess->readAllStandardError(); // nobody reads the error stream; keep the pipe empty
+    return Exited;
+}
+
+QByteArray TChildProcess::ReadOutput(qint64 MaxBytes)
+{
+    return FProcess ? FProcess->read(MaxBytes) : QByteArray();
+}
+
+int32_t TChildProcess::ExitCode() const { return FProcess ? FProcess->exitCode() : -1; }
+
+void ProcessMessages()
+{
+    QCoreApplication *App = QCoreApplication::instance();
+    if (App && QThread::currentThread() == App->thread())
+        QCoreApplication::processEvents();
+}

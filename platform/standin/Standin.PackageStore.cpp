@@ -1,0 +1,225 @@
+#include "Standin.PackageStore.h"
+
+#include "Platform.Exceptions.h"
+#include "Platform.Files.h"
+#include "Platform.Xml.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString ManifestFileName = QStringLiteral("AppxManifest.xml");
+const QString StateFileName = QStringLiteral("AppxState.ini");
+
+bool IsTrue(const QString &Value) { return Value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+
+void ReadManifestIdentity(const QString &Folder, TStorePackage &Package)
+{
+    pugi::xml_document Document;
+    try {
+        LoadXmlFile(Folder + QLatin1Char('/') + ManifestFileName, Document);
+    } catch (const Exception &) {
+        return; // a missing or broken manifest leaves the identity to AppxState.ini
+    }
+    const pugi::xml_node Root = Document.document_element();
+    const pugi::xml_node Identity = Root.child("Identity");
+    Package.Name = XmlAttribute(Identity, "Name");
+    Package.Publisher = XmlAttribute(Identity, "Publisher");
+    Package.Version = XmlAttribute(Identity, "Version");
+    Package.ResourceId = XmlAttribute(Identity, "ResourceId");
+    const QString Architecture = XmlAttribute(Identity, "ProcessorArchitecture");
+    if (!Architecture.isEmpty())
+        Package.Architecture = Architecture.toLower();
+    const pugi::xml_node Properties = Root.child("Properties");
+    Package.IsFramework = IsTrue(XmlText(Properties.child("Framework")));
+    Package.IsResourcePackage = IsTrue(XmlText(Properties.child("ResourcePackage")));
+    for (pugi::xml_node Dependency : Root.child("Dependencies").children("PackageDependency"))
+        Package.DependencyNames.append(XmlAttribute(Dependency, "Name"));
+    for (pugi::xml_node Application : Root.child("Applications").children("Application"))
+        Package.Applications.append({XmlAttribute(Application, "Id"), XmlAttribute(Application, "Executable")});
+}
+
+void ReadState(const QString &Folder, TStorePackage &Package)
+{
+    QStringList Lines;
+    try {
+        Lines = LoadStringsFromFile(Folder + QLatin1Char('/') + StateFileName);
+    } catch (const EInOutError &) {
+        return;
+    }
+    struct Field { const char *Key; QString TStorePackage::*Text; bool TStorePackage::*Flag; };
+    static const Field Fields[] = {
+        {"Name", &TStorePackage::Name, nullptr},
+        {"Publisher", &TStorePackage::Publisher, nullptr},
+        {"Version", &TStorePackage::Version, nullptr},
+        {"ProcessorArchitecture", &TStorePackage::Architecture, nullptr},
+        {"ResourceId", &TStorePackage::ResourceId, nullptr},
+        {"SignatureKind", &TStorePackage::SignatureKind, nullptr},
+        {"Status", &TStorePackage::Status, nullptr},
+        {"IsFramework", nullptr, &TStorePackage::IsFramework},
+        {"IsResourcePackage", nullptr, &TStorePackage::IsResourcePackage},
+        {"IsBundle", nullptr, &TStorePackage::IsBundle},
+        {"IsDevelopmentMode", nullptr, &TStorePackage::IsDevelopmentMode},
+        {"NonRemovable", nullptr, &TStorePackage::NonRemovable},
+        {"IsPartiallyStaged", nullptr, &TStorePackage::IsPartiallyStaged},
+    };
+    for (const QString &Line : Lines) {
+        const qsizetype Equals = Line.indexOf(QLatin1Char('='));
+        if (Line.startsWith(QLatin1Char('#')) || Line.startsWith(QLatin1Char(';')) || Equals < 0)
+            continue;
+        const QString Key = Line.left(Equals).trimmed();
+        const QString Value = Line.mid(Equals + 1).trimmed();
+        for (const Field &F : Fields) {
+            if (Key.compare(QLatin1String(F.Key), Qt::CaseInsensitive) != 0)
+                continue;
+            if (F.Text)
+                Package.*F.Text = F.Text == &TStorePackage::Architecture ? Value.toLower() : Value;
+            else
+                Package.*F.Flag = IsTrue(Value);
+        }
+    }
+}
+
+QString DisplayArchitecture(const QString &Architecture)
+{
+    static const QList<QPair<QString, QString>> Names = {
+        {QStringLiteral("x64"), QStringLiteral("X64")},       {QStringLiteral("x86"), QStringLiteral("X86")},
+        {QStringLiteral("arm"), QStringLiteral("Arm")},       {QStringLiteral("arm64"), QStringLiteral("Arm64")},
+        {QStringLiteral("neutral"), QStringLiteral("Neutral")}, {QStringLiteral("x86a64"), QStringLiteral("X86OnArm64")},
+    };
+    for (const auto &[Lower, Display] : Names)
+        if (Lower == Architecture)
+            return Display;
+    return Architecture;
+}
+
+QString BooleanText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// A dependency is the installed package of that name in the same architecture, else a neutral one.
+QString ResolveDependency(const QList<TStorePackage> &Packages, const QString &Name, const QString &Architecture)
+{
+    const TStorePackage *Best = nullptr;
+    for (const TStorePackage &Candidate : Packages) {
+        if (Candidate.Name != Name)
+            continue;
+        if (Candidate.Architecture == Architecture)
+            return Candidate.FullName();
+        if (!Best || Candidate.Architecture == QLatin1String("neutral"))
+            Best = &Candidate;
+    }
+    return Best ? Best->FullName() : QString();
+}
+
+} // namespace
+
+QString PublisherIdOf(const QString &Publisher)
+{
+    QByteArray Utf16;
+    for (QChar C : Publisher) {
+        Utf16.append(static_cast<char>(C.unicode() & 0xFF));
+        Utf16.append(static_cast<char>(C.unicode() >> 8));
+    }
+    const QByteArray Hash = QCryptographicHash::hash(Utf16, QCryptographicHash::Sha256);
+    uint64_t Bits = 0;
+    for (int I = 0; I < 8; ++I)
+        Bits = (Bits << 8) | static_cast<uchar>(Hash[I]);
+
+    // 64 bits and one zero bit make 13 groups of five, most significant first.
+    static const char Alphabet[] = "0123456789abcdefghjkmnpqrstvwxyz";
+    QString Result;
+    for (int Group = 0; Group < 13; ++Group) {
+        const int Shift = 59 - 5 * Group;
+        const uint64_t Index = Shift >= 0 ? (Bits >> Shift) & 0x1F : (Bits << -Shift) & 0x1F;
+        Result += QLatin1Char(Alphabet[Index]);
+    }
+    return Result;
+}
+
+QString TStorePackage::PublisherId() const { return PublisherIdOf(Publisher); }
+
+QString TStorePackage::FamilyName() const { return Name + QLatin1Char('_') + PublisherId(); }
+
+QString TStorePackage::FullName() const
+{
+    return QStringList{Name, Version, Architecture, ResourceId, PublisherId()}.join(QLatin1Char('_'));
+}
+
+TStorePackage ReadStorePackage(const QString &Folder)
+{
+    TStorePackage Package;
+    Package.InstallLocation = Folder;
+    Package.Architecture = QStringLiteral("neutral");
+    ReadManifestIdentity(Folder, Package);
+    ReadState(Folder, Package);
+    if (Package.Name.isEmpty())
+        Package.Name = QDir(Folder).dirName();
+    return Package;
+}
+
+QList<TStorePackage> ReadPackageStore(const QString &StorePath)
+{
+    QList<TStorePackage> Packages;
+    const QDir Store(StorePath);
+    for (const QString &Entry : Store.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+        Packages.append(ReadStorePackage(Store.filePath(Entry)));
+    return Packages;
+}
+
+QStringList FormatPackageList(const QList<TStorePackage> &Packages)
+{
+    QStringList Lines{QString()};
+    for (const TStorePackage &P : Packages) {
+        QStringList Dependencies;
+        for (const QString &Name : P.DependencyNames) {
+            const QString FullName = ResolveDependency(Packages, Name, P.Architecture);
+            if (!FullName.isEmpty())
+                Dependencies.append(FullName);
+        }
+        const QList<QPair<QString, QString>> Properties = {
+            {QStringLiteral("Name"), P.Name},
+            {QStringLiteral("Publisher"), P.Publisher},
+            {QStringLiteral("Architecture"), DisplayArchitecture(P.Architecture)},
+            {QStringLiteral("ResourceId"), P.ResourceId},
+            {QStringLiteral("Version"), P.Version},
+            {QStringLiteral("PackageFullName"), P.FullName()},
+            {QStringLiteral("InstallLocation"), QDir::toNativeSeparators(P.InstallLocation)},
+            {QStringLiteral("IsFramework"), BooleanText(P.IsFramework)},
+            {QStringLiteral("PackageFamilyName"), P.FamilyName()},
+            {QStringLiteral("PublisherId"), P.PublisherId()},
+            {QStringLiteral("IsResourcePackage"), BooleanText(P.IsResourcePackage)},
+            {QStringLiteral("IsBundle"), BooleanText(P.IsBundle)},
+            {QStringLiteral("IsDevelopmentMode"), BooleanText(P.IsDevelopmentMode)},
+            {QStringLiteral("NonRemovable"), BooleanText(P.NonRemovable)},
+            {QStringLiteral("Dependencies"), QLatin1Char('{') + Dependencies.join(QLatin1String(", ")) + QLatin1Char('}')},
+            {QStringLiteral("IsPartiallyStaged"), BooleanText(P.IsPartiallyStaged)},
+            {QStringLiteral("SignatureKind"), P.SignatureKind},
+            {QStringLiteral("Status"), P.Status},
+        };
+        qsizetype KeyWidth = 0;
+        for (const auto &Property : Properties)
+            KeyWidth = std::max(KeyWidth, Property.first.size());
+        for (const auto &[Key, Value] : Properties)
+            Lines.append(Key.leftJustified(KeyWidth) + QLatin1String(" : ") + Value);
+        Lines.append(QString());
+    }
+    return Lines;
+}
+
+bool MatchesWildcard(const QString &Text, const QString &Pattern)
+{
+    QString Expression = QStringLiteral("^");
+    for (QChar C : Pattern) {
+        if (C == QLatin1Char('*'))
+            Expression += QLatin1String(".*");
+        else if (C == QLatin1Char('?'))
+            Expression += QLatin1Char('.');
+        else
+            Expression += QRegularExpression::escape(QString(C));
+    }
+    Expression += QLatin1Char('$');
+    return QRegularExpression(Expression, QRegularExpression::CaseInsensitiveOption).match(Text).hasMatch();
+}

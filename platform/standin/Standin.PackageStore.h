@@ -1,0 +1,46 @@
+#pragma once
+// The package store of the system root: one install folder per package, holding the package's
+// AppxManifest.xml and assets, and AppxState.ini with what Windows keeps outside the manifest.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct TStoreApplication
+{
+    QString Id;
+    QString Executable;
+};
+
+struct TStorePackage
+{
+    QString InstallLocation;
+    QString Name, Publisher, Version, Architecture /* lower case: x64, x86, arm64, neutral */, ResourceId;
+    bool IsFramework = false, IsResourcePackage = false, IsBundle = false;
+    bool IsDevelopmentMode = false, NonRemovable = false, IsPartiallyStaged = false;
+    QString SignatureKind = QStringLiteral("Store");
+    QString Status = QStringLiteral("Ok");
+    QStringList DependencyNames; // identity names of the packages this one depends on
+    QList<TStoreApplication> Applications;
+
+    QString PublisherId() const;
+    QString FamilyName() const;
+    QString FullName() const;
+};
+
+// Windows' publisher hash: SHA-256 of the publisher's UTF-16 LE bytes, the first 8 bytes
+// written as 13 characters of base 32 (alphabet 0-9, a-z without i, l, o, u).
+QString PublisherIdOf(const QString &Publisher);
+
+// Reads one install folder; identity from the manifest, with AppxState.ini filling in or
+// overriding. A folder with neither gives a package named after the folder.
+TStorePackage ReadStorePackage(const QString &Folder);
+
+// Every package of the store, ordered by folder name.
+QList<TStorePackage> ReadPackageStore(const QString &StorePath);
+
+// The list as Windows PowerShell's list format prints it, one block per package.
+QStringList FormatPackageList(const QList<TStorePackage> &Packages);
+
+// PowerShell's wildcard match (* and ?, case ignored): what `Get-AppxPackage Name` selects.
+bool MatchesWildcard(const QString &Text, const QString &Pattern);

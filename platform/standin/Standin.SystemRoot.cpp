@@ -1,0 +1,65 @@
+#include "Standin.SystemRoot.h"
+
+#include "Platform.Exceptions.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString SystemRootPath()
+{
+    const QString Configured = qEnvironmentVariable("PAKVISTA_SYSTEM_ROOT");
+    if (!Configured.isEmpty())
+        return QDir::cleanPath(Configured);
+    QString DataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (DataHome.isEmpty())
+        DataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(DataHome + QStringLiteral("/pakvista/system"));
+}
+
+QString PackageStorePath() { return SystemRootPath() + QStringLiteral("/Program Files/WindowsApps"); }
+
+QString PrivateTempFolder()
+{
+    const QString Path = SystemRootPath() + QStringLiteral("/Temp");
+    const QByteArray Native = QFile::encodeName(Path);
+    auto Refuse = [&](const QString &Why) -> QString {
+        throw EInOutError(QStringLiteral("The temporary folder is not private: %1").arg(Why), Path);
+    };
+
+    struct stat Info {};
+    if (::lstat(Native.constData(), &Info) != 0) {
+        if (errno != ENOENT)
+            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        QDir().mkpath(SystemRootPath());
+        if (::mkdir(Native.constData(), 0700) != 0 && errno != EEXIST)
+            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        if (::lstat(Native.constData(), &Info) != 0)
+            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (S_ISLNK(Info.st_mode))
+        return Refuse(QStringLiteral("it is a link"));
+    if (!S_ISDIR(Info.st_mode))
+        return Refuse(QStringLiteral("it is not a folder"));
+    if (Info.st_uid != ::geteuid())
+        return Refuse(QStringLiteral("it belongs to another user"));
+    if ((Info.st_mode & 077) != 0 && ::chmod(Native.constData(), 0700) != 0)
+        return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    return Path;
+}
+
+QString LaunchLogPath() { return SystemRootPath() + QStringLiteral("/launch.log"); }
+
+void AppendLaunchLog(const QString &Line)
+{
+    QFile Log(LaunchLogPath());
+    if (!Log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString Stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+    Log.write((Stamp + QLatin1Char(' ') + Line + QLatin1Char('\n')).toUtf8());
+}

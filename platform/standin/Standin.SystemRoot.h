@@ -1,0 +1,19 @@
+#pragma once
+// The folder that plays the user's Windows on this system: package store, registry file,
+// private temporary folder and the log of launch requests.
+
+#include <QString>
+
+// $PAKVISTA_SYSTEM_ROOT, else ${XDG_DATA_HOME:-~/.local/share}/pakvista/system.
+QString SystemRootPath();
+
+// Where packages are installed: one folder per package.
+QString PackageStorePath();
+
+// The user's private temporary folder, created with mode 0700 when missing. Raises
+// EInOutError when the folder is a link, is not a folder or belongs to another user.
+QString PrivateTempFolder();
+
+QString LaunchLogPath();
+// Appends one line, stamped with the time, to the launch log; failures are silent.
+void AppendLaunchLog(const QString &Line);

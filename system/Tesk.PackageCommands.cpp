@@ -1,0 +1,35 @@
+#include "Tesk.PackageCommands.h"
+
+#include "Platform.Exceptions.h"
+
+#include <QRegularExpression>
+
+QString PowerShellLiteral(const QString &Text)
+{
+    static const QString QuoteCharacters = QStringLiteral("'\"\u2018\u2019\u201A\u201B");
+    QString Literal = QStringLiteral("'");
+    for (QChar C : Text) {
+        if (QuoteCharacters.contains(C))
+            Literal += C;
+        Literal += C;
+    }
+    return Literal + QLatin1Char('\'');
+}
+
+QString PackageListCommand(const QString &ListFile)
+{
+    return QStringLiteral("Get-AppxPackage  | Out-String -Width 2000 > ") + PowerShellLiteral(ListFile);
+}
+
+bool IsValidPackageName(const QString &Name)
+{
+    static const QRegularExpression Identity(QStringLiteral("^[A-Za-z0-9.\\-]{3,50}$"));
+    return Identity.match(Name).hasMatch();
+}
+
+QString RemovePackageCommand(const QString &Name)
+{
+    if (!IsValidPackageName(Name))
+        throw Exception(QStringLiteral("\"%1\" is not a valid package name; nothing was removed.").arg(Name));
+    return QStringLiteral("Get-AppxPackage %1 | Remove-AppxPackage").arg(PowerShellLiteral(Name));
+}

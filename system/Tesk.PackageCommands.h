@@ -1,0 +1,21 @@
+#pragma once
+// The two requests the program sends to PowerShell: list the installed packages into a file,
+// and remove a package by name.
+
+#include <QString>
+
+// Text as a PowerShell single-quoted literal, in which nothing is expanded. Every quote
+// character PowerShell recognises is doubled; a double quote too, because the runner turns
+// double quotes into single ones.
+QString PowerShellLiteral(const QString &Text);
+
+// "Get-AppxPackage  | Out-String -Width 2000 > " and the file as a literal.
+QString PackageListCommand(const QString &ListFile);
+
+// A package identity name: 3 to 50 of A-Z, a-z, 0-9, "." and "-".
+bool IsValidPackageName(const QString &Name);
+
+// "Get-AppxPackage 'Name' | Remove-AppxPackage". Raises Exception for a name that is not a
+// valid package identity name, so no name can change what the command does or select other
+// packages through wildcards.
+QString RemovePackageCommand(const QString &Name);

@@ -1,0 +1,154 @@
+#include "Tesk.Shell.h"
+
+#include "Platform.Environment.h"
+#include "Platform.Files.h"
+#include "Platform.Process.h"
+#include "Platform.Registry.h"
+#include "Platform.Shell.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace {
+
+constexpr int32_t WaitStepMilliseconds = 100;
+constexpr qint64 ReadBufferSize = 2400;
+
+} // namespace
+
+QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput)
+{
+    QString Changed = Command;
+    Changed.replace(QLatin1Char('"'), QLatin1Char('\''));
+    const QString CommandLine = QStringLiteral("powershell -c \"") + Changed + QLatin1Char('"');
+
+    QStringList Result;
+    TChildProcess Child;
+    if (!Child.Start(CommandLine, CaptureOutput, ShowWindow))
+        return Result;
+
+    while (!Child.WaitForExit(WaitStepMilliseconds))
+        if (!SkipMessages)
+            ProcessMessages();
+
+    if (CaptureOutput) {
+        // The console's text is in the system code page; one decoder across all reads keeps a
+        // character that straddles two reads whole.
+        QStringDecoder Decoder(QStringConverter::System);
+        QString Text;
+        for (QByteArray Chunk = Child.ReadOutput(ReadBufferSize); !Chunk.isEmpty(); Chunk = Child.ReadOutput(ReadBufferSize))
+            Text += Decoder.decode(Chunk);
+        Result = SplitLines(Text);
+    }
+    return Result;
+}
+
+void ShellRun(const QString &FileName, bool ShowWindow, const QString &Parameters, bool Elevated,
+              const QString &Directory)
+{
+    ShellExecute(Elevated ? QStringLiteral("runas") : QStringLiteral("open"), FileName, Parameters, Directory,
+                 ShowWindow ? SW_SHOWNORMAL : SW_HIDE);
+}
+
+QString ExpandPath(const QString &Path) { return ExpandEnvironmentVars(ExpandShellFolders(Path)); }
+
+QString ExpandShellFolders(const QString &Path)
+{
+    const QString Prefix = QStringLiteral("shell:");
+    if (!Path.contains(Prefix))
+        return Path;
+
+    QString Result = Path;
+    const std::array<std::pair<HKEY, QString>, 2> Keys = {{
+        {HKEY::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\")},
+        {HKEY::HKEY_CURRENT_USER, QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\")},
+    }};
+    for (const auto &[Root, Key] : Keys) {
+        TRegistry Registry;
+        Registry.RootKey = Root;
+        if (!Registry.OpenKeyReadOnly(Key))
+            continue;
+        for (const QString &Name : Registry.GetValueNames()) {
+            const QString Lower = Name.toLower();
+            if (Result.toLower().contains(Prefix + Lower))
+                Result.replace(Prefix + Lower, Registry.ReadString(Lower), Qt::CaseInsensitive);
+        }
+    }
+    return Result;
+}
+
+QString ExpandEnvironmentVars(const QString &S)
+{
+    QString R = S;
+    qsizetype Start = 0;
+    for (;;) {
+        const qsizetype I = S.indexOf(QLatin1Char('%'), Start);
+        const qsizetype J = I < 0 ? -1 : S.indexOf(QLatin1Char('%'), I + 1);
+        if (J < 0)
+            return R;
+        const QString Token = S.mid(I, J - I + 1);
+        const QString Name = Token.mid(1, Token.size() - 2);
+        const QString Value = GetEnvironmentVariable(Name);
+        if (!Value.isEmpty()) {
+            const qsizetype At = R.indexOf(Token, 0, Qt::CaseInsensitive);
+            if (At >= 0)
+                R.replace(At, Token.size(), Value);
+        }
+        Start = J; // the closing sign of one token may open the next
+    }
+}
+
+namespace {
+
+void *ThemeLibrary = nullptr;
+
+bool IsDarkModeCapableBuild(const TWindowsVersion &Version)
+{
+    static constexpr std::array<uint32_t, 9> Builds = {20348, 19045, 19044, 19043, 19042, 19041, 18363, 18362, 17763};
+    if (Version.Major != 10 || Version.Minor != 0)
+        return false;
+    for (uint32_t Build : Builds)
+        if (Version.Build >= Build)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TDarkModeOptIn AllowDarkModeForApp()
+{
+    const TWindowsVersion Version = GetWindowsVersion();
+    if (!IsDarkModeCapableBuild(Version))
+        return TDarkModeOptIn::dmoWindowsTooOld;
+
+    ThemeLibrary = LoadSystemLibrary(QStringLiteral("uxtheme.dll"));
+    if (!ThemeLibrary)
+        return TDarkModeOptIn::dmoNoThemeLibrary;
+
+    constexpr uint16_t RefreshImmersiveColorPolicyState = 104;
+    constexpr uint16_t SetPreferredAppMode = 135;
+    void *Refresh = GetProcAddressByOrdinal(ThemeLibrary, RefreshImmersiveColorPolicyState);
+    void *SetMode = GetProcAddressByOrdinal(ThemeLibrary, SetPreferredAppMode);
+    bool AllFound = Refresh && SetMode;
+    for (uint16_t Ordinal : {132, 133, 137})
+        AllFound = AllFound && GetProcAddressByOrdinal(ThemeLibrary, Ordinal);
+    if (!AllFound)
+        return TDarkModeOptIn::dmoEntryPointsMissing;
+
+    // Below build 18362 ordinal 135 takes a Boolean "allow"; from then on a mode, 1 = allow dark.
+    constexpr uint32_t FirstPreferredModeBuild = 18362;
+    if (Version.Build < FirstPreferredModeBuild)
+        reinterpret_cast<bool (*)(bool)>(SetMode)(true);
+    else
+        reinterpret_cast<int (*)(int)>(SetMode)(1);
+    reinterpret_cast<void (*)()>(Refresh)();
+    return TDarkModeOptIn::dmoApplied;
+}
+
+void ReleaseDarkModeOptIn()
+{
+    if (ThemeLibrary)
+        FreeSystemLibrary(ThemeLibrary);
+    ThemeLibrary = nullptr;
+}

@@ -1,0 +1,175 @@
+#include "FixtureRoot.h"
+#include "Platform.Exceptions.h"
+#include "Platform.Files.h"
+#include "Tesk.UWP.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Block(const char *Name) { return {QStringLiteral("Name              : ") + QLatin1String(Name), QStringLiteral("Status : Ok")}; }
+
+} // namespace
+
+TEST(SplitPropertyLine, CutsKeyAndValue)
+{
+    struct Case { QString Line; bool Splits; QString Key, Value; };
+    const Case Cases[] = {
+        {"Name              : Contoso.App", true, "Name", "Contoso.App"},
+        {"ResourceId        :", true, "ResourceId", ""},
+        {"ResourceId        :    ", true, "ResourceId", ""},
+        {R"(InstallLocation   : C:\Program Files\WindowsApps\X)", true, "InstallLocation", R"(C:\Program Files\WindowsApps\X)"},
+        {"Install Location : x ", true, "InstallLocation", "x "},
+        {"Name\t: x", true, "Name\t", "x"},
+        {"no colon here", false, "", ""},
+        {"", false, "", ""},
+    };
+    for (const Case &C : Cases) {
+        const auto Result = SplitPropertyLine(C.Line);
+        ASSERT_EQ(Result.has_value(), C.Splits) << C.Line.toStdString();
+        if (Result) {
+            EXPECT_EQ(Result->first, C.Key) << C.Line.toStdString();
+            EXPECT_EQ(Result->second, C.Value) << C.Line.toStdString();
+        }
+    }
+}
+
+TEST(LoadFrom, FillsFieldsByTheKeyTable)
+{
+    TAppPackage P;
+    P.LoadFrom({
+        "Name              : Contoso.Notes",
+        "name              : lower-case key is ignored",
+        "Publisher         : CN=Contoso",
+        "Architecture      : X64",
+        "ResourceId        :",
+        "Version           : 1.2.3.4",
+        "PackageFullName   : Contoso.Notes_1.2.3.4_x64__abc",
+        R"(InstallLocation   : C:\Program Files\WindowsApps\Contoso Notes)",
+        "  continued on a line without a colon",
+        "IsFramework       : TRUE",
+        "PackageFamilyName : Contoso.Notes_abc",
+        "PublisherId       : abc",
+        "IsResourcePackage : 1",
+        "IsBundle          : -1",
+        "IsDevelopmentMode : yes",
+        "NonRemovable      : False",
+        "Dependencies      : {Microsoft.VCLibs}",
+        "IsPartiallyStaged : true",
+        "SignatureKind     : Store",
+        "Status            : Ok",
+        "Status            : Tampered",
+    });
+    EXPECT_EQ(P.Name, QStringLiteral("Contoso.Notes"));
+    EXPECT_EQ(P.Publisher, QStringLiteral("CN=Contoso"));
+    EXPECT_EQ(P.Architecture, QStringLiteral("X64"));
+    EXPECT_EQ(P.ResourceID, QString());
+    EXPECT_EQ(P.Version, QStringLiteral("1.2.3.4"));
+    EXPECT_EQ(P.PackageFullName, QStringLiteral("Contoso.Notes_1.2.3.4_x64__abc"));
+    EXPECT_EQ(P.InstallLocation, QStringLiteral(R"(C:\Program Files\WindowsApps\Contoso Notes)"));
+    EXPECT_TRUE(P.IsFramework);
+    EXPECT_EQ(P.PackageFamilyName, QStringLiteral("Contoso.Notes_abc"));
+    EXPECT_EQ(P.PublisherID, QStringLiteral("abc"));
+    EXPECT_TRUE(P.IsResourcePackage);
+    EXPECT_TRUE(P.IsBundle);
+    EXPECT_FALSE(P.IsDevelopmentMode);
+    EXPECT_FALSE(P.NonRemovable);
+    EXPECT_EQ(P.Dependencies, QString()); // no key fills it
+    EXPECT_TRUE(P.IsPartiallyStaged);
+    EXPECT_EQ(P.SignatureKind, QStringLiteral("Store"));
+    EXPECT_EQ(P.Status, QStringLiteral("Tampered")); // the later line wins
+}
+
+TEST(ParseAppPackages, CutsTheListIntoBlocks)
+{
+    struct Case { const char *What; QStringList Lines; QStringList Names; };
+    const Case Cases[] = {
+        {"nothing", {}, {}},
+        {"only empty lines", {"", "", ""}, {}},
+        {"last block without an empty line after it", Block("A") + QStringList{""} + Block("B"), {"A", "B"}},
+        {"three empty lines between", Block("A") + QStringList{"", "", ""} + Block("B") + QStringList{""}, {"A", "B"}},
+        {"leading empty lines", QStringList{"", ""} + Block("A"), {"A"}},
+        {"a block of lines without colons", QStringList{"   ", ""} + Block("A"), {"", "A"}},
+        {"a single line", {"Name : A"}, {"A"}},
+    };
+    for (const Case &C : Cases) {
+        QStringList Names;
+        for (const TAppPackage &P : ParseAppPackages(C.Lines))
+            Names.append(P.Name);
+        EXPECT_EQ(Names, C.Names) << C.What;
+    }
+}
+
+TEST(ParseAppPackages, SurvivesBadInput)
+{
+    QStringList Lines;
+    for (int I = 0; I < 200; ++I)
+        Lines.append(QString(I * 13 % 97, QChar(0xFFFD)) + (I % 3 ? QString() : QStringLiteral(":")));
+    Lines.append(QString(100000, QLatin1Char('x')) + QStringLiteral(" : y"));
+    EXPECT_NO_THROW(ParseAppPackages(Lines));
+}
+
+TEST(QueryPackageList, ListsTheStoreEndToEndAndLeavesNoFileBehind)
+{
+    TFixtureRoot Root(QStringLiteral("root with blanks"));
+    TFixturePackage Notes;
+    Root.AddPackage(Notes);
+    TFixturePackage Runtime;
+    Runtime.Name = QStringLiteral("Contoso.Runtime");
+    Runtime.Architecture = QStringLiteral("x86");
+    Runtime.PropertiesXml = QStringLiteral("<Framework>true</Framework>\n");
+    Runtime.State = QStringLiteral("NonRemovable=true\nSignatureKind=System\nStatus=Modified\n");
+    const QString RuntimeFolder = Root.AddPackage(Runtime);
+
+    const QList<TAppPackage> Packages = GetAppPackages();
+    ASSERT_EQ(Packages.size(), 2);
+    const TAppPackage &N = Packages[0];
+    EXPECT_EQ(N.Name, QStringLiteral("Contoso.Notes"));
+    EXPECT_EQ(N.Architecture, QStringLiteral("X64"));
+    EXPECT_EQ(N.PublisherID.size(), 13);
+    EXPECT_EQ(N.PackageFamilyName, QStringLiteral("Contoso.Notes_") + N.PublisherID);
+    EXPECT_EQ(N.PackageFullName, QStringLiteral("Contoso.Notes_1.0.0.0_x64__") + N.PublisherID);
+    const TAppPackage &R = Packages[1];
+    EXPECT_EQ(R.InstallLocation, RuntimeFolder);
+    EXPECT_EQ(R.Architecture, QStringLiteral("X86"));
+    EXPECT_TRUE(R.IsFramework);
+    EXPECT_TRUE(R.NonRemovable);
+    EXPECT_EQ(R.SignatureKind, QStringLiteral("System"));
+    EXPECT_EQ(R.Status, QStringLiteral("Modified"));
+
+    EXPECT_TRUE(QDir(Root.Path() + QStringLiteral("/Temp")).isEmpty());
+}
+
+TEST(QueryPackageList, EmptyStoreGivesNoPackages)
+{
+    TFixtureRoot Root;
+    EXPECT_TRUE(GetAppPackages().isEmpty());
+}
+
+TEST(RemoveAppPackage, RemovesByNameAndRefusesNamesThatAreNotPackageNames)
+{
+    TFixtureRoot Root;
+    TFixturePackage Notes;
+    const QString Folder = Root.AddPackage(Notes);
+    TFixturePackage Other;
+    Other.Name = QStringLiteral("Contoso.NotesPlus");
+    const QString OtherFolder = Root.AddPackage(Other);
+
+    EXPECT_THROW(RemoveAppPackage(QStringLiteral("Contoso.Notes*"), false), Exception);
+    EXPECT_THROW(RemoveAppPackage(QStringLiteral("x'; Remove-Item '"), false), Exception);
+    EXPECT_TRUE(QDir(Folder).exists());
+    EXPECT_TRUE(QDir(OtherFolder).exists());
+
+    TAppPackage Gone;
+    Gone.Name = QStringLiteral("Contoso.Gone");
+    EXPECT_NO_THROW(Gone.Uninstall());
+
+    TAppPackage Package;
+    Package.Name = QStringLiteral("Contoso.Notes");
+    Package.Uninstall();
+    EXPECT_FALSE(QDir(Folder).exists());
+    EXPECT_TRUE(QDir(OtherFolder).exists());
+}

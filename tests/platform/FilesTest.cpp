@@ -1,0 +1,128 @@
+#include "Platform.Exceptions.h"
+#include "Platform.Files.h"
+#include "Platform.Math.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString WriteBytes(const QTemporaryDir &Dir, const QByteArray &Bytes)
+{
+    const QString FileName = Dir.filePath(QStringLiteral("text.txt"));
+    QFile File(FileName);
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Bytes);
+    return FileName;
+}
+
+QByteArray Utf16LE(const char *Ascii)
+{
+    QByteArray Bytes("\xFF\xFE", 2);
+    for (const char *C = Ascii; *C; ++C)
+        Bytes.append(*C).append('\0');
+    return Bytes;
+}
+
+QByteArray Utf16BE(const char *Ascii)
+{
+    QByteArray Bytes("\xFE\xFF", 2);
+    for (const char *C = Ascii; *C; ++C)
+        Bytes.append('\0').append(*C);
+    return Bytes;
+}
+
+} // namespace
+
+TEST(LoadStringsFromFile, PicksTheEncodingByMarkAndCutsAtEveryKindOfBreak)
+{
+    struct Case { const char *What; QByteArray Bytes; QStringList Lines; };
+    const Case Cases[] = {
+        {"UTF-16 LE, CR LF", Utf16LE("a\r\nb\r\n"), {"a", "b"}},
+        {"UTF-16 BE, LF", Utf16BE("a\nb"), {"a", "b"}},
+        {"UTF-8 mark", QByteArray("\xEF\xBB\xBF\xC3\xA4\r\nx", 8), {QString::fromUtf8("\xC3\xA4"), "x"}},
+        {"no mark", QByteArray("plain\rtext\r"), {"plain", "text"}},
+        {"empty lines inside stay", QByteArray("a\r\n\r\n\r\nb"), {"a", "", "", "b"}},
+        {"one break at the end adds no line", QByteArray("a\n"), {"a"}},
+        {"two breaks at the end add one", QByteArray("a\n\n"), {"a", ""}},
+        {"nothing at all", QByteArray(), {}},
+        {"only a mark", QByteArray("\xFF\xFE", 2), {}},
+    };
+    QTemporaryDir Dir;
+    for (const Case &C : Cases)
+        EXPECT_EQ(LoadStringsFromFile(WriteBytes(Dir, C.Bytes)), C.Lines) << C.What;
+}
+
+TEST(LoadStringsFromFile, SurvivesGarbageAndVeryLongLines)
+{
+    QTemporaryDir Dir;
+    QByteArray Garbage;
+    for (int I = 0; I < 4096; ++I)
+        Garbage.append(static_cast<char>((I * 7919) & 0xFF));
+    EXPECT_NO_THROW(LoadStringsFromFile(WriteBytes(Dir, Garbage)));
+
+    const QByteArray Long = QByteArray(100000, 'x') + "\r\nName : y";
+    const QStringList Lines = LoadStringsFromFile(WriteBytes(Dir, Long));
+    ASSERT_EQ(Lines.size(), 2);
+    EXPECT_EQ(Lines[0].size(), 100000);
+}
+
+TEST(Files, SaveWritesCrLfInTheChosenEncodingAndLoadsBack)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("out.txt"));
+    SaveStringsToFile(FileName, {"a", "b"}, TEncoding::Unicode);
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), Utf16LE("a\r\nb\r\n"));
+    EXPECT_EQ(LoadStringsFromFile(FileName), QStringList({"a", "b"}));
+
+    SaveStringsToFile(FileName, {"\u00e4"}, TEncoding::UTF8);
+    EXPECT_EQ(LoadStringsFromFile(FileName), QStringList({"\u00e4"}));
+}
+
+TEST(Files, DeleteRaisesTheSystemsTextWithThePath)
+{
+    QTemporaryDir Dir;
+    const QString Missing = Dir.filePath(QStringLiteral("missing.txt"));
+    try {
+        DeleteFile(Missing);
+        FAIL() << "no error";
+    } catch (const EInOutError &E) {
+        EXPECT_EQ(E.Message, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        EXPECT_EQ(E.FileName, Missing);
+    }
+    EXPECT_THROW(DeleteFile(Dir.path()), EInOutError); // a folder is no file
+}
+
+TEST(Files, ExistsFollowsLinksAndTakesBothSeparators)
+{
+    QTemporaryDir Dir;
+    const QString Target = WriteBytes(Dir, "x");
+    QFile::link(Target, Dir.filePath(QStringLiteral("link")));
+    QFile::link(Dir.filePath(QStringLiteral("gone")), Dir.filePath(QStringLiteral("dangling")));
+    EXPECT_TRUE(FileExists(Dir.filePath(QStringLiteral("link"))));
+    EXPECT_FALSE(FileExists(Dir.filePath(QStringLiteral("dangling"))));
+    EXPECT_FALSE(FileExists(Dir.path()));
+    EXPECT_TRUE(FileExists(Dir.path() + QStringLiteral("\\text.txt")));
+}
+
+TEST(Rounding, FollowsTheProgramsRules)
+{
+    struct Case { double X; int64_t Round, Trunc, Ceil; };
+    const Case Cases[] = {
+        {0.5, 0, 0, 1}, {1.5, 2, 1, 2}, {2.5, 2, 2, 3}, {-0.5, 0, 0, 0}, {-1.5, -2, -1, -1}, {2.6, 3, 2, 3},
+    };
+    for (const Case &C : Cases) {
+        EXPECT_EQ(Round(C.X), C.Round) << C.X;
+        EXPECT_EQ(Trunc(C.X), C.Trunc) << C.X;
+        EXPECT_EQ(Ceil(C.X), C.Ceil) << C.X;
+    }
+    EXPECT_EQ(Div(-7, 2), -3);
+}

@@ -1,0 +1,46 @@
+#include "Platform.Process.h"
+
+#include <gtest/gtest.h>
+
+TEST(SplitCommandLine, FollowsTheWindowsRules)
+{
+    struct Case { QString Line; QStringList Arguments; };
+    const Case Cases[] = {
+        {R"(powershell -c "Get-AppxPackage  | Out-String")", {"powershell", "-c", "Get-AppxPackage  | Out-String"}},
+        {R"("C:\Program Files\x.exe" a   b)", {R"(C:\Program Files\x.exe)", "a", "b"}},
+        {R"(p a\\b "c\\" d)", {"p", R"(a\\b)", R"(c\)", "d"}},
+        {R"(p \"x\" "a\"b")", {"p", R"("x")", R"(a"b)"}},
+        {R"(p "a""b" "")", {"p", R"(a"b)", ""}},
+        {R"(p a"b c"d)", {"p", "ab cd"}},
+        {"p\ttab", {"p", "tab"}},
+        {"", {""}},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(SplitCommandLine(C.Line), C.Arguments) << C.Line.toStdString();
+}
+
+TEST(ChildProcess, ReportsAProgramThatCannotStart)
+{
+    TChildProcess Child;
+    EXPECT_FALSE(Child.Start(QStringLiteral("no-such-program-anywhere -c x"), false, false));
+    EXPECT_TRUE(Child.WaitForExit(0));
+}
+
+TEST(ChildProcess, CapturesOutputAndNeverBlocksOnALoudErrorStream)
+{
+    // 4 MB on standard error is far more than a pipe holds; the wait must still end.
+    TChildProcess Child;
+    ASSERT_TRUE(Child.Start(QStringLiteral(R"(sh -c "head -c 4000000 /dev/zero >&2; echo done")"), true, false));
+    int Steps = 0;
+    while (!Child.WaitForExit(100))
+        ASSERT_LT(++Steps, 600);
+    EXPECT_EQ(Child.ReadOutput(100), QByteArray("done\n"));
+    EXPECT_EQ(Child.ExitCode(), 0);
+}
+
+TEST(ResolveProgram, LooksBesideTheProgramFirst)
+{
+    EXPECT_EQ(ResolveProgram(QStringLiteral("powershell")), ExecutableDir() + QStringLiteral("/powershell"));
+    EXPECT_FALSE(ResolveProgram(QStringLiteral("sh")).isEmpty());
+    EXPECT_TRUE(ResolveProgram(QStringLiteral("no-such-program-anywhere")).isEmpty());
+}

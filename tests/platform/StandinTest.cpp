@@ -1,0 +1,203 @@
+#include "FixtureRoot.h"
+#include "Platform.Exceptions.h"
+#include "Platform.Files.h"
+#include "Platform.Process.h"
+#include "Standin.PackageStore.h"
+#include "Standin.SystemRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TRun
+{
+    int ExitCode;
+    QByteArray Output, Error;
+};
+
+TRun RunStandin(const QStringList &Arguments)
+{
+    QProcess Process;
+    Process.start(ExecutableDir() + QStringLiteral("/powershell"), Arguments);
+    Process.waitForFinished(30000);
+    return {Process.exitCode(), Process.readAllStandardOutput(), Process.readAllStandardError()};
+}
+
+TFixturePackage Calculator()
+{
+    TFixturePackage P;
+    P.Name = QStringLiteral("Microsoft.WindowsCalculator");
+    P.Publisher = QStringLiteral("CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US");
+    P.Version = QStringLiteral("11.2210.0.0");
+    P.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Microsoft.VCLibs.140.00\" MinVersion=\"14.0\"/>\n");
+    P.ApplicationsXml = QStringLiteral("<Application Id=\"App\" Executable=\"CalculatorApp.exe\"/>\n");
+    P.State = QStringLiteral("SignatureKind=Store\n");
+    return P;
+}
+
+TFixturePackage VCLibs()
+{
+    TFixturePackage P = Calculator();
+    P.Name = QStringLiteral("Microsoft.VCLibs.140.00");
+    P.Version = QStringLiteral("14.0.30704.0");
+    P.DependenciesXml.clear();
+    P.ApplicationsXml.clear();
+    P.PropertiesXml = QStringLiteral("<Framework>true</Framework>\n");
+    P.State = QStringLiteral("NonRemovable=True\nStatus=Ok\n");
+    return P;
+}
+
+} // namespace
+
+TEST(PublisherId, IsComputedAsWindowsDoes)
+{
+    EXPECT_EQ(PublisherIdOf(QStringLiteral("CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US")),
+              QStringLiteral("8wekyb3d8bbwe"));
+    EXPECT_EQ(PublisherIdOf(QStringLiteral("CN=Microsoft Windows, O=Microsoft Corporation, L=Redmond, S=Washington, C=US")),
+              QStringLiteral("cw5n1h2txyewy"));
+}
+
+TEST(StandinPowerShell, WritesTheListAsWindowsPowerShellDoes)
+{
+    TFixtureRoot Root;
+    const QString CalculatorFolder = Root.AddPackage(Calculator());
+    const QString LibsFolder = Root.AddPackage(VCLibs());
+    const QString ListFile = Root.Path() + QStringLiteral("/list.txt");
+
+    const TRun Run = RunStandin({"-c", "Get-AppxPackage  | Out-String -Width 2000 > '" + ListFile + "'"});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+
+    const QString Expected = QStringLiteral(
+        "\r\n"
+        "Name              : Microsoft.VCLibs.140.00\r\n"
+        "Publisher         : CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US\r\n"
+        "Architecture      : X64\r\n"
+        "ResourceId        : \r\n"
+        "Version           : 14.0.30704.0\r\n"
+        "PackageFullName   : Microsoft.VCLibs.140.00_14.0.30704.0_x64__8wekyb3d8bbwe\r\n"
+        "InstallLocation   : %1\r\n"
+        "IsFramework       : True\r\n"
+        "PackageFamilyName : Microsoft.VCLibs.140.00_8wekyb3d8bbwe\r\n"
+        "PublisherId       : 8wekyb3d8bbwe\r\n"
+        "IsResourcePackage : False\r\n"
+        "IsBundle          : False\r\n"
+        "IsDevelopmentMode : False\r\n"
+        "NonRemovable      : True\r\n"
+        "Dependencies      : {}\r\n"
+        "IsPartiallyStaged : False\r\n"
+        "SignatureKind     : Store\r\n"
+        "Status            : Ok\r\n"
+        "\r\n"
+        "Name              : Microsoft.WindowsCalculator\r\n"
+        "Publisher         : CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US\r\n"
+        "Architecture      : X64\r\n"
+        "ResourceId        : \r\n"
+        "Version           : 11.2210.0.0\r\n"
+        "PackageFullName   : Microsoft.WindowsCalculator_11.2210.0.0_x64__8wekyb3d8bbwe\r\n"
+        "InstallLocation   : %2\r\n"
+        "IsFramework       : False\r\n"
+        "PackageFamilyName : Microsoft.WindowsCalculator_8wekyb3d8bbwe\r\n"
+        "PublisherId       : 8wekyb3d8bbwe\r\n"
+        "IsResourcePackage : False\r\n"
+        "IsBundle          : False\r\n"
+        "IsDevelopmentMode : False\r\n"
+        "NonRemovable      : False\r\n"
+        "Dependencies      : {Microsoft.VCLibs.140.00_14.0.30704.0_x64__8wekyb3d8bbwe}\r\n"
+        "IsPartiallyStaged : False\r\n"
+        "SignatureKind     : Store\r\n"
+        "Status            : Ok\r\n"
+        "\r\n"
+        "\r\n").arg(LibsFolder, CalculatorFolder);
+    QFile File(ListFile);
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_EQ(File.readAll(), EncodeText(Expected, TEncoding::Unicode));
+}
+
+TEST(StandinPowerShell, RemovesPackagesButRefusesNonRemovableOnes)
+{
+    TFixtureRoot Root;
+    const QString CalculatorFolder = Root.AddPackage(Calculator());
+    const QString LibsFolder = Root.AddPackage(VCLibs());
+
+    TRun Run = RunStandin({"-c", "Get-AppxPackage 'Microsoft.VCLibs.140.00' | Remove-AppxPackage"});
+    EXPECT_NE(Run.ExitCode, 0);
+    EXPECT_TRUE(Run.Error.contains("0x80073CFA"));
+    EXPECT_TRUE(QDir(LibsFolder).exists());
+
+    Run = RunStandin({"-c", "Get-AppxPackage 'No.Such.Package' | Remove-AppxPackage"});
+    EXPECT_EQ(Run.ExitCode, 0);
+
+    Run = RunStandin({"-c", "Get-AppxPackage 'Microsoft.WindowsCalculator' | Remove-AppxPackage"});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    EXPECT_FALSE(QDir(CalculatorFolder).exists());
+    EXPECT_EQ(ReadPackageStore(Root.StorePath()).size(), 1);
+}
+
+TEST(StandinPowerShell, AnswersAnythingElseWithAnErrorAndChangesNothing)
+{
+    TFixtureRoot Root;
+    Root.AddPackage(Calculator());
+    const QList<QStringList> Requests = {
+        {},
+        {"-c", "Remove-Item -Recurse *"},
+        {"-c", "Get-AppxPackage 'Microsoft.WindowsCalculator' | Remove-AppxPackage; Remove-Item x"},
+        {"-c", "Get-AppxPackage | Out-String > \"$env:TEMP\\x.txt\""},
+        {"-File", "script.ps1"},
+    };
+    for (const QStringList &Request : Requests) {
+        const TRun Run = RunStandin(Request);
+        EXPECT_EQ(Run.ExitCode, 1) << Request.join(' ').toStdString();
+        EXPECT_FALSE(Run.Error.isEmpty());
+    }
+    EXPECT_EQ(ReadPackageStore(Root.StorePath()).size(), 1);
+}
+
+TEST(StandinStore, FillsIdentityFromTheStateFileWhenTheManifestIsMissing)
+{
+    TFixtureRoot Root;
+    const QString Folder = Root.AddPackage(Calculator());
+    QFile::remove(Folder + QStringLiteral("/AppxManifest.xml"));
+    QFile State(Folder + QStringLiteral("/AppxState.ini"));
+    ASSERT_TRUE(State.open(QIODevice::WriteOnly));
+    State.write("# identity kept by the store\nName=Contoso.Lost\nVersion=2.0.0.0\nProcessorArchitecture=X86\nIsBundle=true\n");
+    State.close();
+    const TStorePackage Package = ReadStorePackage(Folder);
+    EXPECT_EQ(Package.Name, QStringLiteral("Contoso.Lost"));
+    EXPECT_EQ(Package.Architecture, QStringLiteral("x86"));
+    EXPECT_TRUE(Package.IsBundle);
+    EXPECT_EQ(Package.FullName(), QStringLiteral("Contoso.Lost_2.0.0.0_x86__") + PublisherIdOf(QString()));
+}
+
+TEST(PrivateTempFolder, IsCreatedPrivateAndRefusedWhenItIsNot)
+{
+    TFixtureRoot Root;
+    const QString Temp = PrivateTempFolder();
+    EXPECT_EQ(Temp, Root.Path() + QStringLiteral("/Temp"));
+    struct stat Info {};
+    ASSERT_EQ(::stat(QFile::encodeName(Temp).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0700u);
+
+    ::chmod(QFile::encodeName(Temp).constData(), 0777); // loosened by hand: tightened again
+    PrivateTempFolder();
+    ASSERT_EQ(::stat(QFile::encodeName(Temp).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0700u);
+
+    QDir(Temp).removeRecursively();
+    QDir().mkpath(Root.Path() + QStringLiteral("/elsewhere"));
+    QFile::link(Root.Path() + QStringLiteral("/elsewhere"), Temp);
+    EXPECT_THROW(PrivateTempFolder(), EInOutError);
+
+    if (::geteuid() == 0) {
+        QFile::remove(Temp);
+        QDir().mkpath(Temp);
+        ASSERT_EQ(::chown(QFile::encodeName(Temp).constData(), 4242, 4242), 0);
+        EXPECT_THROW(PrivateTempFolder(), EInOutError);
+    }
+}

@@ -1,0 +1,82 @@
+#include "FixtureRoot.h"
+
+#include "Standin.PackageStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TFixtureRoot::TFixtureRoot(const QString &FolderName)
+    : FPreviousRoot(qgetenv("PAKVISTA_SYSTEM_ROOT")), FHadPreviousRoot(qEnvironmentVariableIsSet("PAKVISTA_SYSTEM_ROOT"))
+{
+    FPath = FDir.path() + QLatin1Char('/') + FolderName;
+    QDir().mkpath(StorePath());
+    qputenv("PAKVISTA_SYSTEM_ROOT", QFile::encodeName(FPath));
+}
+
+TFixtureRoot::~TFixtureRoot()
+{
+    if (FHadPreviousRoot)
+        qputenv("PAKVISTA_SYSTEM_ROOT", FPreviousRoot);
+    else
+        qunsetenv("PAKVISTA_SYSTEM_ROOT");
+}
+
+QString TFixtureRoot::StorePath() const { return FPath + QStringLiteral("/Program Files/WindowsApps"); }
+
+QString ManifestXml(const TFixturePackage &P)
+{
+    QString Xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<Package xmlns=\"http://schemas.microsoft.com/appx/manifest/foundation/windows10\"\n"
+        "         xmlns:uap=\"http://schemas.microsoft.com/appx/manifest/uap/windows10\">\n"
+        "  <Identity Name=\"%1\" Publisher=\"%2\" Version=\"%3\" ProcessorArchitecture=\"%4\"%5/>\n"
+        "  <Properties>\n"
+        "    <DisplayName>%1</DisplayName>\n"
+        "    <PublisherDisplayName>Contoso</PublisherDisplayName>\n"
+        "    <Logo>Assets\\StoreLogo.png</Logo>\n"
+        "%6"
+        "  </Properties>\n")
+        .arg(P.Name, P.Publisher.toHtmlEscaped(), P.Version, P.Architecture,
+             P.ResourceId.isEmpty() ? QString() : QStringLiteral(" ResourceId=\"%1\"").arg(P.ResourceId), P.PropertiesXml);
+    if (!P.DependenciesXml.isEmpty())
+        Xml += QStringLiteral("  <Dependencies>\n%1  </Dependencies>\n").arg(P.DependenciesXml);
+    if (!P.ApplicationsXml.isEmpty())
+        Xml += QStringLiteral("  <Applications>\n%1  </Applications>\n").arg(P.ApplicationsXml);
+    return Xml + QStringLiteral("</Package>\n");
+}
+
+QString TFixtureRoot::AddPackage(const TFixturePackage &Package) const
+{
+    TStorePackage Identity;
+    Identity.Name = Package.Name;
+    Identity.Publisher = Package.Publisher;
+    Identity.Version = Package.Version;
+    Identity.Architecture = Package.Architecture;
+    Identity.ResourceId = Package.ResourceId;
+    const QString Folder = StorePath() + QLatin1Char('/') + (Package.Folder.isEmpty() ? Identity.FullName() : Package.Folder);
+    QDir().mkpath(Folder);
+    QFile Manifest(Folder + QStringLiteral("/AppxManifest.xml"));
+    if (Manifest.open(QIODevice::WriteOnly))
+        Manifest.write(ManifestXml(Package).toUtf8());
+    if (!Package.State.isEmpty()) {
+        QFile State(Folder + QStringLiteral("/AppxState.ini"));
+        if (State.open(QIODevice::WriteOnly))
+            State.write(Package.State.toUtf8());
+    }
+    return Folder;
+}
+
+void TFixtureRoot::WriteRegistry(const QString &Text) const
+{
+    WriteFile(QStringLiteral("registry.reg"), Text.toUtf8());
+}
+
+void TFixtureRoot::WriteFile(const QString &RelativePath, const QByteArray &Bytes) const
+{
+    const QString FileName = FPath + QLatin1Char('/') + RelativePath;
+    QDir().mkpath(QFileInfo(FileName).absolutePath());
+    QFile File(FileName);
+    if (File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        File.write(Bytes);
+}

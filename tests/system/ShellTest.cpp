@@ -1,0 +1,173 @@
+#include "FixtureRoot.h"
+#include "Platform.Files.h"
+#include "Standin.PackageStore.h"
+#include "Tesk.Shell.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets environment variables for one test and restores them afterwards.
+class TEnvironment
+{
+public:
+    TEnvironment(std::initializer_list<std::pair<const char *, const char *>> Values)
+    {
+        for (const auto &[Name, Value] : Values) {
+            FNames.push_back(Name);
+            qputenv(Name, Value);
+        }
+    }
+    ~TEnvironment()
+    {
+        for (const char *Name : FNames)
+            qunsetenv(Name);
+    }
+
+private:
+    std::vector<const char *> FNames;
+};
+
+bool WaitForFile(const QString &FileName)
+{
+    const QDeadlineTimer Deadline(10000);
+    while (!QFile::exists(FileName) && !Deadline.hasExpired())
+        QThread::msleep(20);
+    return QFile::exists(FileName);
+}
+
+QString ReadText(const QString &FileName)
+{
+    QFile File(FileName);
+    return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
+}
+
+void MakeExecutable(const QString &FileName, const QByteArray &Script)
+{
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Script);
+    File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+TEST(ExpandEnvironmentVars, ExpandsEachDefinedVariable)
+{
+    TEnvironment Environment{{"PKV_A", "alpha"}, {"PKV_B", "beta"}, {"PKV_X", "SHOULD-NOT-APPEAR"}};
+    struct Case { const char *Input, *Output; };
+    const Case Cases[] = {
+        {"plain\\path.txt", "plain\\path.txt"},
+        {"%PKV_A%\\x", "alpha\\x"},
+        {"%pkv_a%x%PKV_B%", "alphaxbeta"},   // x between the two is tried as a name and not found
+        {"%PKV_A%%PKV_B%", "alphabeta"},
+        {"%PKV_UNDEFINED%\\x", "%PKV_UNDEFINED%\\x"},
+        {"100% sure", "100% sure"},
+        {"%%", "%%"},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(ExpandEnvironmentVars(QString::fromUtf8(C.Input)), QString::fromUtf8(C.Output)) << C.Input;
+}
+
+TEST(ExpandPath, ExpandsShellFoldersFromBothRootsAndTheTemporaryFolder)
+{
+    TFixtureRoot Root;
+    Root.WriteRegistry(QStringLiteral(
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\n"
+        "\"Common Documents\"=\"/srv/public\"\n"
+        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\n"
+        "\"Personal\"=\"/home/user/Documents\"\n"));
+    EXPECT_EQ(ExpandPath(QStringLiteral("SHELL:personal\\a")), QStringLiteral("SHELL:personal\\a")); // "shell:" is matched exactly
+    EXPECT_EQ(ExpandPath(QStringLiteral("shell:Personal\\a")), QStringLiteral("/home/user/Documents\\a"));
+    EXPECT_EQ(ExpandPath(QStringLiteral("shell:common documents|shell:personal")), QStringLiteral("/srv/public|/home/user/Documents"));
+    EXPECT_EQ(ExpandPath(QStringLiteral("shell:unknown")), QStringLiteral("shell:unknown"));
+    EXPECT_EQ(ExpandPath(QStringLiteral("%temp%\\temp-applist.txt")), Root.Path() + QStringLiteral("/Temp\\temp-applist.txt"));
+}
+
+TEST(RunPowerShell, DoubleQuotesReachPowerShellAsSingleQuotes)
+{
+    // A double-quoted target with "$" is refused by PowerShell's rules here; the same text in
+    // single quotes is a plain literal. So the file exists only when the quotes were changed.
+    TFixtureRoot Root;
+    const QString Target = Root.Path() + QStringLiteral("/$literal.txt");
+    EXPECT_TRUE(RunPowerShell(QStringLiteral("Get-AppxPackage | Out-String -Width 2000 > \"%1\"").arg(Target), false, true, false).isEmpty());
+    EXPECT_TRUE(FileExists(Target));
+}
+
+TEST(RunPowerShell, CapturesOutputOnlyWhenAsked)
+{
+    TFixtureRoot Root;
+    TFixturePackage Package;
+    Root.AddPackage(Package);
+    const QStringList Expected = FormatPackageList(ReadPackageStore(Root.StorePath()));
+
+    const QStringList Captured = RunPowerShell(QStringLiteral("Get-AppxPackage"), false, true, true);
+    EXPECT_EQ(Captured.mid(0, Expected.size()), Expected);
+    EXPECT_TRUE(RunPowerShell(QStringLiteral("Get-AppxPackage"), false, true, false).isEmpty());
+    EXPECT_TRUE(RunPowerShell(QStringLiteral("Get-Nothing"), false, false, true).isEmpty()); // errors are never shown
+}
+
+TEST(ShellRun, StartsAPackagesApplicationThroughTheStore)
+{
+    TFixtureRoot Root;
+    TFixturePackage Package;
+    Package.ApplicationsXml = QStringLiteral("<Application Id=\"App\" Executable=\"bin\\hello.exe\"/>\n"
+                                             "<Application Id=\"Native\" Executable=\"Native.exe\"/>\n");
+    const QString Folder = Root.AddPackage(Package);
+    QDir().mkpath(Folder + QStringLiteral("/bin"));
+    const QString Marker = Root.Path() + QStringLiteral("/started.txt");
+    MakeExecutable(Folder + QStringLiteral("/bin/hello.exe"), "#!/bin/sh\npwd > \"" + QFile::encodeName(Marker) + "\"\n");
+    MakeExecutable(Folder + QStringLiteral("/Native.exe"), "MZ\x90\0 a Windows program");
+
+    TStorePackage Identity = ReadStorePackage(Folder);
+    ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\%1!App").arg(Identity.FamilyName()), false, QString());
+    ASSERT_TRUE(WaitForFile(Marker));
+    EXPECT_EQ(ReadText(Marker).trimmed(), Folder + QStringLiteral("/bin"));
+
+    ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\%1!Native").arg(Identity.FamilyName()), false, QString());
+    ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\Nobody_123!App"), false, QString());
+    const QString Log = ReadText(Root.Path() + QStringLiteral("/launch.log"));
+    EXPECT_TRUE(Log.contains(QStringLiteral("!App: started ")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("Native.exe cannot run on this system")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("Nobody_123!App: no such application")));
+}
+
+TEST(ShellRun, OpensFilesFoldersAndAddressesWithTheDesktopOpener)
+{
+    TFixtureRoot Root;
+    const QString Opener = Root.Path() + QStringLiteral("/opener.sh");
+    const QString Record = Root.Path() + QStringLiteral("/opened.txt");
+    MakeExecutable(Opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + QFile::encodeName(Record) + "\"\n");
+    TEnvironment Environment{{"PAKVISTA_OPENER", QFile::encodeName(Opener).constData()}};
+
+    ShellRun(QStringLiteral("-rf folder"), true, QString(), false, QString());
+    ASSERT_TRUE(WaitForFile(Record));
+    QDeadlineTimer Deadline(5000);
+    while (!ReadText(Record).contains(QLatin1Char('\n')) && !Deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(ReadText(Record), QStringLiteral("./-rf folder\n")); // one argument, never an option
+}
+
+TEST(DarkModeOptIn, SkipsSilentlyWhereItCannotApply)
+{
+    TFixtureRoot Root;
+    struct Case { const char *Major, *Build; TDarkModeOptIn Result; };
+    const Case Cases[] = {
+        {"0000000a", "17762", TDarkModeOptIn::dmoWindowsTooOld},
+        {"00000006", "22631", TDarkModeOptIn::dmoWindowsTooOld},
+        {"0000000a", "17763", TDarkModeOptIn::dmoNoThemeLibrary},
+        {"0000000a", "22631", TDarkModeOptIn::dmoNoThemeLibrary},
+    };
+    for (const Case &C : Cases) {
+        Root.WriteRegistry(QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\n"
+                                          "\"CurrentMajorVersionNumber\"=dword:%1\n\"CurrentBuildNumber\"=\"%2\"\n")
+                               .arg(QLatin1String(C.Major), QLatin1String(C.Build)));
+        EXPECT_EQ(AllowDarkModeForApp(), C.Result) << C.Major << " " << C.Build;
+        ReleaseDarkModeOptIn();
+    }
+}
