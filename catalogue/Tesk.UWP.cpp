@@ -1,9 +1,13 @@
 #include "Tesk.UWP.h"
 
+#include "Platform.Exceptions.h"
 #include "Platform.Files.h"
+#include "Platform.Xml.h"
 #include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
 #include "Tesk.Strings.h"
+
+#include <cstring>
 
 namespace {
 
@@ -99,6 +103,106 @@ void TAppPackage::SetProperty(const QString &AName, const QString &AValue)
             this->*Key.Flag = StringToBoolean(AValue);
         return;
     }
+}
+
+const QStringList ExtensionElementNames = {QStringLiteral("uap:Extension"), QStringLiteral("uap3:Extension"),
+                                           QStringLiteral("uap5:Extension")};
+
+void AppendString(QStringList &Strings, const QString &S) { Strings.append(S); }
+
+QString TAppPackage::GetManifestLocation() const
+{
+    QString Folder = InstallLocation;
+    if (!Folder.endsWith(QLatin1Char('\\')))
+        Folder += QLatin1Char('\\');
+    return Folder + QStringLiteral("AppxManifest.xml");
+}
+
+namespace {
+
+bool IsNamed(const pugi::xml_node &Node, const char *Name) { return std::strcmp(Node.name(), Name) == 0; }
+
+QString NodeName(const pugi::xml_node &Node) { return QString::fromUtf8(Node.name()); }
+
+void ReadProperties(const pugi::xml_node &Properties, TAppPackage &Package)
+{
+    for (pugi::xml_node P = Properties.first_child(); P; P = P.next_sibling()) {
+        if (IsNamed(P, "PublisherDisplayName"))
+            Package.PublisherDisplayName = XmlText(P);
+        if (IsNamed(P, "Logo"))
+            Package.Logo = XmlText(P);
+    }
+}
+
+void ReadExtension(const pugi::xml_node &Extension, TApplicationItem &Item)
+{
+    if (StringArrayIndex(NodeName(Extension), ExtensionElementNames) == -1)
+        return;
+    const pugi::xml_attribute CategoryAttribute = Extension.attribute("Category");
+    const QString Category = CategoryAttribute && Extension.first_child() ? QString::fromUtf8(CategoryAttribute.value()) : QString();
+    if (Category == QLatin1String("windows.protocol")) {
+        if (const pugi::xml_attribute Protocol = Extension.first_child().attribute("Name"))
+            AppendString(Item.Protocols, QString::fromUtf8(Protocol.value()));
+    } else if (Category == QLatin1String("windows.appExecutionAlias")) {
+        for (pugi::xml_node Alias = Extension.first_child().first_child(); Alias; Alias = Alias.next_sibling())
+            if (const pugi::xml_attribute Name = Alias.attribute("Alias"))
+                AppendString(Item.Aliases, QString::fromUtf8(Name.value()));
+    }
+}
+
+void ReadApplications(const pugi::xml_node &Applications, TAppPackage &Package)
+{
+    Package.Applications.clear();
+    for (pugi::xml_node A = Applications.first_child(); A; A = A.next_sibling()) {
+        if (A.type() == pugi::node_comment)
+            continue;
+        Package.Applications.append(TApplicationItem());
+        TApplicationItem &Item = Package.Applications.last();
+        struct Attribute { const char *Name; QString TApplicationItem::*Field; };
+        static const Attribute Attributes[] = {
+            {"Id", &TApplicationItem::ApplicationID},
+            {"Executable", &TApplicationItem::Executable},
+            {"EntryPoint", &TApplicationItem::EntryPoint},
+        };
+        for (const Attribute &Attr : Attributes)
+            if (const pugi::xml_attribute Value = A.attribute(Attr.Name))
+                Item.*Attr.Field = QString::fromUtf8(Value.value());
+        for (pugi::xml_node X = A.first_child(); X; X = X.next_sibling())
+            if (IsNamed(X, "Extensions"))
+                for (pugi::xml_node E = X.first_child(); E; E = E.next_sibling())
+                    ReadExtension(E, Item);
+    }
+}
+
+} // namespace
+
+void TAppPackage::LoadExtendedInfo()
+{
+    const QString F = GetManifestLocation();
+    if (!FileExists(F))
+        throw Exception(QStringLiteral("Manifest for \"%1\" not found.").arg(Name));
+    pugi::xml_document Document; // released when the call ends, also on an error
+    LoadXmlFile(F, Document);
+    const pugi::xml_node Root = Document.document_element();
+    for (pugi::xml_node C = Root.first_child(); C; C = C.next_sibling()) {
+        if (IsNamed(C, "Properties"))
+            ReadProperties(C, *this);
+        if (IsNamed(C, "Applications"))
+            ReadApplications(C, *this);
+    }
+}
+
+QString TAppPackage::GetExecuteAppParameters(int32_t Index) const
+{
+    if (Index >= ApplicationCount() || Index < 0)
+        throw Exception(QStringLiteral("The index \"%1\" exceeds the bounds of the the array.").arg(static_cast<uint32_t>(Index)));
+    return QStringLiteral("shell:appsFolder\\%1!%2").arg(PackageFamilyName, Applications[Index].ApplicationID);
+}
+
+void TAppPackage::ExecuteApplication(int32_t Index) const
+{
+    const QString P = GetExecuteAppParameters(Index);
+    ShellRun(QStringLiteral("explorer.exe"), true, P, false, QString());
 }
 
 void RemoveAppPackage(const QString &AName, bool ShowWindow)

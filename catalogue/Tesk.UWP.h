@@ -1,5 +1,6 @@
 #pragma once
-// The installed app packages: the package record, the list query and its parser.
+// The installed app packages: the package record, the list query and its parser, the manifest
+// reader and the actions on a package.
 
 #include <QList>
 #include <QString>
@@ -47,5 +48,10 @@ QList<TAppPackage> ParseAppPackages(const QStringList &Lines);
 
 // "Key : Value" into key and value; nothing for a line without a colon.
 std::optional<std::pair<QString, QString>> SplitPropertyLine(const QString &Line);
+
+// The extension elements read from a manifest, compared with the names as written.
+extern const QStringList ExtensionElementNames;
+
+void AppendString(QStringList &Strings, const QString &S);
 
 void RemoveAppPackage(const QString &AName, bool ShowWindow);

@@ -1,0 +1,72 @@
+#include "Toolkit.Pictures.h"
+
+#include "Platform.Exceptions.h"
+#include "Platform.Files.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+void TGraphic::LoadImage(const QString &FileName, const char *Format)
+{
+    QByteArray Bytes = ReadFileBytes(FileName);
+    QBuffer Buffer(&Bytes);
+    QImageReader Reader(&Buffer, Format);
+    QImage Decoded;
+    if (!Reader.read(&Decoded))
+        throw Exception(QStringLiteral("%1: %2").arg(FileName, Reader.errorString()));
+    FImage = std::move(Decoded);
+}
+
+void TGraphic::LoadFromFile(const QString &FileName) { LoadImage(FileName, FFormat); }
+
+void TBitmap::SetSize(int32_t AWidth, int32_t AHeight)
+{
+    if (AWidth == Width() && AHeight == Height())
+        return;
+    QImage Sized(std::max(AWidth, 0), std::max(AHeight, 0),
+                 FAlphaFormat == TAlphaFormat::afPremultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    Sized.fill(Qt::black);
+    FImage = std::move(Sized);
+}
+
+void TBitmap::SetAlphaFormat(TAlphaFormat Value)
+{
+    if (Value == FAlphaFormat)
+        return;
+    FAlphaFormat = Value;
+    if (!FImage.isNull())
+        FImage = FImage.convertToFormat(Value == TAlphaFormat::afPremultiplied ? QImage::Format_ARGB32_Premultiplied
+                                                                               : QImage::Format_ARGB32);
+}
+
+void TBitmap::Assign(const TGraphic &Source)
+{
+    FImage = Source.Image().convertToFormat(QImage::Format_ARGB32);
+    FPixelFormat = TPixelFormat::pf32bit;
+    FAlphaFormat = Source.Transparent() ? TAlphaFormat::afDefined : TAlphaFormat::afIgnored;
+}
+
+void TBitmap::LoadFromFile(const QString &FileName)
+{
+    LoadImage(FileName, "bmp");
+    FImage = FImage.convertToFormat(QImage::Format_ARGB32);
+    FPixelFormat = TPixelFormat::pf32bit;
+}
+
+void TPicture::LoadFromFile(const QString &FileName)
+{
+    const QString Extension = NativePath(FileName).section(QLatin1Char('.'), -1).toLower();
+    std::unique_ptr<TGraphic> Graphic;
+    if (Extension == QLatin1String("png"))
+        Graphic = std::make_unique<TPngImage>();
+    else if (Extension == QLatin1String("jpg") || Extension == QLatin1String("jpeg"))
+        Graphic = std::make_unique<TJPEGImage>();
+    else if (Extension == QLatin1String("gif"))
+        Graphic = std::make_unique<TGIFImage>();
+    else if (Extension == QLatin1String("bmp"))
+        Graphic = std::make_unique<TBitmap>();
+    else
+        throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(Extension));
+    Graphic->LoadFromFile(FileName);
+    FGraphic = std::move(Graphic);
+}
