@@ -16,29 +16,29 @@ const QString PackageListFile = QStringLiteral("%temp%\\temp-applist.txt");
 // The keys of the list and the fields they fill, in the order they are compared.
 struct TPropertyKey
 {
-    const char *Key;
+    QStringView Key;
     QString TAppPackage::*Text;
     bool TAppPackage::*Flag;
 };
 
 const TPropertyKey PropertyKeys[] = {
-    {"Name", &TAppPackage::Name, nullptr},
-    {"Publisher", &TAppPackage::Publisher, nullptr},
-    {"Architecture", &TAppPackage::Architecture, nullptr},
-    {"ResourceId", &TAppPackage::ResourceID, nullptr},
-    {"Version", &TAppPackage::Version, nullptr},
-    {"PackageFullName", &TAppPackage::PackageFullName, nullptr},
-    {"InstallLocation", &TAppPackage::InstallLocation, nullptr},
-    {"IsFramework", nullptr, &TAppPackage::IsFramework},
-    {"PackageFamilyName", &TAppPackage::PackageFamilyName, nullptr},
-    {"PublisherId", &TAppPackage::PublisherID, nullptr},
-    {"IsResourcePackage", nullptr, &TAppPackage::IsResourcePackage},
-    {"IsBundle", nullptr, &TAppPackage::IsBundle},
-    {"IsDevelopmentMode", nullptr, &TAppPackage::IsDevelopmentMode},
-    {"NonRemovable", nullptr, &TAppPackage::NonRemovable},
-    {"IsPartiallyStaged", nullptr, &TAppPackage::IsPartiallyStaged},
-    {"SignatureKind", &TAppPackage::SignatureKind, nullptr},
-    {"Status", &TAppPackage::Status, nullptr},
+    {u"Name", &TAppPackage::Name, nullptr},
+    {u"Publisher", &TAppPackage::Publisher, nullptr},
+    {u"Architecture", &TAppPackage::Architecture, nullptr},
+    {u"ResourceId", &TAppPackage::ResourceID, nullptr},
+    {u"Version", &TAppPackage::Version, nullptr},
+    {u"PackageFullName", &TAppPackage::PackageFullName, nullptr},
+    {u"InstallLocation", &TAppPackage::InstallLocation, nullptr},
+    {u"IsFramework", nullptr, &TAppPackage::IsFramework},
+    {u"PackageFamilyName", &TAppPackage::PackageFamilyName, nullptr},
+    {u"PublisherId", &TAppPackage::PublisherID, nullptr},
+    {u"IsResourcePackage", nullptr, &TAppPackage::IsResourcePackage},
+    {u"IsBundle", nullptr, &TAppPackage::IsBundle},
+    {u"IsDevelopmentMode", nullptr, &TAppPackage::IsDevelopmentMode},
+    {u"NonRemovable", nullptr, &TAppPackage::NonRemovable},
+    {u"IsPartiallyStaged", nullptr, &TAppPackage::IsPartiallyStaged},
+    {u"SignatureKind", &TAppPackage::SignatureKind, nullptr},
+    {u"Status", &TAppPackage::Status, nullptr},
 };
 
 } // namespace
@@ -75,27 +75,34 @@ QList<TAppPackage> ParseAppPackages(const QStringList &Lines)
 
 QList<TAppPackage> GetAppPackages() { return ParseAppPackages(QueryPackageList()); }
 
-std::optional<std::pair<QString, QString>> SplitPropertyLine(const QString &Line)
+bool SplitPropertyLine(const QString &Line, QString &Key, QString &Value)
 {
     const qsizetype C = Line.indexOf(QLatin1Char(':'));
     if (C < 0)
-        return std::nullopt;
-    QString Key = Line.left(C);
-    Key.remove(QLatin1Char(' '));
-    return std::make_pair(Key, TrimLeadingChar(Line.mid(C + 1), QLatin1Char(' ')));
+        return false;
+    // Every blank goes, also one inside the key; usually they only pad it on the right.
+    QStringView Head = QStringView(Line).left(C);
+    while (Head.endsWith(QLatin1Char(' ')))
+        Head.chop(1);
+    Key = Head.toString();
+    if (Key.contains(QLatin1Char(' ')))
+        Key.remove(QLatin1Char(' '));
+    Value = TrimLeadingChar(QStringView(Line).mid(C + 1), QLatin1Char(' '));
+    return true;
 }
 
 void TAppPackage::LoadFrom(const QStringList &AStrings)
 {
+    QString Key, Value;
     for (const QString &Line : AStrings)
-        if (const auto Property = SplitPropertyLine(Line))
-            SetProperty(Property->first, Property->second);
+        if (SplitPropertyLine(Line, Key, Value))
+            SetProperty(Key, Value);
 }
 
 void TAppPackage::SetProperty(const QString &AName, const QString &AValue)
 {
     for (const TPropertyKey &Key : PropertyKeys) {
-        if (AName != QLatin1String(Key.Key))
+        if (AName != Key.Key)
             continue;
         if (Key.Text)
             this->*Key.Text = AValue;

@@ -7,8 +7,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <optional>
-#include <utility>
 
 struct TApplicationItem
 {
@@ -46,8 +44,8 @@ QList<TAppPackage> GetAppPackages();
 // The same cut into blocks, from lines already at hand.
 QList<TAppPackage> ParseAppPackages(const QStringList &Lines);
 
-// "Key : Value" into key and value; nothing for a line without a colon.
-std::optional<std::pair<QString, QString>> SplitPropertyLine(const QString &Line);
+// "Key : Value" into key and value; false, with nothing written, for a line without a colon.
+bool SplitPropertyLine(const QString &Line, QString &Key, QString &Value);
 
 // The extension elements read from a manifest, compared with the names as written.
 extern const QStringList ExtensionElementNames;

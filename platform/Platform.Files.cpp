@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,8 +37,8 @@ QString NativePath(const QString &Path)
 
 bool FileExists(const QString &FileName)
 {
-    const QFileInfo Info(NativePath(FileName));
-    return Info.exists() && !Info.isDir();
+    struct stat Info {};
+    return ::stat(QFile::encodeName(NativePath(FileName)).constData(), &Info) == 0 && !S_ISDIR(Info.st_mode);
 }
 
 bool DirectoryExists(const QString &DirName) { return QFileInfo(NativePath(DirName)).isDir(); }
@@ -95,23 +97,30 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount)
     const int Handle = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
     if (Handle < 0)
         RaiseFileError(FileName, errno);
+    // Read straight into the result, sized from the file where the system knows its size.
+    struct stat Info {};
+    const qint64 Known = ::fstat(Handle, &Info) == 0 && S_ISREG(Info.st_mode) ? Info.st_size : 0;
+    const qint64 Limit = MaxCount < 0 ? std::numeric_limits<qint64>::max() : MaxCount;
     QByteArray Bytes;
-    char Buffer[65536];
+    Bytes.resize(std::min(Limit, std::max<qint64>(Known, 0) + 1));
+    qint64 Filled = 0;
     int ErrorCode = 0;
-    while (MaxCount < 0 || Bytes.size() < MaxCount) {
-        const size_t Wanted = MaxCount < 0 ? sizeof Buffer : std::min<size_t>(sizeof Buffer, MaxCount - Bytes.size());
-        const ssize_t Got = ::read(Handle, Buffer, Wanted);
+    while (Filled < Limit) {
+        if (Filled == Bytes.size())
+            Bytes.resize(std::min(Limit, Filled * 2 + 65536));
+        const ssize_t Got = ::read(Handle, Bytes.data() + Filled, Bytes.size() - Filled);
         if (Got < 0 && errno == EINTR)
             continue;
         if (Got < 0)
             ErrorCode = errno;
         if (Got <= 0)
             break;
-        Bytes.append(Buffer, Got);
+        Filled += Got;
     }
     ::close(Handle);
     if (ErrorCode != 0)
         RaiseFileError(FileName, ErrorCode);
+    Bytes.truncate(Filled);
     return Bytes;
 }
 

@@ -3,13 +3,9 @@
 #include "Platform.Exceptions.h"
 #include "Platform.Files.h"
 
-#include <QFileInfo>
 
 void LoadXmlFile(const QString &FileName, pugi::xml_document &Document)
 {
-    const QFileInfo Info(NativePath(FileName));
-    if (Info.isFile() && Info.size() > MaxXmlFileSize)
-        throw EInOutError(QStringLiteral("The file is too large to be read (%1 bytes).").arg(Info.size()), FileName);
     const QByteArray Bytes = ReadFileBytes(FileName, MaxXmlFileSize + 1);
     if (Bytes.size() > MaxXmlFileSize)
         throw EInOutError(QStringLiteral("The file is too large to be read."), FileName);

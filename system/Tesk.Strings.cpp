@@ -24,12 +24,12 @@ int32_t StringArrayIndex(const QString &S, const QStringList &Strings)
     return static_cast<int32_t>(Strings.indexOf(S));
 }
 
-QString TrimLeadingChar(const QString &S, QChar C)
+QString TrimLeadingChar(QStringView S, QChar C)
 {
     qsizetype Start = 0;
     while (Start < S.size() && S[Start] == C)
         ++Start;
-    return S.mid(Start);
+    return S.mid(Start).toString();
 }
 
 QString JoinStrings(const QStringList &Strings, const QString &Separator) { return Strings.join(Separator); }

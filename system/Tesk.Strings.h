@@ -12,7 +12,7 @@ bool StringToBoolean(const QString &Value);
 QString BooleanToString(bool Value);
 QString IntToHexTrimmed(uint64_t Value);
 int32_t StringArrayIndex(const QString &S, const QStringList &Strings);
-QString TrimLeadingChar(const QString &S, QChar C);
+QString TrimLeadingChar(QStringView S, QChar C);
 QString JoinStrings(const QStringList &Strings, const QString &Separator);
 QString DeleteRange(const QString &S, int32_t From, int32_t To);
 QString CopyFirst(const QString &S, int32_t N);

@@ -27,12 +27,12 @@ TEST(SplitPropertyLine, CutsKeyAndValue)
         {"no colon here", false, "", ""},
         {"", false, "", ""},
     };
+    QString Key = QStringLiteral("left from an earlier line"), Value;
     for (const Case &C : Cases) {
-        const auto Result = SplitPropertyLine(C.Line);
-        ASSERT_EQ(Result.has_value(), C.Splits) << C.Line.toStdString();
-        if (Result) {
-            EXPECT_EQ(Result->first, C.Key) << C.Line.toStdString();
-            EXPECT_EQ(Result->second, C.Value) << C.Line.toStdString();
+        ASSERT_EQ(SplitPropertyLine(C.Line, Key, Value), C.Splits) << C.Line.toStdString();
+        if (C.Splits) {
+            EXPECT_EQ(Key, C.Key) << C.Line.toStdString();
+            EXPECT_EQ(Value, C.Value) << C.Line.toStdString();
         }
     }
 }

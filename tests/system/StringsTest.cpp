@@ -24,8 +24,8 @@ TEST(Strings, HexAndSlicing)
     EXPECT_EQ(StringArrayIndex("B", {"a", "b"}), -1);
     EXPECT_EQ(StringArrayIndex("a", {}), -1);
 
-    EXPECT_EQ(TrimLeadingChar("   x y ", ' '), QStringLiteral("x y "));
-    EXPECT_EQ(TrimLeadingChar("aaa", 'a'), QString());
+    EXPECT_EQ(TrimLeadingChar(u"   x y ", ' '), QStringLiteral("x y "));
+    EXPECT_EQ(TrimLeadingChar(u"aaa", 'a'), QString());
 
     EXPECT_EQ(JoinStrings({"one"}, ", "), QStringLiteral("one"));
     EXPECT_EQ(JoinStrings({"a", "b", "c"}, ", "), QStringLiteral("a, b, c"));

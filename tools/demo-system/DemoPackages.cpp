@@ -246,7 +246,7 @@ QString WritePackage(const QString &Store, const TDemoPackage &P)
         break;
     }
     QString State = P.State;
-    if (P.ManifestStyle == TManifestStyle::Missing)
+    if (P.ManifestStyle != TManifestStyle::Good)
         State += QStringLiteral("Name=%1\nPublisher=%2\nVersion=%3\nProcessorArchitecture=%4\n")
                      .arg(P.Manifest.Name, P.Manifest.Publisher, P.Manifest.Version, P.Manifest.Architecture);
     if (!State.isEmpty())
@@ -312,7 +312,8 @@ void WriteSyntheticStore(const QString &Root, int Count)
         const int AppCount = 1 + I % 3;
         for (int A = 0; A < AppCount; ++A) {
             TDemoApplication Application = App(QStringLiteral("App%1.exe").arg(A), {QStringLiteral("synthetic%1-%2").arg(I).arg(A)},
-                                               {QStringLiteral("synthetic%1-%2.exe").arg(I).arg(A)}, 1 + (I * 7 + A) % 8);
+                                               {QStringLiteral("synthetic%1-%2.exe").arg(I).arg(A)},
+                                               (AppCount == 3 ? 2 : 4) + (I * 7 + A) % 4);
             Application.Id = A == 0 ? QStringLiteral("App") : QStringLiteral("App%1").arg(A);
             Apps << Application;
         }

@@ -1,0 +1,138 @@
+#include "FixtureRoot.h"
+#include "Platform.Exceptions.h"
+#include "Standin.SystemRoot.h"
+#include "Tesk.UWP.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString IndexError(const TAppPackage &Package, int32_t Index)
+{
+    try {
+        Package.GetExecuteAppParameters(Index);
+    } catch (const Exception &E) {
+        return E.Message;
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(PackageActions, LaunchParameterAndIndexBounds)
+{
+    TAppPackage P;
+    EXPECT_EQ(P.ApplicationCount(), 0);
+    EXPECT_EQ(IndexError(P, 0), QStringLiteral("The index \"0\" exceeds the bounds of the the array."));
+    EXPECT_EQ(IndexError(P, -1), QStringLiteral("The index \"4294967295\" exceeds the bounds of the the array."));
+
+    P.PackageFamilyName = QStringLiteral("F");
+    P.Applications.append({QStringLiteral("A"), {}, {}, {}, {}});
+    P.Applications.append(TApplicationItem());
+    EXPECT_EQ(P.GetExecuteAppParameters(0), QStringLiteral("shell:appsFolder\\F!A"));
+    EXPECT_EQ(QStringLiteral("explorer.exe ") + P.GetExecuteAppParameters(0), QStringLiteral("explorer.exe shell:appsFolder\\F!A"));
+    EXPECT_EQ(P.GetExecuteAppParameters(1), QStringLiteral("shell:appsFolder\\F!")); // an application without an Id
+    EXPECT_EQ(IndexError(P, 2), QStringLiteral("The index \"2\" exceeds the bounds of the the array."));
+    EXPECT_THROW(P.ExecuteApplication(5), Exception);
+}
+
+TEST(PackageActions, ExecuteAndUninstallThroughTheStandins)
+{
+    TFixtureRoot Root;
+    TFixturePackage App;
+    App.ApplicationsXml = QStringLiteral("<Application Id=\"App\" Executable=\"App.exe\"/>\n");
+    Root.AddPackage(App);
+    TFixturePackage System;
+    System.Name = QStringLiteral("Contoso.SystemPart");
+    System.State = QStringLiteral("NonRemovable=True\n");
+    Root.AddPackage(System);
+
+    QList<TAppPackage> Packages = GetAppPackages();
+    ASSERT_EQ(Packages.size(), 2);
+    for (TAppPackage &P : Packages)
+        P.LoadExtendedInfo();
+    Packages[0].ExecuteApplication(0);
+    QFile Log(LaunchLogPath());
+    ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Log.readAll().contains("shell:appsFolder\\" + Packages[0].PackageFamilyName.toUtf8() + "!App"));
+
+    Packages[1].Uninstall(); // refused by the system: nothing is reported, the package stays
+    const QList<TAppPackage> After = GetAppPackages();
+    ASSERT_EQ(After.size(), 2);
+    EXPECT_EQ(After[1].Name, QStringLiteral("Contoso.SystemPart"));
+
+    Packages[0].Uninstall();
+    ASSERT_EQ(GetAppPackages().size(), 1);
+}
+
+TEST(DemoSystem, ListsThirtyPackagesAndTheTwoBrokenOnesRaise)
+{
+    TFixtureRoot Root(QStringLiteral("demo"));
+    QDir(Root.Path()).removeRecursively();
+    QProcess Copy;
+    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
+    ASSERT_TRUE(Copy.waitForFinished() && Copy.exitCode() == 0);
+
+    QList<TAppPackage> Packages = GetAppPackages();
+    ASSERT_EQ(Packages.size(), 30);
+    QStringList Errors;
+    int Applications = 0;
+    for (TAppPackage &P : Packages) {
+        try {
+            P.LoadExtendedInfo();
+        } catch (const Exception &E) {
+            Errors.append(P.Name + QStringLiteral(": ") + E.Message);
+        }
+        Applications += P.ApplicationCount();
+    }
+    ASSERT_EQ(Errors.size(), 2) << Errors.join('\n').toStdString();
+    EXPECT_EQ(Errors[0], QStringLiteral("Litware.Planner: Manifest for \"Litware.Planner\" not found."));
+    EXPECT_TRUE(Errors[1].startsWith(QStringLiteral("Tailspin.Toys: "))) << Errors[1].toStdString();
+    EXPECT_EQ(Applications, 22);
+
+    auto Find = [&](const QString &Name, const QString &Architecture = QString()) {
+        for (const TAppPackage &P : Packages)
+            if (P.Name == Name && (Architecture.isEmpty() || P.Architecture == Architecture))
+                return P;
+        ADD_FAILURE() << "no " << Name.toStdString();
+        return TAppPackage();
+    };
+    const TAppPackage Photos = Find(QStringLiteral("Microsoft.Windows.Photos"), QStringLiteral("X64"));
+    ASSERT_EQ(Photos.ApplicationCount(), 2);
+    EXPECT_EQ(Photos.Applications[1].ApplicationID, QStringLiteral("SecondaryEntry"));
+    EXPECT_EQ(Find(QStringLiteral("Microsoft.Paint"), QStringLiteral("X64")).Applications[0].Aliases,
+              QStringList({"mspaint.exe", "pbrush.exe"}));
+    EXPECT_EQ(Find(QStringLiteral("Microsoft.WindowsTerminal")).Applications[0].Aliases, QStringList({"wt.exe"}));
+    EXPECT_TRUE(Find(QStringLiteral("Microsoft.VCLibs.140.00"), QStringLiteral("X86")).IsFramework);
+    EXPECT_TRUE(Find(QStringLiteral("Microsoft.Windows.ShellExperienceHost")).NonRemovable);
+    EXPECT_TRUE(Find(QStringLiteral("Microsoft.DesktopAppInstaller")).IsBundle);
+    EXPECT_TRUE(Find(QStringLiteral("Contoso.PakvistaHello")).IsDevelopmentMode);
+    EXPECT_TRUE(Find(QStringLiteral("Microsoft.Paint"), QStringLiteral("Neutral")).IsResourcePackage);
+}
+
+TEST(DemoSystem, PakvistaHelloReallyRunsHere)
+{
+    TFixtureRoot Root(QStringLiteral("demo"));
+    QDir(Root.Path()).removeRecursively();
+    QProcess Copy;
+    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
+    ASSERT_TRUE(Copy.waitForFinished() && Copy.exitCode() == 0);
+    for (TAppPackage &P : GetAppPackages())
+        if (P.Name == QLatin1String("Contoso.PakvistaHello")) {
+            P.LoadExtendedInfo();
+            P.ExecuteApplication(0);
+            const QString HelloLog = P.InstallLocation + QStringLiteral("/hello.log");
+            const QDeadlineTimer Deadline(10000);
+            while (!QFile::exists(HelloLog) && !Deadline.hasExpired())
+                QThread::msleep(20);
+            EXPECT_TRUE(QFile::exists(HelloLog));
+            return;
+        }
+    FAIL() << "no Pakvista Hello in the demo";
+}

@@ -1,0 +1,167 @@
+#include "FixtureRoot.h"
+#include "Platform.Exceptions.h"
+#include "Tesk.UWP.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// A package record whose install folder holds the given manifest text.
+class ManifestTest : public ::testing::Test
+{
+protected:
+    TAppPackage PackageWith(const QByteArray &Manifest)
+    {
+        TAppPackage Package;
+        Package.Name = QStringLiteral("Contoso.Sample");
+        Package.InstallLocation = Root.Path() + QStringLiteral("\\pkg");
+        Root.WriteFile(QStringLiteral("pkg/AppxManifest.xml"), Manifest);
+        return Package;
+    }
+
+    TAppPackage Loaded(const QByteArray &ApplicationsXml)
+    {
+        TAppPackage Package = PackageWith(
+            "<?xml version=\"1.0\"?>\n<Package xmlns:uap=\"u\" xmlns:uap2=\"u2\" xmlns:uap3=\"u3\" xmlns:uap5=\"u5\">\n"
+            "<Properties><PublisherDisplayName>Contoso Ltd.</PublisherDisplayName><Logo>Assets\\Logo.png</Logo></Properties>\n"
+            "<Applications>\n" + ApplicationsXml + "</Applications></Package>\n");
+        Package.LoadExtendedInfo();
+        return Package;
+    }
+
+    TFixtureRoot Root;
+};
+
+} // namespace
+
+TEST_F(ManifestTest, ReadsPropertiesApplicationsProtocolsAndAliases)
+{
+    const TAppPackage P = Loaded(R"(
+  <Application Id="App" Executable="App.exe" EntryPoint="App.Main">
+    <Extensions>
+      <uap:Extension Category="windows.protocol"><uap:Protocol Name="contoso"/></uap:Extension>
+      <uap3:Extension Category="windows.protocol"><uap3:Protocol Name="contoso3"/></uap3:Extension>
+      <uap2:Extension Category="windows.protocol"><uap2:Protocol Name="other-prefix"/></uap2:Extension>
+      <Extension Category="windows.protocol"><Protocol Name="no-prefix"/></Extension>
+      <uap:Extension Category="windows.protocol"/>
+      <uap:Extension Category="windows.fileTypeAssociation"><uap:FileTypeAssociation Name="x"/></uap:Extension>
+    </Extensions>
+    <Extensions>
+      <uap5:Extension Category="windows.appExecutionAlias">
+        <uap5:AppExecutionAlias><uap5:ExecutionAlias Alias="one.exe"/><uap5:ExecutionAlias Alias="two.exe"/></uap5:AppExecutionAlias>
+      </uap5:Extension>
+    </Extensions>
+  </Application>
+  <!-- a comment is no application -->
+  <Application Executable="Second.exe"/>
+)");
+    EXPECT_EQ(P.PublisherDisplayName, QStringLiteral("Contoso Ltd."));
+    EXPECT_EQ(P.Logo, QStringLiteral("Assets\\Logo.png"));
+    ASSERT_EQ(P.ApplicationCount(), 2);
+    const TApplicationItem &First = P.Applications[0];
+    EXPECT_EQ(First.ApplicationID, QStringLiteral("App"));
+    EXPECT_EQ(First.Executable, QStringLiteral("App.exe"));
+    EXPECT_EQ(First.EntryPoint, QStringLiteral("App.Main"));
+    EXPECT_EQ(First.Protocols, QStringList({"contoso", "contoso3"}));
+    EXPECT_EQ(First.Aliases, QStringList({"one.exe", "two.exe"}));
+    const TApplicationItem &Second = P.Applications[1];
+    EXPECT_EQ(Second.ApplicationID, QString());
+    EXPECT_EQ(Second.Executable, QStringLiteral("Second.exe"));
+    EXPECT_TRUE(Second.Protocols.isEmpty());
+}
+
+TEST_F(ManifestTest, ReloadRebuildsApplicationsAndKeepsWhatTheManifestLacks)
+{
+    TAppPackage P = Loaded("<Application Id=\"A\"/><Application Id=\"B\"/>");
+    Root.WriteFile(QStringLiteral("pkg/AppxManifest.xml"), "<Package><Applications><Application Id=\"C\"/></Applications></Package>");
+    P.LoadExtendedInfo();
+    ASSERT_EQ(P.ApplicationCount(), 1);
+    EXPECT_EQ(P.Applications[0].ApplicationID, QStringLiteral("C"));
+    EXPECT_EQ(P.PublisherDisplayName, QStringLiteral("Contoso Ltd."));
+
+    Root.WriteFile(QStringLiteral("pkg/AppxManifest.xml"), "<Package><Properties/></Package>");
+    P.LoadExtendedInfo();
+    EXPECT_EQ(P.ApplicationCount(), 1); // no Applications element: the list stays
+}
+
+TEST_F(ManifestTest, ManifestLocation)
+{
+    TAppPackage P;
+    P.InstallLocation = QStringLiteral("C:\\X");
+    EXPECT_EQ(P.GetManifestLocation(), QStringLiteral("C:\\X\\AppxManifest.xml"));
+    P.InstallLocation = QStringLiteral("C:\\X\\");
+    EXPECT_EQ(P.GetManifestLocation(), QStringLiteral("C:\\X\\AppxManifest.xml"));
+    P.InstallLocation.clear();
+    EXPECT_EQ(P.GetManifestLocation(), QStringLiteral("\\AppxManifest.xml"));
+}
+
+TEST_F(ManifestTest, MissingManifestNamesThePackageAndChangesNothing)
+{
+    TAppPackage P;
+    P.Name = QStringLiteral("Contoso.Gone");
+    P.InstallLocation = Root.Path() + QStringLiteral("/nowhere");
+    P.Logo = QStringLiteral("kept");
+    try {
+        P.LoadExtendedInfo();
+        FAIL() << "no error";
+    } catch (const Exception &E) {
+        EXPECT_EQ(E.Message, QStringLiteral("Manifest for \"Contoso.Gone\" not found."));
+    }
+    EXPECT_EQ(P.Logo, QStringLiteral("kept"));
+
+    QDir().mkpath(Root.Path() + QStringLiteral("/folder/AppxManifest.xml")); // a folder is no manifest
+    P.InstallLocation = Root.Path() + QStringLiteral("/folder");
+    EXPECT_THROW(P.LoadExtendedInfo(), Exception);
+}
+
+TEST_F(ManifestTest, HostileManifestsEndInAnErrorOrEmptyFieldsQuickly)
+{
+    // Keep a runaway parse from taking the machine down with it.
+    rlimit Limit{2ull << 30, 2ull << 30};
+    rlimit Previous{};
+    getrlimit(RLIMIT_AS, &Previous);
+    setrlimit(RLIMIT_AS, &Limit);
+
+    QByteArray Deep = "<Package><Applications>";
+    for (int I = 0; I < 100000; ++I)
+        Deep += "<a>";
+    for (int I = 0; I < 100000; ++I)
+        Deep += "</a>";
+    Deep += "</Applications></Package>";
+
+    QByteArray Laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
+    for (int I = 1; I < 10; ++I)
+        Laughs += QStringLiteral("<!ENTITY lol%1 \"%2\">\n").arg(I).arg(QStringLiteral("&lol%1;").arg(I == 1 ? QString() : QString::number(I - 1)).repeated(10)).toUtf8();
+    Laughs += "]>\n<Package><Properties><PublisherDisplayName>&lol9;</PublisherDisplayName></Properties></Package>\n";
+
+    struct Case { const char *What; QByteArray Bytes; bool Raises; };
+    const Case Cases[] = {
+        {"not XML", "this is not a manifest", true},
+        {"empty", "", true},
+        {"cut short", "<Package><Applications><Application Id=\"A\"", true},
+        {"deeply nested", Deep, false},
+        {"entities that expand", Laughs, false},
+        {"Latin-1 bytes", "<Package><Properties><PublisherDisplayName>Caf\xE9</PublisherDisplayName></Properties></Package>", false},
+        {"UTF-16 with a mark", QByteArray("\xFF\xFE<\0P\0a\0c\0k\0a\0g\0e\0/\0>\0", 22), false},
+    };
+    for (const Case &C : Cases) {
+        TAppPackage P = PackageWith(C.Bytes);
+        if (C.Raises)
+            EXPECT_THROW(P.LoadExtendedInfo(), Exception) << C.What;
+        else
+            EXPECT_NO_THROW(P.LoadExtendedInfo()) << C.What;
+        EXPECT_LT(P.PublisherDisplayName.size(), 1000) << C.What; // nothing expanded
+    }
+
+    TAppPackage Huge = PackageWith("<Package>");
+    ASSERT_EQ(::truncate(QFile::encodeName(Root.Path() + QStringLiteral("/pkg/AppxManifest.xml")).constData(), 50 << 20), 0);
+    EXPECT_THROW(Huge.LoadExtendedInfo(), EInOutError);
+
+    setrlimit(RLIMIT_AS, &Previous);
+}
