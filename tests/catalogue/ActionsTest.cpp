@@ -23,6 +23,15 @@ QString IndexError(const TAppPackage &Package, int32_t Index)
     return QString();
 }
 
+// Makes the fixture root a copy of the demo system.
+bool CopyDemoSystem(const TFixtureRoot &Root)
+{
+    QDir(Root.Path()).removeRecursively();
+    QProcess Copy;
+    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
+    return Copy.waitForFinished() && Copy.exitCode() == 0;
+}
+
 } // namespace
 
 TEST(PackageActions, LaunchParameterAndIndexBounds)
@@ -74,10 +83,7 @@ TEST(PackageActions, ExecuteAndUninstallThroughTheStandins)
 TEST(DemoSystem, ListsThirtyPackagesAndTheTwoBrokenOnesRaise)
 {
     TFixtureRoot Root(QStringLiteral("demo"));
-    QDir(Root.Path()).removeRecursively();
-    QProcess Copy;
-    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
-    ASSERT_TRUE(Copy.waitForFinished() && Copy.exitCode() == 0);
+    ASSERT_TRUE(CopyDemoSystem(Root));
 
     QList<TAppPackage> Packages = GetAppPackages();
     ASSERT_EQ(Packages.size(), 30);
@@ -119,10 +125,7 @@ TEST(DemoSystem, ListsThirtyPackagesAndTheTwoBrokenOnesRaise)
 TEST(DemoSystem, PakvistaHelloReallyRunsHere)
 {
     TFixtureRoot Root(QStringLiteral("demo"));
-    QDir(Root.Path()).removeRecursively();
-    QProcess Copy;
-    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
-    ASSERT_TRUE(Copy.waitForFinished() && Copy.exitCode() == 0);
+    ASSERT_TRUE(CopyDemoSystem(Root));
     for (TAppPackage &P : GetAppPackages())
         if (P.Name == QLatin1String("Contoso.PakvistaHello")) {
             P.LoadExtendedInfo();
