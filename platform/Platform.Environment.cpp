@@ -40,6 +40,18 @@ TWindowsVersion GetWindowsVersion()
     return Version;
 }
 
+bool IsDarkModeCapableBuild(const TWindowsVersion &Version)
+{
+    // The builds are listed newest first; any build at or above one of them passes.
+    static constexpr uint32_t Builds[] = {20348, 19045, 19044, 19043, 19042, 19041, 18363, 18362, 17763};
+    if (Version.Major != 10 || Version.Minor != 0)
+        return false;
+    for (uint32_t Build : Builds)
+        if (Version.Build >= Build)
+            return true;
+    return false;
+}
+
 void *LoadSystemLibrary(const QString &) { return nullptr; }
 
 void *GetProcAddressByOrdinal(void *, uint16_t) { return nullptr; }

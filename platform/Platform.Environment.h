@@ -22,6 +22,10 @@ struct TWindowsVersion
 // (10.0.22631) where those are missing.
 TWindowsVersion GetWindowsVersion();
 
+// Windows 10 version 1809 (build 17763) or later: the builds whose theme library can switch
+// an application to dark mode.
+bool IsDarkModeCapableBuild(const TWindowsVersion &Version);
+
 // Loads a Windows system library by name. There are none on this system: always null,
 // so the callers' optional steps skip themselves.
 void *LoadSystemLibrary(const QString &Name);

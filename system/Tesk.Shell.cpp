@@ -103,17 +103,6 @@ namespace {
 
 void *ThemeLibrary = nullptr;
 
-bool IsDarkModeCapableBuild(const TWindowsVersion &Version)
-{
-    static constexpr std::array<uint32_t, 9> Builds = {20348, 19045, 19044, 19043, 19042, 19041, 18363, 18362, 17763};
-    if (Version.Major != 10 || Version.Minor != 0)
-        return false;
-    for (uint32_t Build : Builds)
-        if (Version.Build >= Build)
-            return true;
-    return false;
-}
-
 } // namespace
 
 TDarkModeOptIn AllowDarkModeForApp()

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Renders the program's windows and controls under Xvfb into build/snapshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build >/dev/null
+
+out="build/snapshots"
+mkdir -p "$out"
+# A throw-away system root made from the demo, so nothing of the user's changes.
+root="$(mktemp -d)/system"
+trap 'rm -rf "$(dirname "$root")"' EXIT
+cp -a demo/system "$root"
+export PAKVISTA_SYSTEM_ROOT="$root"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/pakvista-gallery "$out"

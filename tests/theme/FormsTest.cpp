@@ -1,0 +1,209 @@
+#include "FixtureRoot.h"
+#include "GuiTest.h"
+#include "Lumo.Forms.h"
+#include "Lumo.ThemeManager.h"
+#include "Lumo.ToolTip.h"
+#include "Toolkit.Application.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *LightRegistry = "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize]\n"
+                            "\"AppsUseLightTheme\"=dword:00000001\n";
+const char *DarkRegistry = "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize]\n"
+                           "\"AppsUseLightTheme\"=dword:00000000\n";
+
+class FormsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Root.WriteRegistry(QString::fromLatin1(LightRegistry));
+        InitializeTheme();
+    }
+    void TearDown() override { FinalizeTheme(); }
+
+    // A window that records its theme changes.
+    std::unique_ptr<FXForm> MakeForm()
+    {
+        auto Form = std::make_unique<FXForm>();
+        Form->OnThemeChange = [this](FXForm *, FXThemeType Kind, bool Dark, TColor Accent) {
+            Changes.append(Kind);
+            LastDark = Dark;
+            LastAccent = Accent;
+        };
+        return Form;
+    }
+
+    TFixtureRoot Root;
+    QList<FXThemeType> Changes;
+    bool LastDark = false;
+    TColor LastAccent = 0;
+};
+
+} // namespace
+
+TEST_F(FormsTest, HiddenUpdateSetsTheColourAtOnceAndReportsTheKind)
+{
+    auto Form = MakeForm();
+    EXPECT_EQ(Form->Color(), 0xF3F3F3u);
+    EXPECT_EQ(Form->Font().Name, QStringLiteral("Segoe UI"));
+    EXPECT_EQ(Form->Font().Height(), 22);
+    EXPECT_TRUE(Form->MicaEffect());
+    EXPECT_EQ(Form->AlphaBlendValue(), 251);
+    EXPECT_EQ(Application->HintWindowClass(), &NewHintWindow<FXLightTooltip>);
+
+    Form->UpdateTheme(true);
+    ASSERT_EQ(Changes.size(), 1);
+    EXPECT_EQ(Changes.last(), FXThemeType::Redraw);
+    EXPECT_EQ(LockedWindow(), nullptr);
+
+    ThemeManager->SetDarkThemeMode(FXDarkSetting::ForceDark); // tells every open window
+    EXPECT_EQ(Changes.last(), FXThemeType::AppTheme);
+    EXPECT_TRUE(LastDark);
+    EXPECT_EQ(LastAccent, ThemeManager->AccentColor());
+    EXPECT_EQ(Form->Color(), 0x202020u);
+    EXPECT_EQ(Form->Font().Color, 0xFFFFFFu);
+    EXPECT_EQ(Application->HintWindowClass(), &NewHintWindow<FXDarkTooltip>);
+    EXPECT_EQ(Form->CustomTitleBar.ButtonPressedBackgroundColor, 0x3E3E3Eu);
+    EXPECT_EQ(LockedWindow(), nullptr);
+}
+
+TEST_F(FormsTest, CustomColoursAreUsedWhenEnabledAndRepaintWhenChanged)
+{
+    auto Form = MakeForm();
+    Form->CustomColors()->SetLightBackGround(0x00FF00);
+    EXPECT_EQ(Form->Color(), 0xF3F3F3u); // not enabled yet, but the window was told
+    EXPECT_EQ(Changes.size(), 1);
+    Form->CustomColors()->SetEnabled(true);
+    EXPECT_EQ(Form->Color(), 0x00FF00u);
+    EXPECT_EQ(Changes.last(), FXThemeType::AppTheme);
+    EXPECT_EQ(Form->Font().Color, Form->CustomColors()->LightForeGround());
+}
+
+TEST_F(FormsTest, VisibleUpdateFadesTheColour)
+{
+    auto Form = MakeForm();
+    Form->show();
+    ASSERT_TRUE(WaitUntil([&] { return Form->isVisible(); }));
+    EXPECT_TRUE(Form->CustomTitleBar.Enabled);
+    EXPECT_EQ(Form->CustomTitleBar.Control, Form->TitleBarControl());
+    EXPECT_EQ(Form->GetTitlebarHeight(), Form->TitleBarControl()->height());
+
+    QList<TColor> Seen;
+    ThemeManager->SetDarkThemeMode(FXDarkSetting::ForceDark);
+    EXPECT_NE(Form->Color(), 0x202020u); // the fade has the colour now
+    ASSERT_TRUE(WaitUntil([&] {
+        if (Seen.isEmpty() || Seen.last() != Form->Color())
+            Seen.append(Form->Color());
+        return Form->Color() == 0x202020u;
+    }));
+    // Half-way steps from 0xF3F3F3 towards 0x202020 showed before the final colour.
+    EXPECT_TRUE(Seen.contains(MixColors(0xF3F3F3, 0x202020, 124)) || Seen.contains(MixColors(0xF3F3F3, 0x202020, 107)));
+    EXPECT_TRUE(WaitUntil([] { return LockedWindow() == nullptr; }));
+
+    Form->SetAllowThemeChangeAnimation(false);
+    ThemeManager->SetDarkThemeMode(FXDarkSetting::ForceLight);
+    EXPECT_EQ(Form->Color(), 0xF3F3F3u);
+    EXPECT_EQ(LockedWindow(), nullptr);
+}
+
+TEST_F(FormsTest, EditingTheRegistrySwitchesARunningWindow)
+{
+    auto Form = MakeForm();
+    Form->SetAllowThemeChangeAnimation(false);
+    Form->show();
+    Root.WriteRegistry(QString::fromLatin1(DarkRegistry));
+    EXPECT_TRUE(WaitUntil([&] { return Form->Color() == 0x202020u; }, 3000));
+}
+
+TEST_F(FormsTest, AccentChangeReachesTheWindow)
+{
+    auto Form = MakeForm();
+    Form->SetAllowThemeChangeAnimation(false);
+    Pump(150);
+    const qsizetype Before = Changes.size();
+    Root.WriteRegistry(QString::fromLatin1(LightRegistry)
+                       + QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:ff107c10\n"));
+    EXPECT_TRUE(WaitUntil([&] { return Changes.size() > Before; }, 3000));
+}
+
+TEST_F(FormsTest, SmokeCoversAndFadesAway)
+{
+    auto Form = MakeForm();
+    Form->resize(400, 300);
+    Form->show();
+    Form->SetSmokeEffect(true);
+    EXPECT_TRUE(Form->Smoke()->isVisible());
+    EXPECT_EQ(Form->SmokeAlpha(), 150);
+    EXPECT_EQ(Form->Smoke()->size(), Form->ClientArea()->size());
+    EXPECT_EQ(Form->minimumSize(), Form->maximumSize()); // cannot be resized
+    EXPECT_FALSE(Form->Smoke()->close());
+
+    Form->SetSmokeEffect(false);
+    EXPECT_TRUE(WaitUntil([&] { return !Form->Smoke()->isVisible(); }, 3000));
+    EXPECT_EQ(Form->SmokeAlpha(), 0);
+    EXPECT_NE(Form->minimumSize(), Form->maximumSize());
+
+    Form->SetSmokeEffect(true); // on again at once, then off twice in a row
+    Form->SetSmokeEffect(false);
+    Form->SetSmokeEffect(false);
+    EXPECT_TRUE(WaitUntil([&] { return !Form->Smoke()->isVisible(); }, 3000));
+}
+
+TEST_F(FormsTest, FullScreenRestoresBoundsAndBorder)
+{
+    auto Form = MakeForm();
+    Form->SetBorderStyle(TFormBorderStyle::bsSingle);
+    Form->SetBounds(30, 40, 500, 300);
+    Form->show();
+    const TRect Before = Form->BoundsRect();
+    Form->SetFullScreen(true);
+    EXPECT_EQ(Form->BorderStyle(), TFormBorderStyle::bsNone);
+    EXPECT_FALSE(Form->CustomTitleBar.Enabled);
+    EXPECT_EQ(Form->TitleBarHeightInForce(), 0);
+    Form->SetFullScreen(true); // no change
+    Form->SetFullScreen(false);
+    EXPECT_EQ(Form->BorderStyle(), TFormBorderStyle::bsSingle);
+    EXPECT_TRUE(Form->CustomTitleBar.Enabled);
+    EXPECT_EQ(Form->BoundsRect(), Before);
+    EXPECT_FALSE(Form->IsResizable());
+    Form->SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
+    EXPECT_TRUE(Form->IsResizable());
+}
+
+TEST_F(FormsTest, TitleBarColoursFollowBackgroundAndForeground)
+{
+    auto Form = MakeForm();
+    ApplyTitleBarColors(*Form, 0x202020, 0xFFFFFF);
+    const TCustomTitleBar &Bar = Form->CustomTitleBar;
+    EXPECT_EQ(Bar.BackgroundColor, 0x202020u);
+    EXPECT_EQ(Bar.InactiveBackgroundColor, 0x202020u);
+    EXPECT_EQ(Bar.ButtonBackgroundColor, 0x202020u);
+    EXPECT_EQ(Bar.ButtonInactiveBackgroundColor, 0x202020u);
+    EXPECT_EQ(Bar.ButtonHoverBackgroundColor, 0x111111u);
+    EXPECT_EQ(Bar.ButtonPressedBackgroundColor, 0x3E3E3Eu);
+    EXPECT_EQ(Bar.ForegroundColor, 0xFFFFFFu);
+    EXPECT_EQ(Bar.ButtonHoverForegroundColor, 0xF0F0F0u);
+    EXPECT_EQ(Bar.InactiveForegroundColor, 0xE1E1E1u);
+    EXPECT_EQ(Bar.ButtonInactiveForegroundColor, 0xE1E1E1u);
+    EXPECT_EQ(Bar.ButtonPressedForegroundColor, 0xE1E1E1u);
+}
+
+TEST_F(FormsTest, WindowUpdateLockAndMoveNotices)
+{
+    auto Form = MakeForm();
+    int Moves = 0;
+    Form->OnMove = [&](FXForm *) { ++Moves; };
+    Form->show();
+    Form->move(Form->x() + 10, Form->y() + 10);
+    EXPECT_TRUE(WaitUntil([&] { return Moves > 0; }));
+
+    Form->SetWindowUpdateLocked(true);
+    EXPECT_EQ(LockedWindow(), Form.get());
+    EXPECT_FALSE(Form->updatesEnabled());
+    Form->SetWindowUpdateLocked(false);
+    EXPECT_EQ(LockedWindow(), nullptr);
+    EXPECT_TRUE(Form->updatesEnabled());
+}

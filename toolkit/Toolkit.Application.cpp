@@ -1,0 +1,197 @@
+#include "Toolkit.Application.h"
+
+#include "Platform.Exceptions.h"
+#include "Platform.Registry.h"
+#include "Toolkit.Forms.h"
+#include "Toolkit.HintWindow.h"
+#include "Toolkit.Threads.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+QWidget *LockedWindowHandle = nullptr;
+constexpr int32_t HintOffsetBelowCursor = 20;
+// How often the system accent colour is checked; a change reaches every form as the system's
+// colourisation message.
+constexpr int32_t AccentWatchInterval = 250;
+
+} // namespace
+
+void Dispatch(const std::function<void()> &Handler)
+{
+    try {
+        Handler();
+    } catch (const Exception &E) {
+        if (Application)
+            Application->ShowException(E);
+        else
+            qWarning("%s", qPrintable(E.Message));
+    }
+}
+
+uint32_t ReadAccentColorValue()
+{
+    TRegistry Registry;
+    Registry.RootKey = HKEY::HKEY_CURRENT_USER;
+    if (!Registry.OpenKeyReadOnly(QStringLiteral("Software\\Microsoft\\Windows\\DWM\\"))
+        || Registry.GetDataType(QStringLiteral("AccentColor")) != TRegDataType::rdInteger)
+        return 0;
+    return static_cast<uint32_t>(Registry.ReadInteger(QStringLiteral("AccentColor")));
+}
+
+bool LockWindowUpdate(QWidget *Window)
+{
+    if (!Window) {
+        if (LockedWindowHandle)
+            LockedWindowHandle->setUpdatesEnabled(true);
+        LockedWindowHandle = nullptr;
+        return true;
+    }
+    if (LockedWindowHandle && LockedWindowHandle != Window)
+        return false;
+    LockedWindowHandle = Window;
+    Window->setUpdatesEnabled(false);
+    return true;
+}
+
+QWidget *LockedWindow() { return LockedWindowHandle; }
+
+TApplication::TApplication() : FHintWindowClass(&NewHintWindow<THintWindow>)
+{
+    Application = this;
+    if (qApp) {
+        qApp->installEventFilter(this);
+        FLastAccent = ReadAccentColorValue();
+        FAccentKnown = true;
+        auto *Watch = new QTimer(this);
+        QObject::connect(Watch, &QTimer::timeout, this, [this] { CheckAccentColor(); });
+        Watch->start(AccentWatchInterval);
+    }
+}
+
+TApplication::~TApplication()
+{
+    WaitForAllThreads();
+    FHint.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::ShowException(const Exception &E)
+{
+    if (OnException) {
+        OnException(E.Message);
+        return;
+    }
+    QMessageBox::critical(FMainForm, QGuiApplication::applicationDisplayName(), E.Message);
+}
+
+void TApplication::CreateForm(TForm *Form)
+{
+    if (!FMainForm)
+        FMainForm = Form;
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm)
+        return;
+    FMainForm->show();
+    QApplication::exec();
+}
+
+void TApplication::ProcessMessages()
+{
+    CheckSynchronize();
+    QCoreApplication::processEvents();
+}
+
+bool TApplication::Active() const { return QApplication::activeWindow() != nullptr; }
+
+void TApplication::AddForm(TForm *Form) { FForms.append(Form); }
+
+void TApplication::RemoveForm(TForm *Form)
+{
+    FForms.removeOne(Form);
+    if (FMainForm == Form)
+        FMainForm = nullptr;
+}
+
+void TApplication::SetHintWindowClass(THintWindowClass Value)
+{
+    if (Value == FHintWindowClass)
+        return;
+    FHintWindowClass = Value;
+    HideHint(); // the next hint is made by the new class
+}
+
+void TApplication::CheckAccentColor()
+{
+    const uint32_t Accent = ReadAccentColorValue();
+    const bool Changed = FAccentKnown && Accent != FLastAccent;
+    FLastAccent = Accent;
+    FAccentKnown = true;
+    if (!Changed)
+        return;
+    for (TForm *Form : QList<TForm *>(FForms))
+        Dispatch([Form] { Form->ColorizationColorChanged(); });
+}
+
+void TApplication::ShowHintFor(QWidget *Control, const QPoint &At)
+{
+    HideHint();
+    if (!FHintWindowClass)
+        return;
+    FHint.reset(FHintWindowClass(nullptr));
+    FHintControl = Control;
+    const QScreen *Screen = QGuiApplication::screenAt(At);
+    const QRect Area = Screen ? Screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    TRect R = FHint->CalcHintRect(Area.width(), Control->toolTip(), nullptr);
+    const int32_t Width = R.Width(), Height = R.Height();
+    int32_t Left = std::clamp(At.x(), Area.left(), std::max(Area.left(), Area.right() - Width));
+    int32_t Top = At.y() + HintOffsetBelowCursor;
+    if (Top + Height > Area.bottom())
+        Top = At.y() - Height - 4;
+    FHint->ActivateHint(Rect(Left, Top, Left + Width, Top + Height), Control->toolTip());
+    QTimer::singleShot(HintHidePause, FHint.get(), [this] { HideHint(); });
+}
+
+void TApplication::HideHint()
+{
+    if (FHint)
+        FHint->hide();
+    FHint.reset();
+    FHintControl = nullptr;
+}
+
+bool TApplication::eventFilter(QObject *Watched, QEvent *Event)
+{
+    switch (Event->type()) {
+    case QEvent::ToolTip: {
+        auto *Control = qobject_cast<QWidget *>(Watched);
+        if (!Control || Control->toolTip().isEmpty())
+            return false;
+        if (auto *AsControl = dynamic_cast<TControl *>(Control); AsControl && !AsControl->ShowHint)
+            return true;
+        ShowHintFor(Control, static_cast<QHelpEvent *>(Event)->globalPos());
+        return true;
+    }
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        if (Watched == FHintControl)
+            HideHint();
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The application object: main form, modal loop, the one point where event handlers run,
+// the default error box, the hint-window class and the list of open forms.
+
+#include "Platform.Colors.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Exception;
+class QWidget;
+class TForm;
+class THintWindow;
+
+// Runs an event handler; an Exception that escapes it is shown in the default error box and
+// goes no further, so the window stays open.
+void Dispatch(const std::function<void()> &Handler);
+
+// Makes a hint window of a class; the application keeps one of these as its hint-window class.
+using THintWindowClass = THintWindow *(*)(QWidget *Owner);
+template <class T>
+THintWindow *NewHintWindow(QWidget *Owner)
+{
+    return new T(Owner);
+}
+
+class TApplication : public QObject
+{
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Shows an error that escaped an event handler; replaceable so tests can see it.
+    std::function<void(const QString &Message)> OnException;
+    void ShowException(const Exception &E);
+
+    TForm *MainForm() const { return FMainForm; }
+    bool MainFormOnTaskBar = true;
+    // Makes the form the main form when there is none yet.
+    void CreateForm(TForm *Form);
+    // Shows the main form and runs the message loop until it closes.
+    void Run();
+    void ProcessMessages();
+    bool Active() const;
+
+    // The open forms, oldest first.
+    const QList<TForm *> &Forms() const { return FForms; }
+    void AddForm(TForm *Form);
+    void RemoveForm(TForm *Form);
+
+    THintWindowClass HintWindowClass() const { return FHintWindowClass; }
+    void SetHintWindowClass(THintWindowClass Value);
+    int32_t HintHidePause = 2500;
+
+    // The name of the active visual style.
+    QString ActiveStyleName() const { return QStringLiteral("Windows"); }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void CheckAccentColor();
+    void ShowHintFor(QWidget *Control, const QPoint &At);
+    void HideHint();
+
+    TForm *FMainForm = nullptr;
+    QList<TForm *> FForms;
+    THintWindowClass FHintWindowClass;
+    std::unique_ptr<THintWindow> FHint;
+    QWidget *FHintControl = nullptr;
+    uint32_t FLastAccent = 0;
+    bool FAccentKnown = false;
+};
+
+// The one application object; exists while a TApplication lives.
+extern TApplication *Application;
+
+// The system's accent colour as the colourisation notification compares it: the raw DWORD of
+// "AccentColor", or 0 when it is missing.
+uint32_t ReadAccentColorValue();
+
+// Freezes the drawing of one window; only one window can be locked at a time. Passing null
+// releases whatever lock is held. False when another window holds the lock.
+bool LockWindowUpdate(QWidget *Window);
+QWidget *LockedWindow();

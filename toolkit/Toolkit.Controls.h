@@ -1,0 +1,63 @@
+#pragma once
+// Controls: widgets that are components too (owned by a form, with a name, a tag and a hint),
+// and the owner-drawn control with a canvas.
+
+#include "Toolkit.Components.h"
+#include "Toolkit.Graphics.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+// Window messages the forms send to their child controls.
+constexpr uint32_t WM_MOVE = 0x0003;
+constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
+constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr uint32_t WM_DWMCOLORIZATIONCOLORCHANGED = 0x0320;
+
+class TControl : public QWidget, public TComponent
+{
+public:
+    // A control is owned by AOwner and shown inside AParent (either may be null).
+    TControl(TComponent *AOwner, QWidget *AParent);
+
+    QString Hint() const { return toolTip(); }
+    void SetHint(const QString &Value) { setToolTip(Value); }
+    bool ShowHint = true;
+
+    TRect BoundsRect() const { return TRect::FromQRect(geometry()); }
+    void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) { setGeometry(ALeft, ATop, AWidth, AHeight); }
+
+    // A message sent by the form; a non-zero result stops a broadcast.
+    virtual intptr_t WindowMessage(uint32_t Msg, intptr_t WParam, intptr_t LParam);
+
+    QString ClassName() const override { return QStringLiteral("TControl"); }
+};
+
+// An owner-drawn control: Paint draws on Canvas, which is valid during painting.
+class TCustomControl : public TControl
+{
+public:
+    TCustomControl(TComponent *AOwner, QWidget *AParent);
+
+    TCanvas &Canvas() { return *FCanvas; }
+    void Invalidate() { update(); }
+
+protected:
+    virtual void Paint() {}
+    void paintEvent(QPaintEvent *Event) override;
+
+private:
+    TCanvas *FCanvas = nullptr;
+    TCanvas FIdleCanvas;
+};
+
+// The control a form's custom title bar hosts.
+class TTitleBarPanel : public TControl
+{
+public:
+    TTitleBarPanel(TComponent *AOwner, QWidget *AParent);
+    QString ClassName() const override { return QStringLiteral("TTitleBarPanel"); }
+};

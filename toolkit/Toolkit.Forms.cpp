@@ -1,0 +1,435 @@
+#include "Toolkit.Forms.h"
+
+#include "Toolkit.Application.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace {
+
+constexpr int32_t DefaultTitleBarHeight = 32;
+constexpr int32_t CaptionButtonWidth = 46;
+constexpr int32_t CaptionGlyphSize = 10;
+constexpr int32_t CaptionTextIndent = 12;
+constexpr int32_t ResizeMargin = 5;
+constexpr TColor CloseHoverBackground = RGB(232, 17, 35);
+constexpr TColor ClosePressedBackground = RGB(241, 112, 122);
+
+enum class TCaptionButton { None, Minimize, Maximize, Close };
+
+} // namespace
+
+bool IsSizeable(TFormBorderStyle Style)
+{
+    return Style == TFormBorderStyle::bsSizeable || Style == TFormBorderStyle::bsSizeToolWin;
+}
+
+// The title bar this system's forms draw for themselves.
+class TTitleStrip : public QWidget
+{
+public:
+    explicit TTitleStrip(TForm *Form) : QWidget(Form), FForm(Form) { setMouseTracking(true); }
+
+    QList<TCaptionButton> Buttons() const
+    {
+        switch (FForm->BorderStyle()) {
+        case TFormBorderStyle::bsSizeable:
+        case TFormBorderStyle::bsSingle:
+            return {TCaptionButton::Minimize, TCaptionButton::Maximize, TCaptionButton::Close};
+        case TFormBorderStyle::bsNone:
+            return {};
+        default:
+            return {TCaptionButton::Close};
+        }
+    }
+
+    QRect ButtonRect(qsizetype Index) const
+    {
+        const qsizetype Count = Buttons().size();
+        return QRect(width() - (Count - Index) * CaptionButtonWidth, 0, CaptionButtonWidth, height());
+    }
+
+    int32_t ButtonsWidth() const { return static_cast<int32_t>(Buttons().size()) * CaptionButtonWidth; }
+
+    TCaptionButton ButtonAt(const QPoint &At) const
+    {
+        const QList<TCaptionButton> All = Buttons();
+        for (qsizetype I = 0; I < All.size(); ++I)
+            if (ButtonRect(I).contains(At))
+                return All[I];
+        return TCaptionButton::None;
+    }
+
+    void LayoutHostedControl()
+    {
+        QWidget *Control = FForm->CustomTitleBar.Enabled ? FForm->CustomTitleBar.Control : nullptr;
+        if (!Control)
+            return;
+        if (Control->parentWidget() != this)
+            Control->setParent(this);
+        Control->setGeometry(0, 0, std::max(0, width() - ButtonsWidth()), height());
+        Control->show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const TCustomTitleBar &Bar = FForm->CustomTitleBar;
+        const bool Active = FForm->isActiveWindow();
+        QPainter Painter(this);
+        TCanvas Canvas(&Painter);
+        Canvas.Brush.Color = Active ? Bar.BackgroundColor : Bar.InactiveBackgroundColor;
+        Canvas.FillRect(Rect(0, 0, width(), height()));
+
+        if (Bar.ShowCaption) {
+            Canvas.Font.Name = QStringLiteral("Segoe UI");
+            Canvas.Font.SetSize(9);
+            Canvas.Font.Color = Active ? Bar.ForegroundColor : Bar.InactiveForegroundColor;
+            Canvas.Brush.Style = TBrushStyle::bsClear;
+            TRect Caption = Rect(CaptionTextIndent, 0, width() - ButtonsWidth(), height());
+            Canvas.DrawText(FForm->Caption(), Caption, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        }
+        const QList<TCaptionButton> All = Buttons();
+        for (qsizetype I = 0; I < All.size(); ++I)
+            PaintButton(Canvas, All[I], ButtonRect(I), Active);
+    }
+
+    void PaintButton(TCanvas &Canvas, TCaptionButton Button, const QRect &Area, bool Active)
+    {
+        const TCustomTitleBar &Bar = FForm->CustomTitleBar;
+        TColor Back = Active ? Bar.ButtonBackgroundColor : Bar.ButtonInactiveBackgroundColor;
+        TColor Fore = Active ? Bar.ButtonForegroundColor : Bar.ButtonInactiveForegroundColor;
+        const bool Close = Button == TCaptionButton::Close;
+        if (Button == FPressed && Button == FHover) {
+            Back = Close ? ClosePressedBackground : Bar.ButtonPressedBackgroundColor;
+            Fore = Close ? clWhite : Bar.ButtonPressedForegroundColor;
+        } else if (Button == FHover && FPressed == TCaptionButton::None) {
+            Back = Close ? CloseHoverBackground : Bar.ButtonHoverBackgroundColor;
+            Fore = Close ? clWhite : Bar.ButtonHoverForegroundColor;
+        }
+        Canvas.Brush.Style = TBrushStyle::bsSolid;
+        Canvas.Brush.Color = Back;
+        Canvas.FillRect(TRect::FromQRect(Area));
+
+        QPainter &P = Canvas.Painter();
+        P.save();
+        P.setRenderHint(QPainter::Antialiasing, Close);
+        P.setPen(QPen(ToQColor(Fore), 1));
+        P.setBrush(Qt::NoBrush);
+        const QPointF Centre = QRectF(Area).center();
+        const qreal Half = CaptionGlyphSize / 2.0;
+        switch (Button) {
+        case TCaptionButton::Minimize:
+            P.drawLine(QPointF(Centre.x() - Half, Centre.y() + 0.5), QPointF(Centre.x() + Half, Centre.y() + 0.5));
+            break;
+        case TCaptionButton::Maximize:
+            if (FForm->isMaximized()) {
+                P.drawRect(QRectF(Centre.x() - Half + 0.5, Centre.y() - Half + 2.5, CaptionGlyphSize - 2, CaptionGlyphSize - 2));
+                P.drawPolyline(QList<QPointF>{{Centre.x() - Half + 2.5, Centre.y() - Half + 2.5}, {Centre.x() - Half + 2.5, Centre.y() - Half + 0.5},
+                                              {Centre.x() + Half + 0.5, Centre.y() - Half + 0.5}, {Centre.x() + Half + 0.5, Centre.y() + Half - 2.5},
+                                              {Centre.x() + Half - 1.5, Centre.y() + Half - 2.5}});
+            } else
+                P.drawRect(QRectF(Centre.x() - Half + 0.5, Centre.y() - Half + 0.5, CaptionGlyphSize, CaptionGlyphSize));
+            break;
+        case TCaptionButton::Close:
+            P.drawLine(QPointF(Centre.x() - Half, Centre.y() - Half), QPointF(Centre.x() + Half, Centre.y() + Half));
+            P.drawLine(QPointF(Centre.x() - Half, Centre.y() + Half), QPointF(Centre.x() + Half, Centre.y() - Half));
+            break;
+        case TCaptionButton::None:
+            break;
+        }
+        P.restore();
+    }
+
+    void mouseMoveEvent(QMouseEvent *Event) override
+    {
+        if (FDragging && (Event->buttons() & Qt::LeftButton)) {
+            FForm->move(Event->globalPosition().toPoint() - FDragOffset);
+            return;
+        }
+        const TCaptionButton Hover = ButtonAt(Event->position().toPoint());
+        if (Hover != FHover) {
+            FHover = Hover;
+            update();
+        }
+    }
+
+    void leaveEvent(QEvent *) override
+    {
+        FHover = TCaptionButton::None;
+        update();
+    }
+
+    void mousePressEvent(QMouseEvent *Event) override
+    {
+        if (Event->button() != Qt::LeftButton)
+            return;
+        FPressed = ButtonAt(Event->position().toPoint());
+        if (FPressed != TCaptionButton::None) {
+            update();
+            return;
+        }
+        // Let the window manager move the window; without one, move it here.
+        if (FForm->windowHandle() && FForm->windowHandle()->startSystemMove())
+            return;
+        FDragging = true;
+        FDragOffset = Event->globalPosition().toPoint() - FForm->frameGeometry().topLeft();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *Event) override
+    {
+        FDragging = false;
+        const TCaptionButton Pressed = FPressed;
+        FPressed = TCaptionButton::None;
+        update();
+        if (Pressed == TCaptionButton::None || ButtonAt(Event->position().toPoint()) != Pressed)
+            return;
+        switch (Pressed) {
+        case TCaptionButton::Minimize:
+            FForm->showMinimized();
+            break;
+        case TCaptionButton::Maximize:
+            FForm->isMaximized() ? FForm->showNormal() : FForm->showMaximized();
+            break;
+        case TCaptionButton::Close:
+            FForm->Close();
+            break;
+        case TCaptionButton::None:
+            break;
+        }
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *Event) override
+    {
+        if (ButtonAt(Event->position().toPoint()) == TCaptionButton::None && IsSizeable(FForm->BorderStyle()))
+            FForm->isMaximized() ? FForm->showNormal() : FForm->showMaximized();
+    }
+
+private:
+    TForm *FForm;
+    TCaptionButton FHover = TCaptionButton::None, FPressed = TCaptionButton::None;
+    bool FDragging = false;
+    QPoint FDragOffset;
+};
+
+TForm::TForm(TComponent *AOwner)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), TComponent(AOwner),
+      FTitleStrip(new TTitleStrip(this)), FClientArea(new QWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    installEventFilter(this);
+    FClientArea->setMouseTracking(true);
+    FClientArea->installEventFilter(this);
+    resize(640, 480);
+    LayoutFrame();
+    if (Application)
+        Application->AddForm(this);
+}
+
+TForm::~TForm()
+{
+    if (LockedWindow() == this)
+        LockWindowUpdate(nullptr);
+    if (Application)
+        Application->RemoveForm(this);
+}
+
+void TForm::SetCaption(const QString &Value)
+{
+    setWindowTitle(Value);
+    FTitleStrip->update();
+}
+
+void TForm::SetColor(TColor Value)
+{
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    update();
+}
+
+void TForm::SetFont(const TFont &Value)
+{
+    FFont = Value;
+    QWidget::setFont(FFont.ToQFont());
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    if (Value == FBorderStyle)
+        return;
+    FBorderStyle = Value;
+    LayoutFrame();
+}
+
+void TForm::SetAlphaBlend(bool Value)
+{
+    FAlphaBlend = Value;
+    setWindowOpacity(FAlphaBlend ? FAlphaBlendValue / 255.0 : 1.0);
+}
+
+void TForm::SetAlphaBlendValue(uint8_t Value)
+{
+    FAlphaBlendValue = Value;
+    if (FAlphaBlend)
+        setWindowOpacity(Value / 255.0);
+}
+
+void TForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight)
+{
+    setGeometry(ALeft, ATop, AWidth, AHeight);
+}
+
+int32_t TForm::TitleBarHeightInForce() const
+{
+    if (FBorderStyle == TFormBorderStyle::bsNone)
+        return 0;
+    return CustomTitleBar.Enabled ? CustomTitleBar.Height : DefaultTitleBarHeight;
+}
+
+void TForm::TitleBarChanged()
+{
+    LayoutFrame();
+    FTitleStrip->update();
+}
+
+void TForm::LayoutFrame()
+{
+    const int32_t Title = TitleBarHeightInForce();
+    FTitleStrip->setVisible(Title > 0);
+    FTitleStrip->setGeometry(0, 0, width(), Title);
+    FTitleStrip->LayoutHostedControl();
+    FClientArea->setGeometry(0, Title, width(), std::max(0, height() - Title));
+}
+
+TModalResult TForm::ShowModal()
+{
+    ModalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    FInModalLoop = true;
+    QEventLoop Loop;
+    while (ModalResult == mrNone && isVisible())
+        Loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+    FInModalLoop = false;
+    if (ModalResult == mrNone)
+        ModalResult = mrCancel;
+    hide();
+    setWindowModality(Qt::NonModal);
+    return ModalResult;
+}
+
+void TForm::Close()
+{
+    if (FInModalLoop && ModalResult == mrNone)
+        ModalResult = mrCancel;
+    QWidget::close();
+}
+
+intptr_t TForm::BroadcastToChildren(uint32_t Msg, intptr_t WParam, intptr_t LParam)
+{
+    for (QObject *Child : FClientArea->children())
+        if (auto *Control = dynamic_cast<TControl *>(Child))
+            if (const intptr_t Result = Control->WindowMessage(Msg, WParam, LParam))
+                return Result;
+    return 0;
+}
+
+void TForm::DoShow()
+{
+    if (OnShow)
+        OnShow(this);
+}
+
+void TForm::paintEvent(QPaintEvent *)
+{
+    QPainter Painter(this);
+    Painter.fillRect(rect(), ToQColor(FColor));
+}
+
+void TForm::showEvent(QShowEvent *)
+{
+    Dispatch([this] { DoShow(); });
+}
+
+void TForm::moveEvent(QMoveEvent *)
+{
+    Dispatch([this] { Moved(); });
+}
+
+void TForm::resizeEvent(QResizeEvent *)
+{
+    LayoutFrame();
+    Dispatch([this] { Resized(); });
+}
+
+void TForm::changeEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::ActivationChange) {
+        FTitleStrip->update();
+        const bool Now = isActiveWindow();
+        Dispatch([this, Now] { Activated(Now); });
+    } else if (Event->type() == QEvent::WindowStateChange)
+        FTitleStrip->update();
+    QWidget::changeEvent(Event);
+}
+
+void TForm::closeEvent(QCloseEvent *Event)
+{
+    bool CanClose = true;
+    Dispatch([&] {
+        if (OnCloseQuery)
+            CanClose = OnCloseQuery(this);
+    });
+    if (!CanClose)
+        Event->ignore();
+}
+
+Qt::Edges TForm::EdgesAt(const QPoint &Local) const
+{
+    Qt::Edges Edges;
+    if (!IsSizeable(FBorderStyle) || !CanResizeNow() || isMaximized())
+        return Edges;
+    if (Local.x() < ResizeMargin)
+        Edges |= Qt::LeftEdge;
+    if (Local.x() >= width() - ResizeMargin)
+        Edges |= Qt::RightEdge;
+    if (Local.y() < ResizeMargin)
+        Edges |= Qt::TopEdge;
+    if (Local.y() >= height() - ResizeMargin)
+        Edges |= Qt::BottomEdge;
+    return Edges;
+}
+
+bool TForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The edges of a frameless window: resize from them when the border style allows.
+    const bool Frame = Watched == this || Watched == FClientArea;
+    if (Frame && (Event->type() == QEvent::MouseMove || Event->type() == QEvent::MouseButtonPress)) {
+        const auto *Mouse = static_cast<QMouseEvent *>(Event);
+        const Qt::Edges Edges = EdgesAt(mapFromGlobal(Mouse->globalPosition().toPoint()));
+        if (Event->type() == QEvent::MouseMove && Mouse->buttons() == Qt::NoButton) {
+            const bool Diagonal = Edges == (Qt::LeftEdge | Qt::TopEdge) || Edges == (Qt::RightEdge | Qt::BottomEdge);
+            const bool Anti = Edges == (Qt::RightEdge | Qt::TopEdge) || Edges == (Qt::LeftEdge | Qt::BottomEdge);
+            if (Diagonal)
+                setCursor(Qt::SizeFDiagCursor);
+            else if (Anti)
+                setCursor(Qt::SizeBDiagCursor);
+            else if (Edges & (Qt::LeftEdge | Qt::RightEdge))
+                setCursor(Qt::SizeHorCursor);
+            else if (Edges)
+                setCursor(Qt::SizeVerCursor);
+            else
+                unsetCursor();
+        } else if (Event->type() == QEvent::MouseButtonPress && Edges && windowHandle()) {
+            windowHandle()->startSystemResize(Edges);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}

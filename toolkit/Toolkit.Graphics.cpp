@@ -1,0 +1,370 @@
+#include "Toolkit.Graphics.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cmath>
+
+namespace {
+
+int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator)
+{
+    const double Exact = static_cast<double>(Number) * Numerator / Denominator;
+    return static_cast<int32_t>(Exact < 0 ? std::ceil(Exact - 0.5) : std::floor(Exact + 0.5));
+}
+
+// Faces the program names that are rarely installed here, and what draws them.
+struct TFaceSubstitute
+{
+    const char *Face;
+    const char *Substitute;
+    int Weight;
+};
+
+const TFaceSubstitute FaceSubstitutes[] = {
+    {"Segoe UI", "Open Sans", QFont::Normal},
+    {"Segoe UI Semibold", "Open Sans", QFont::DemiBold},
+    {"Segoe UI Light", "Open Sans", QFont::Light},
+    {"Segoe UI Bold", "Open Sans", QFont::Bold},
+    {"Tahoma", "DejaVu Sans", QFont::Normal},
+    {"Impact", "DejaVu Sans", QFont::Black},
+};
+
+// Text with its accelerator marks taken out: "&&" stands for "&", "&x" underlines x.
+QString StripPrefix(const QString &Text, qsizetype &Underlined)
+{
+    QString Plain;
+    Underlined = -1;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        if (Text[I] != QLatin1Char('&')) {
+            Plain += Text[I];
+            continue;
+        }
+        if (++I >= Text.size())
+            break;
+        if (Text[I] != QLatin1Char('&'))
+            Underlined = Plain.size();
+        Plain += Text[I];
+    }
+    return Plain;
+}
+
+// Breaks one paragraph into lines no wider than Width, at blanks; a word wider than Width
+// stands alone on its line.
+QStringList WrapParagraph(const QString &Paragraph, const QFontMetricsF &Metrics, qreal Width)
+{
+    QStringList Lines;
+    QString Line;
+    for (const QString &Word : Paragraph.split(QLatin1Char(' '))) {
+        const QString Candidate = Line.isEmpty() ? Word : Line + QLatin1Char(' ') + Word;
+        if (!Line.isEmpty() && Metrics.horizontalAdvance(Candidate) > Width) {
+            Lines.append(Line);
+            Line = Word;
+        } else
+            Line = Candidate;
+    }
+    Lines.append(Line);
+    return Lines;
+}
+
+} // namespace
+
+QColor ToQColor(TColor Color, int Alpha)
+{
+    const TColor C = ColorToRGB(Color);
+    return QColor(GetRValue(C), GetGValue(C), GetBValue(C), Alpha);
+}
+
+TColor FromQColor(const QColor &Color) { return RGB(Color.red(), Color.green(), Color.blue()); }
+
+bool IsFontInstalled(const QString &Name)
+{
+    return QFontDatabase::families().contains(Name, Qt::CaseInsensitive);
+}
+
+QString SubstituteFontFace(const QString &Name, int &Weight)
+{
+    for (const TFaceSubstitute &Entry : FaceSubstitutes)
+        if (Name.compare(QLatin1String(Entry.Face), Qt::CaseInsensitive) == 0) {
+            if (IsFontInstalled(Name))
+                return Name;
+            if (Entry.Weight != QFont::Normal)
+                Weight = Entry.Weight;
+            return QLatin1String(Entry.Substitute);
+        }
+    return Name;
+}
+
+int32_t TFont::Size() const { return -MulDiv(FHeight, 72, ScreenPixelsPerInch); }
+
+void TFont::SetSize(int32_t Points) { FHeight = -MulDiv(Points, ScreenPixelsPerInch, 72); }
+
+QFont TFont::ToQFont() const
+{
+    int Weight = (Style & fsBold) ? QFont::Bold : QFont::Normal;
+    QFont Font(SubstituteFontFace(Name, Weight));
+    Font.setWeight(static_cast<QFont::Weight>(Weight));
+    Font.setItalic(Style & fsItalic);
+    Font.setUnderline(Style & fsUnderline);
+    Font.setStrikeOut(Style & fsStrikeOut);
+    Font.setStyleStrategy(QFont::PreferAntialias);
+    if (FHeight < 0)
+        Font.setPixelSize(std::max(1, -FHeight));
+    else if (FHeight > 0) {
+        // A positive height is the whole cell: scale the character height to fit it.
+        Font.setPixelSize(100);
+        const qreal Cell = QFontMetricsF(Font).height();
+        Font.setPixelSize(std::max(1, static_cast<int>(std::lround(FHeight * 100.0 / Cell))));
+    }
+    return Font;
+}
+
+TCanvas::~TCanvas() { Release(); }
+
+QPainter &TCanvas::Painter()
+{
+    if (FPainter)
+        return *FPainter;
+    FOwnPainter = std::make_unique<QPainter>(FDevice);
+    FPainter = FOwnPainter.get();
+    return *FPainter;
+}
+
+void TCanvas::Release()
+{
+    if (FOwnPainter) {
+        FOwnPainter->end();
+        FOwnPainter.reset();
+        FPainter = nullptr;
+    }
+}
+
+void TCanvas::ApplyPen(QPainter &P) const
+{
+    if (Pen.Style == TPenStyle::psClear) {
+        P.setPen(Qt::NoPen);
+        return;
+    }
+    QPen QtPen(ToQColor(Pen.Color));
+    QtPen.setWidth(std::max(1, Pen.Width)); // width 0 draws one pixel, as 1 does
+    QtPen.setJoinStyle(Qt::MiterJoin);
+    QtPen.setCapStyle(Qt::FlatCap);
+    QtPen.setStyle(Pen.Style == TPenStyle::psDash ? Qt::DashLine : Pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine);
+    P.setPen(QtPen);
+}
+
+void TCanvas::ApplyBrush(QPainter &P) const
+{
+    P.setBrush(Brush.Style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(Brush.Color)));
+}
+
+void TCanvas::FillRect(const TRect &R)
+{
+    if (Brush.Style == TBrushStyle::bsClear || R.Width() <= 0 || R.Height() <= 0)
+        return;
+    Painter().fillRect(R.ToQRect(), ToQColor(Brush.Color));
+}
+
+// GDI centres the pen on the figure's edge, whose right and bottom lie one pixel inside; an
+// odd pen covers as many pixels on each side of the edge pixel, an even one one more outside.
+QRectF TCanvas::OutlineRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const
+{
+    const qreal Offset = std::max(1, Pen.Width) % 2 ? 0.5 : 0.0;
+    return QRectF(X1 + Offset, Y1 + Offset, X2 - X1 - 1, Y2 - Y1 - 1);
+}
+
+void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+{
+    QPainter &P = Painter();
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    if (Brush.Style != TBrushStyle::bsClear)
+        P.fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), ToQColor(Brush.Color));
+    ApplyPen(P);
+    P.setBrush(Qt::NoBrush);
+    P.drawRect(OutlineRect(X1, Y1, X2, Y2));
+    P.restore();
+}
+
+void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3)
+{
+    QPainter &P = Painter();
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, true);
+    ApplyPen(P);
+    ApplyBrush(P);
+    P.drawRoundedRect(OutlineRect(X1, Y1, X2, Y2), X3 / 2.0, Y3 / 2.0);
+    P.restore();
+}
+
+void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+{
+    QPainter &P = Painter();
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, true);
+    ApplyPen(P);
+    ApplyBrush(P);
+    P.drawEllipse(OutlineRect(X1, Y1, X2, Y2));
+    P.restore();
+}
+
+void TCanvas::LineTo(int32_t X, int32_t Y)
+{
+    // GDI leaves out the end point of a line.
+    QPainter &P = Painter();
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    ApplyPen(P);
+    const QPointF From(FPenPos.X + 0.5, FPenPos.Y + 0.5);
+    const QPointF To(X + 0.5, Y + 0.5);
+    const QPointF Direction = To - From;
+    const qreal Length = std::hypot(Direction.x(), Direction.y());
+    if (Length > 0)
+        P.drawLine(From, To - Direction / Length * 0.5);
+    P.restore();
+    FPenPos = {X, Y};
+}
+
+void TCanvas::Pixel(int32_t X, int32_t Y, TColor Color) { Painter().fillRect(QRect(X, Y, 1, 1), ToQColor(Color)); }
+
+void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text)
+{
+    QPainter &P = Painter();
+    const QFont QtFont = Font.ToQFont();
+    const QFontMetrics Metrics(QtFont);
+    if (Brush.Style != TBrushStyle::bsClear)
+        P.fillRect(QRect(X, Y, Metrics.horizontalAdvance(Text), Metrics.height()), ToQColor(Brush.Color));
+    P.save();
+    P.setFont(QtFont);
+    P.setPen(ToQColor(Font.Color));
+    P.drawText(QPoint(X, Y + Metrics.ascent()), Text);
+    P.restore();
+}
+
+int32_t TCanvas::TextWidth(const QString &Text) { return TextExtent(Text).width(); }
+
+int32_t TCanvas::TextHeight(const QString &Text) { return TextExtent(Text).height(); }
+
+QSize TCanvas::TextExtent(const QString &Text)
+{
+    const QFontMetrics Metrics(Font.ToQFont());
+    return QSize(Metrics.horizontalAdvance(Text), Metrics.height());
+}
+
+int32_t TCanvas::DrawText(const QString &Text, TRect &R, uint32_t Flags)
+{
+    const QFont QtFont = Font.ToQFont();
+    const QFontMetricsF Metrics(QtFont);
+    const qreal LineHeight = std::ceil(Metrics.height());
+
+    qsizetype Underlined = -1;
+    QString Plain = (Flags & DT_NOPREFIX) ? Text : StripPrefix(Text, Underlined);
+    if (Flags & DT_HIDEPREFIX)
+        Underlined = -1;
+
+    QStringList Lines;
+    if (Flags & DT_SINGLELINE)
+        Lines.append(QString(Plain).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    else
+        for (const QString &Paragraph : QString(Plain).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
+            Lines += (Flags & DT_WORDBREAK) ? WrapParagraph(Paragraph, Metrics, R.Width()) : QStringList{Paragraph};
+
+    const int32_t TextHeight = static_cast<int32_t>(LineHeight * Lines.size());
+    if (Flags & DT_CALCRECT) {
+        qreal Widest = 0;
+        for (const QString &Line : Lines)
+            Widest = std::max(Widest, Metrics.horizontalAdvance(Line));
+        R.Right = R.Left + static_cast<int32_t>(std::ceil(Widest));
+        R.Bottom = R.Top + TextHeight;
+        return TextHeight;
+    }
+
+    // Lines beyond the rectangle are cut; the last one that shows ends in "…" when asked.
+    const qsizetype Fitting = std::max<qsizetype>(1, static_cast<qsizetype>(R.Height() / LineHeight));
+    const bool Ellipsis = Flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS);
+    if (Ellipsis && Lines.size() > Fitting) {
+        const QString Rest = Lines.mid(Fitting - 1).join(QLatin1Char(' '));
+        Lines = Lines.mid(0, Fitting);
+        const QString Mark = QStringLiteral("\u2026");
+        QString Last = Metrics.elidedText(Rest, Qt::ElideRight, R.Width());
+        if (!Last.endsWith(Mark)) // the rest fits on the line: the cut still has to show
+            Last = Metrics.elidedText(Lines.last(), Qt::ElideRight, R.Width() - Metrics.horizontalAdvance(Mark)) + Mark;
+        Lines.last() = Last;
+    }
+    if (Ellipsis)
+        for (QString &Line : Lines)
+            if (Metrics.horizontalAdvance(Line) > R.Width())
+                Line = Metrics.elidedText(Line, Qt::ElideRight, R.Width());
+
+    qreal Y = R.Top;
+    if ((Flags & DT_SINGLELINE) && (Flags & DT_VCENTER))
+        Y = (R.Top + R.Bottom - LineHeight) / 2; // GDI centres only single lines
+    else if ((Flags & DT_SINGLELINE) && (Flags & DT_BOTTOM))
+        Y = R.Bottom - LineHeight;
+
+    QPainter &P = Painter();
+    P.save();
+    if (!(Flags & DT_NOCLIP))
+        P.setClipRect(R.ToQRect(), Qt::IntersectClip);
+    P.setFont(QtFont);
+    P.setLayoutDirection((Flags & DT_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight);
+    qsizetype Consumed = 0;
+    for (const QString &Line : Lines) {
+        const qreal Width = Metrics.horizontalAdvance(Line);
+        qreal X = R.Left;
+        if (Flags & DT_CENTER)
+            X = R.Left + (R.Width() - Width) / 2;
+        else if (Flags & DT_RIGHT)
+            X = R.Right - Width;
+        X = std::floor(X);
+        if (Brush.Style != TBrushStyle::bsClear)
+            P.fillRect(QRectF(X, Y, Width, LineHeight), ToQColor(Brush.Color));
+        P.setPen(ToQColor(Font.Color));
+        P.drawText(QPointF(X, Y + Metrics.ascent()), Line);
+        if (Underlined >= Consumed && Underlined < Consumed + Line.size()) {
+            const qsizetype At = Underlined - Consumed;
+            const qreal From = X + Metrics.horizontalAdvance(Line.left(At));
+            const qreal Under = Y + Metrics.ascent() + Metrics.underlinePos();
+            P.drawLine(QPointF(From, Under), QPointF(From + Metrics.horizontalAdvance(Line[At]), Under));
+        }
+        Consumed += Line.size() + 1;
+        Y += LineHeight;
+    }
+    P.restore();
+    return TextHeight;
+}
+
+void TCanvas::CopyRect(const TRect &Dest, TCanvas &Source, const TRect &SourceRect)
+{
+    const QImage *Image = dynamic_cast<QImage *>(Source.Device());
+    if (!Image || Dest.Width() == 0 || Dest.Height() == 0)
+        return;
+    Source.Release();
+    QPainter &P = Painter();
+    P.save();
+    P.setCompositionMode(QPainter::CompositionMode_Source);
+    P.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    P.drawImage(QRectF(Dest.ToQRect()), *Image, QRectF(SourceRect.ToQRect()));
+    P.restore();
+}
+
+void TCanvas::Draw(int32_t X, int32_t Y, const QImage &Image, uint8_t Opacity)
+{
+    QPainter &P = Painter();
+    P.save();
+    P.setOpacity(Opacity / 255.0);
+    P.drawImage(QPoint(X, Y), Image);
+    P.restore();
+}
+
+void TCanvas::StretchDraw(const TRect &R, const QImage &Image, uint8_t Opacity, bool Smooth)
+{
+    QPainter &P = Painter();
+    P.save();
+    P.setOpacity(Opacity / 255.0);
+    P.setRenderHint(QPainter::SmoothPixmapTransform, Smooth);
+    P.drawImage(QRectF(R.ToQRect()), Image);
+    P.restore();
+}

@@ -1,0 +1,147 @@
+#include "Toolkit.Threads.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+#include <deque>
+#include <exception>
+
+namespace {
+
+struct TSyncCall
+{
+    const std::function<void()> *Call;
+    std::exception_ptr Error;
+    bool Done = false;
+};
+
+std::mutex SyncLock;
+std::condition_variable SyncDone;
+std::deque<TSyncCall *> SyncQueue;
+std::atomic<int> RunningThreads{0};
+
+} // namespace
+
+bool TThread::IsMainThread()
+{
+    const QCoreApplication *App = QCoreApplication::instance();
+    return !App || QThread::currentThread() == App->thread();
+}
+
+void CheckSynchronize()
+{
+    for (;;) {
+        TSyncCall *Next = nullptr;
+        {
+            std::lock_guard Guard(SyncLock);
+            if (SyncQueue.empty())
+                return;
+            Next = SyncQueue.front();
+            SyncQueue.pop_front();
+        }
+        try {
+            (*Next->Call)();
+        } catch (...) {
+            Next->Error = std::current_exception();
+        }
+        {
+            std::lock_guard Guard(SyncLock);
+            Next->Done = true;
+        }
+        SyncDone.notify_all();
+    }
+}
+
+void TThread::Synchronize(const std::function<void()> &Call)
+{
+    if (IsMainThread()) {
+        Call();
+        return;
+    }
+    TSyncCall Pending{&Call, nullptr, false};
+    {
+        std::lock_guard Guard(SyncLock);
+        SyncQueue.push_back(&Pending);
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    std::unique_lock Guard(SyncLock);
+    SyncDone.wait(Guard, [&] { return Pending.Done; });
+    if (Pending.Error)
+        std::rethrow_exception(Pending.Error);
+}
+
+void WaitForAllThreads()
+{
+    while (RunningThreads > 0) {
+        CheckSynchronize();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QCoreApplication::sendPostedEvents(); // threads that free themselves do it now
+    CheckSynchronize();
+}
+
+void Sleep(uint32_t Milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds)); }
+
+TThread::TThread(bool CreateSuspended)
+{
+    if (!CreateSuspended)
+        Start();
+}
+
+TThread::~TThread()
+{
+    if (FThread.joinable()) {
+        if (std::this_thread::get_id() == FThread.get_id())
+            FThread.detach();
+        else
+            FThread.join();
+    }
+}
+
+void TThread::Start()
+{
+    if (FStarted.exchange(true))
+        return;
+    ++RunningThreads;
+    FThread = std::thread([this] { Run(); });
+}
+
+void TThread::Run()
+{
+    try {
+        Execute();
+    } catch (...) {
+        // An error that ends the thread has nobody to go to; the thread just ends.
+    }
+    const bool FreeMe = FreeOnTerminate;
+    {
+        std::lock_guard Guard(FLock);
+        FFinished = true;
+    }
+    FFinishedSignal.notify_all();
+    if (FreeMe)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    --RunningThreads; // after the deletion is queued, so waiting for all threads sees it
+
+}
+
+void TThread::WaitFor()
+{
+    if (!FStarted)
+        return;
+    if (IsMainThread()) {
+        // The thread may be waiting for a synchronised call: keep serving them.
+        for (;;) {
+            CheckSynchronize();
+            std::unique_lock Guard(FLock);
+            if (FFinishedSignal.wait_for(Guard, std::chrono::milliseconds(2), [this] { return FFinished.load(); }))
+                break;
+        }
+    } else {
+        std::unique_lock Guard(FLock);
+        FFinishedSignal.wait(Guard, [this] { return FFinished.load(); });
+    }
+    if (FThread.joinable())
+        FThread.join();
+}

@@ -1,0 +1,31 @@
+// pakvista-gallery FOLDER: renders the program's windows and controls into PNG pictures.
+
+#include "Gallery.h"
+#include "Lumo.ThemeManager.h"
+#include "Toolkit.Application.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+bool SaveShot(const QImage &Image, const QString &Folder, const QString &Name)
+{
+    const QString FileName = Folder + QLatin1Char('/') + Name;
+    const bool Saved = Image.save(FileName, "png");
+    std::printf("%s %s\n", Saved ? "wrote" : "could not write", qPrintable(FileName));
+    return Saved;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication Qt(argc, argv);
+    TApplication App;
+    const QStringList Arguments = QApplication::arguments();
+    const QString Folder = Arguments.size() > 1 ? Arguments[1] : QStringLiteral("build/snapshots");
+    QDir().mkpath(Folder);
+    InitializeTheme();
+    ThemeGallery(Folder);
+    FinalizeTheme();
+    return 0;
+}
