@@ -20,6 +20,8 @@ public:
     uint32_t Interval() const { return FInterval; }
     void SetInterval(uint32_t Value);
     std::function<void(TTimer *Sender)> OnTimer;
+    // The interval the timer really ticks at, in milliseconds; 0 when it is stopped.
+    int32_t EffectiveInterval() const { return FTimer.isActive() ? FTimer.interval() : 0; }
 
     QString ClassName() const override { return QStringLiteral("TTimer"); }
 

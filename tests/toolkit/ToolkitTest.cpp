@@ -1,0 +1,77 @@
+#include "GuiTest.h"
+#include "Platform.Exceptions.h"
+#include "Toolkit.Application.h"
+#include "Toolkit.Forms.h"
+#include "Toolkit.Timers.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(Dispatch, ShowsAnEscapedErrorAndGoesOn)
+{
+    QStringList Shown;
+    Application->OnException = [&](const QString &Message) { Shown.append(Message); };
+    Dispatch([] { throw EInOutError(QStringLiteral("No such file or directory"), QStringLiteral("x")); });
+    bool Ran = false;
+    Dispatch([&] { Ran = true; });
+    EXPECT_EQ(Shown, QStringList({"No such file or directory"}));
+    EXPECT_TRUE(Ran);
+
+    TTimer Timer;
+    Timer.SetInterval(20);
+    Timer.OnTimer = [](TTimer *Sender) {
+        Sender->SetEnabled(false);
+        throw Exception(QStringLiteral("from a timer"));
+    };
+    EXPECT_TRUE(WaitUntil([&] { return Shown.size() == 2; }));
+    EXPECT_EQ(Shown.last(), QStringLiteral("from a timer"));
+    Application->OnException = nullptr;
+}
+
+TEST(Timer, NeverTicksFasterThanTheSystemTimer)
+{
+    TTimer Timer;
+    Timer.SetInterval(1);
+    EXPECT_EQ(Timer.EffectiveInterval(), 16);
+    Timer.SetInterval(100);
+    EXPECT_EQ(Timer.EffectiveInterval(), 100);
+    Timer.SetEnabled(false);
+    EXPECT_EQ(Timer.EffectiveInterval(), 0);
+}
+
+TEST(Components, OwnersReleaseWhatTheyOwn)
+{
+    auto *Owner = new TComponent();
+    auto *Child = new TComponent(Owner);
+    auto *Grandchild = new TComponent(Child);
+    Grandchild->Tag = 7;
+    EXPECT_EQ(Owner->ComponentCount(), 1);
+    EXPECT_EQ(Child->Components().first()->Tag, 7);
+    delete Grandchild;
+    EXPECT_EQ(Child->ComponentCount(), 0);
+    delete Owner; // takes the child with it
+}
+
+TEST(Forms, ModalLoopReturnsTheModalResult)
+{
+    TForm Dialog;
+    QTimer::singleShot(50, &Dialog, [&] { Dialog.ModalResult = mrYes; });
+    EXPECT_EQ(Dialog.ShowModal(), mrYes);
+    EXPECT_FALSE(Dialog.isVisible());
+
+    QTimer::singleShot(50, &Dialog, [&] { Dialog.Close(); });
+    EXPECT_EQ(Dialog.ShowModal(), mrCancel);
+    EXPECT_TRUE(Application->Forms().contains(&Dialog));
+}
+
+TEST(Forms, WindowUpdateLockHoldsOneWindowAtATime)
+{
+    TForm A, B;
+    EXPECT_TRUE(LockWindowUpdate(&A));
+    EXPECT_FALSE(LockWindowUpdate(&B));
+    EXPECT_TRUE(B.updatesEnabled());
+    LockWindowUpdate(nullptr);
+    EXPECT_TRUE(A.updatesEnabled());
+    EXPECT_EQ(LockedWindow(), nullptr);
+}
