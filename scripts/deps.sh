@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  fonts-open-sans fonts-dejavu-core fonts-material-design-icons-iconfont
+  fonts-open-sans fonts-dejavu-core fonts-material-design-icons-iconfont fonts-symbola
 )
 
 missing=()

@@ -32,9 +32,24 @@ public:
 
     // A message sent by the form; a non-zero result stops a broadcast.
     virtual intptr_t WindowMessage(uint32_t Msg, intptr_t WParam, intptr_t LParam);
+    // A key nobody took (Enter, Escape …), offered by the form to every control; true takes it.
+    virtual bool DialogKey(int Key, Qt::KeyboardModifiers Modifiers);
+
+    // The control's colour; with ParentColor it is its parent's.
+    TColor Color() const;
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
 
     QString ClassName() const override { return QStringLiteral("TControl"); }
+
+private:
+    TColor FColor = clBtnFace;
+    bool FParentColor = false;
 };
+
+// The colour a widget shows: a control's colour, a form's colour, else the window colour.
+TColor WidgetColor(const QWidget *Widget);
 
 // An owner-drawn control: Paint draws on Canvas, which is valid during painting.
 class TCustomControl : public TControl

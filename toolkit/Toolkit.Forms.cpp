@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -388,6 +389,18 @@ void TForm::closeEvent(QCloseEvent *Event)
     });
     if (!CanClose)
         Event->ignore();
+}
+
+void TForm::keyPressEvent(QKeyEvent *Event)
+{
+    bool Taken = false;
+    Dispatch([&] {
+        for (QWidget *Child : findChildren<QWidget *>())
+            if (auto *Control = dynamic_cast<TControl *>(Child); Control && !Taken)
+                Taken = Control->DialogKey(Event->key(), Event->modifiers());
+    });
+    if (!Taken)
+        QWidget::keyPressEvent(Event);
 }
 
 Qt::Edges TForm::EdgesAt(const QPoint &Local) const

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 
 #include <cmath>
@@ -30,7 +31,40 @@ const TFaceSubstitute FaceSubstitutes[] = {
     {"Segoe UI Bold", "Open Sans", QFont::Bold},
     {"Tahoma", "DejaVu Sans", QFont::Normal},
     {"Impact", "DejaVu Sans", QFont::Black},
+    {"Segoe Fluent Icons", "Material Icons", QFont::Normal},
+    {"Segoe MDL2 Assets", "Material Icons", QFont::Normal},
 };
+
+// The icon faces' code points the program uses, and the glyph that draws each in the
+// substitute icon face.
+struct TIconGlyph
+{
+    char16_t Segoe;
+    char16_t Substitute;
+};
+
+const TIconGlyph IconGlyphs[] = {
+    {0xE734, 0xE838}, // favourite star
+    {0xE838, 0xE2C8}, // open folder
+    {0xEE40, 0xE873}, // document
+    {0xE62F, 0xE14D}, // copy
+    {0xE711, 0xE5CD}, // close
+    {0xE768, 0xE037}, // play
+    {0xE74D, 0xE872}, // delete
+    {0xE72C, 0xE5D5}, // refresh
+    {0xE8A7, 0xE89E}, // open in a new window
+    {0xE946, 0xE88E}, // information
+    {0xE721, 0xE8B6}, // search
+    {0xE713, 0xE8B8}, // settings
+    {0xE78C, 0xE161}, // save
+    {0xE8C8, 0xE14D}, // copy (older code point)
+};
+
+bool IsIconFace(const QString &Name)
+{
+    return Name.compare(QLatin1String("Segoe Fluent Icons"), Qt::CaseInsensitive) == 0
+           || Name.compare(QLatin1String("Segoe MDL2 Assets"), Qt::CaseInsensitive) == 0;
+}
 
 // Text with its accelerator marks taken out: "&&" stands for "&", "&x" underlines x.
 QString StripPrefix(const QString &Text, qsizetype &Underlined)
@@ -81,7 +115,28 @@ TColor FromQColor(const QColor &Color) { return RGB(Color.red(), Color.green(), 
 
 bool IsFontInstalled(const QString &Name)
 {
-    return QFontDatabase::families().contains(Name, Qt::CaseInsensitive);
+    static QHash<QString, bool> Known; // the font list is long; ask it once per face
+    const QString Key = Name.toLower();
+    const auto Found = Known.constFind(Key);
+    if (Found != Known.constEnd())
+        return *Found;
+    const bool Installed = QFontDatabase::families().contains(Name, Qt::CaseInsensitive);
+    Known.insert(Key, Installed);
+    return Installed;
+}
+
+QString TFont::DisplayText(const QString &Text) const
+{
+    if (!IsIconFace(Name) || IsFontInstalled(Name))
+        return Text;
+    QString Mapped = Text;
+    for (QChar &C : Mapped)
+        for (const TIconGlyph &Glyph : IconGlyphs)
+            if (C.unicode() == Glyph.Segoe) {
+                C = QChar(Glyph.Substitute);
+                break;
+            }
+    return Mapped;
 }
 
 QString SubstituteFontFace(const QString &Name, int &Weight)
@@ -229,8 +284,9 @@ void TCanvas::LineTo(int32_t X, int32_t Y)
 
 void TCanvas::Pixel(int32_t X, int32_t Y, TColor Color) { Painter().fillRect(QRect(X, Y, 1, 1), ToQColor(Color)); }
 
-void TCanvas::TextOut(int32_t X, int32_t Y, const QString &Text)
+void TCanvas::TextOut(int32_t X, int32_t Y, const QString &AText)
 {
+    const QString Text = Font.DisplayText(AText);
     QPainter &P = Painter();
     const QFont QtFont = Font.ToQFont();
     const QFontMetrics Metrics(QtFont);
@@ -250,7 +306,7 @@ int32_t TCanvas::TextHeight(const QString &Text) { return TextExtent(Text).heigh
 QSize TCanvas::TextExtent(const QString &Text)
 {
     const QFontMetrics Metrics(Font.ToQFont());
-    return QSize(Metrics.horizontalAdvance(Text), Metrics.height());
+    return QSize(Metrics.horizontalAdvance(Font.DisplayText(Text)), Metrics.height());
 }
 
 int32_t TCanvas::DrawText(const QString &Text, TRect &R, uint32_t Flags)
@@ -260,7 +316,7 @@ int32_t TCanvas::DrawText(const QString &Text, TRect &R, uint32_t Flags)
     const qreal LineHeight = std::ceil(Metrics.height());
 
     qsizetype Underlined = -1;
-    QString Plain = (Flags & DT_NOPREFIX) ? Text : StripPrefix(Text, Underlined);
+    QString Plain = (Flags & DT_NOPREFIX) ? Font.DisplayText(Text) : StripPrefix(Font.DisplayText(Text), Underlined);
     if (Flags & DT_HIDEPREFIX)
         Underlined = -1;
 

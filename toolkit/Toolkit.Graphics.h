@@ -52,6 +52,9 @@ public:
 
     void Assign(const TFont &Source) { *this = Source; }
     QFont ToQFont() const;
+    // The text as this font draws it here: an icon face that is not installed draws its
+    // code points through a substitute icon face, whose code points differ.
+    QString DisplayText(const QString &Text) const;
 
     friend bool operator==(const TFont &, const TFont &) = default;
 

@@ -44,3 +44,12 @@ TPropertyInfo Property(const char *Name, V (C::*Getter)() const, void (C::*Sette
             [Getter](const TPersistent &Object) { return QVariant::fromValue((static_cast<const C &>(Object).*Getter)()); },
             [Setter](TPersistent &Object, const QVariant &Value) { (static_cast<C &>(Object).*Setter)(Value.value<V>()); }};
 }
+
+// A table entry for a data member written plainly.
+template <class C, class V>
+TPropertyInfo Field(const char *Name, V C::*Member)
+{
+    return {QString::fromLatin1(Name),
+            [Member](const TPersistent &Object) { return QVariant::fromValue(static_cast<const C &>(Object).*Member); },
+            [Member](TPersistent &Object, const QVariant &Value) { static_cast<C &>(Object).*Member = Value.value<V>(); }};
+}

@@ -8,3 +8,7 @@ bool SaveShot(const QImage &Image, const QString &Folder, const QString &Name);
 
 // A themed window with its title bar and a tooltip, in the light and in the dark theme.
 void ThemeGallery(const QString &Folder);
+
+#include "Platform.Colors.h"
+// Every button preset in its states, the icons, the layouts, subtext and a picture.
+void ButtonGallery(const QString &Folder, TColor Background, const QString &Name);

@@ -26,6 +26,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(Folder);
     InitializeTheme();
     ThemeGallery(Folder);
+    ButtonGallery(Folder, 0xF3F3F3, QStringLiteral("buttons-light.png"));
+    ButtonGallery(Folder, 0x202020, QStringLiteral("buttons-dark.png"));
     FinalizeTheme();
     return 0;
 }

@@ -1,0 +1,85 @@
+#include "Tesk.Components.h"
+
+#include "Platform.Math.h"
+#include "Platform.Registry.h"
+#include "Tesk.Strings.h"
+
+#include <cmath>
+
+TAccentCache AccentCache;
+
+const QStringList PlainStyleNames = {QStringLiteral("Windows"), QStringLiteral("Mountain_Mist")};
+
+namespace {
+
+constexpr TColor DefaultAccentColor = 0xD77800;
+constexpr TColor NoAccentColor = 0xD47800;
+constexpr int32_t DarkestAccent = 110, BrightestAccent = 155;
+constexpr double AccentCacheSeconds = 30;
+
+} // namespace
+
+void TMPersistent::Assign(const TPersistent &Source)
+{
+    if (!dynamic_cast<const TMPersistent *>(&Source)) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    AssignPropertiesByName(Source);
+}
+
+void ReadAccentColor()
+{
+    AccentCache.LastAccentRead = Now();
+    AccentCache.SystemAccent = DefaultAccentColor;
+    TRegistry Registry;
+    Registry.RootKey = HKEY::HKEY_CURRENT_USER;
+    const QString Name = QStringLiteral("AccentColor");
+    if (Registry.OpenKeyReadOnly(QStringLiteral("Software\\Microsoft\\Windows\\DWM\\"))
+        && Registry.GetDataType(Name) == TRegDataType::rdInteger) {
+        AccentCache.SystemAccent = static_cast<uint32_t>(Registry.ReadInteger(Name)) % 0xFF000000u;
+        AccentCache.AdjustedAccent = AccentCache.SystemAccent;
+    } else
+        AccentCache.AdjustedAccent = AccentCache.SystemAccent;
+
+    // Bring the adjusted accent into a brightness band that reads well on both themes.
+    const int32_t B = ColorBrightness(AccentCache.SystemAccent, 255);
+    if (B < DarkestAccent)
+        AccentCache.AdjustedAccent = ChangeColorLight(AccentCache.SystemAccent, DarkestAccent - B);
+    if (B > BrightestAccent)
+        AccentCache.AdjustedAccent = ChangeColorLight(AccentCache.SystemAccent, BrightestAccent - B);
+    if (AccentCache.OnAccentRead)
+        AccentCache.OnAccentRead();
+}
+
+void RefreshAccentColor()
+{
+    const double WholeSeconds = std::floor((Now() - AccentCache.LastAccentRead) / OneSecond + 1e-6);
+    if (!AccentCache.ForceAccentRead && WholeSeconds <= AccentCacheSeconds)
+        return;
+    ReadAccentColor();
+}
+
+TColor GetAccentColor(CAccentColor Mode)
+{
+    RefreshAccentColor();
+    switch (Mode) {
+    case CAccentColor::Accent:
+        return AccentCache.SystemAccent;
+    case CAccentColor::AccentAdjust:
+        return AccentCache.AdjustedAccent;
+    case CAccentColor::AccentCustom:
+        return AccentCache.CustomAccent;
+    case CAccentColor::None:
+        break;
+    }
+    return NoAccentColor;
+}
+
+bool StringInList(const QString &Text, const QStringList &List, int32_t LastIndex)
+{
+    for (int32_t I = 0; I <= LastIndex && I < List.size(); ++I)
+        if (List[I] == Text)
+            return true;
+    return false;
+}

@@ -1,0 +1,122 @@
+#include "Tesk.Graphics.h"
+
+#include "Platform.Math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+} // namespace
+
+TRoundRect TRoundRect::Create(const TRect &R, int32_t RX, int32_t RY)
+{
+    TRoundRect Result;
+    Result.Left = R.Left;
+    Result.Top = R.Top;
+    Result.Right = R.Right;
+    Result.Bottom = R.Bottom;
+    Result.SetRoundness(Div(RX + RY, 2));
+    return Result;
+}
+
+int32_t TRoundRect::RoundX() const { return static_cast<int32_t>(Round((RoundTL + RoundTR + RoundBL + RoundBR) / 4.0)); }
+
+int32_t TRoundRect::RoundY() const { return RoundX(); }
+
+int32_t GetMaxFontSize(TCanvas &Canvas, const QString &Text, int32_t MaxWidth, int32_t MaxHeight)
+{
+    if (Text.isEmpty())
+        return 0;
+    Canvas.Font.SetSize(10);
+    QSize Extent;
+    do {
+        Canvas.Font.SetSize(Canvas.Font.Size() + 1);
+        Extent = Canvas.TextExtent(Text);
+    } while (Extent.width() < MaxWidth && Extent.height() < MaxHeight);
+    do {
+        Canvas.Font.SetSize(Canvas.Font.Size() - 1);
+        Extent = Canvas.TextExtent(Text);
+    } while (!(Extent.width() <= MaxWidth && Extent.height() <= MaxHeight) && Canvas.Font.Size() > 1);
+    return Canvas.Font.Size();
+}
+
+void GradientHorizontal(TCanvas &Canvas, const TRect &R, TColor FromColor, TColor ToColor)
+{
+    const TColor From = ColorToRGB(FromColor), To = ColorToRGB(ToColor);
+    const int32_t W = R.Right - R.Left;
+    if (W <= 0)
+        return;
+    const double DR = (GetRValue(To) - GetRValue(From)) / static_cast<double>(W);
+    const double DG = (GetGValue(To) - GetGValue(From)) / static_cast<double>(W);
+    const double DB = (GetBValue(To) - GetBValue(From)) / static_cast<double>(W);
+    const TPen Saved = Canvas.Pen;
+    Canvas.Pen.Width = 1;
+    Canvas.Pen.Style = TPenStyle::psSolid;
+    for (int32_t I = 0; I < W; ++I) {
+        // Channels wrap as bytes, as the drawing code always did.
+        const auto Channel = [I](uint8_t Start, double Step) { return static_cast<uint8_t>(Start + Ceil(Step * I)); };
+        Canvas.Pen.Color = RGB(Channel(GetRValue(From), DR), Channel(GetGValue(From), DG), Channel(GetBValue(From), DB));
+        Canvas.MoveTo(R.Left + I, R.Top);
+        Canvas.LineTo(R.Left + I, R.Bottom);
+    }
+    Canvas.Pen = Saved;
+}
+
+void CopyRoundRect(TCanvas &SourceCanvas, const TRoundRect &SourceShape, TCanvas &DestCanvas, const TRect &DestRect,
+                   int32_t Inset)
+{
+    TRoundRect Shape = SourceShape;
+    TRect D = DestRect;
+    if (Inset != 0) {
+        Shape.Left += Inset;
+        Shape.Top += Inset;
+        Shape.Right -= Inset;
+        Shape.Bottom -= Inset;
+        D = Rect(D.Left + Inset, D.Top + Inset, D.Right - Inset, D.Bottom - Inset);
+    }
+    if (Shape.RoundX() > Shape.Height())
+        Shape.SetRoundness(Shape.Height());
+    const TRect S = Shape.Rect();
+    const int32_t Size = std::max({0, S.Height(), S.Width(), D.Width()});
+    if (Size == 0 || S.Width() == 0 || S.Height() == 0)
+        return;
+    const int32_t StepsPerDegree = Size <= 90 ? 1 : static_cast<int32_t>(Round(Size / 90.0)) + 1;
+    const int32_t RX = Shape.RoundX(), RY = Shape.RoundY();
+
+    auto MapX = [&](int32_t X) { return D.Left + static_cast<int32_t>(Round(static_cast<double>(X - S.Left) / S.Width() * D.Width())); };
+    auto MapY = [&](int32_t Y) { return D.Top + static_cast<int32_t>(Round(static_cast<double>(Y - S.Top) / S.Height() * D.Height())); };
+    auto Copy = [&](const TRect &Strip) {
+        DestCanvas.CopyRect(Rect(MapX(Strip.Left), MapY(Strip.Top), MapX(Strip.Right), MapY(Strip.Bottom)), SourceCanvas, Strip);
+    };
+    auto Offsets = [&](int32_t N, int32_t &O, int32_t &T) {
+        const double Theta = (static_cast<double>(N) / StepsPerDegree) * Pi / 180;
+        O = static_cast<int32_t>(Round(RX / 2.0 * std::cos(Theta)));
+        T = static_cast<int32_t>(Round(RY / 2.0 * std::sin(Theta)));
+    };
+
+    TPoint SourceTopLeft, SourceBottomRight;
+    // Upper arc: strips from the top edge down to the middle.
+    for (int32_t N = 90 * StepsPerDegree; N <= 180 * StepsPerDegree; ++N) {
+        int32_t O = 0, T = 0;
+        Offsets(N, O, T);
+        const TRect Strip = Rect(S.Left + RX / 2 + O - 1, S.Top + RY / 2 - T - 1, S.Right - RX / 2 - O + 1, S.Top + RY / 2 - T + 1);
+        Copy(Strip);
+        if (N == 180 * StepsPerDegree)
+            SourceTopLeft = {Strip.Left, Strip.Top};
+    }
+    // Lower arc: from the middle down to the bottom edge.
+    for (int32_t N = 180 * StepsPerDegree; N <= 270 * StepsPerDegree; ++N) {
+        int32_t O = 0, T = 0;
+        Offsets(N, O, T);
+        TRect Strip = Rect(S.Left + RX / 2 + O - 1, S.Bottom - RY / 2 - T - 1, S.Right - RX / 2 - O + 1, S.Bottom - RY / 2 - T + 1);
+        Strip.Bottom = std::min(Strip.Bottom, S.Bottom + 1);
+        Copy(Strip);
+        if (N == 180 * StepsPerDegree)
+            SourceBottomRight = {Strip.Right, Strip.Bottom};
+    }
+    // The block between the arcs.
+    Copy(Rect(SourceTopLeft.X, SourceTopLeft.Y, SourceBottomRight.X, SourceBottomRight.Y));
+}

@@ -1,0 +1,709 @@
+#include "Tesk.Visual.Button.h"
+
+#include "Platform.Exceptions.h"
+#include "Platform.Math.h"
+#include "Tesk.Strings.h"
+#include "Toolkit.Application.h"
+#include "Toolkit.Forms.h"
+#include "Toolkit.Threads.h"
+#include "Toolkit.Timers.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <optional>
+
+TGlobalPresetSync GlobalPresetSync;
+
+// ---- Option groups ----
+
+TColor CButtonColors::StateColor(CButtonState State) const
+{
+    switch (State) {
+    case CButtonState::mbsLeave:
+        return Leave;
+    case CButtonState::mbsEnter:
+        return Enter;
+    case CButtonState::mbsDown:
+        return Down;
+    }
+    return 0xFFFFFF;
+}
+
+const TPropertyList &CButtonColors::Properties() const
+{
+    using C = CButtonColors;
+    static const TPropertyList Table = {Field("Enter", &C::Enter), Field("Leave", &C::Leave), Field("Down", &C::Down),
+                                        Field("BLine", &C::BLine)};
+    return Table;
+}
+
+TColor CButtonGradientSet::StateColor(CButtonState State) const
+{
+    switch (State) {
+    case CButtonState::mbsLeave:
+        return Leave;
+    case CButtonState::mbsEnter:
+        return Enter;
+    case CButtonState::mbsDown:
+        return Down;
+    }
+    return 0xFFFFFF;
+}
+
+const TPropertyList &CButtonGradientSet::Properties() const
+{
+    using C = CButtonGradientSet;
+    static const TPropertyList Table = {Field("Enabled", &C::Enabled), Field("Enter", &C::Enter), Field("Leave", &C::Leave),
+                                        Field("Down", &C::Down)};
+    return Table;
+}
+
+const TPropertyList &CButtonFontAutoSize::Properties() const
+{
+    using C = CButtonFontAutoSize;
+    static const TPropertyList Table = {Field("Enabled", &C::Enabled), Field("Max", &C::Max), Field("Min", &C::Min)};
+    return Table;
+}
+
+const TPropertyList &CButtonAnimations::Properties() const
+{
+    using C = CButtonAnimations;
+    static const TPropertyList Table = {
+        Field("PressAnimation", &C::PressAnimation), Field("PADelay", &C::PADelay),
+        Field("PAShrinkAmount", &C::PAShrinkAmount), Field("PAAnimateEngine", &C::PAAnimateEngine),
+        Field("FadeAnimation", &C::FadeAnimation),   Field("FASpeed", &C::FASpeed),
+    };
+    return Table;
+}
+
+const TPropertyList &CButtonPen::Properties() const
+{
+    using C = CButtonPen;
+    static const TPropertyList Table = {
+        Field("Color", &C::Color), Field("Width", &C::Width), Field("EnableAlternativeColors", &C::EnableAlternativeColors),
+        Field("FormSyncedColor", &C::FormSyncedColor), Field("AltHoverColor", &C::AltHoverColor),
+        Field("AltPressColor", &C::AltPressColor), Field("GlobalPresetExcept", &C::GlobalPresetExcept),
+    };
+    return Table;
+}
+
+const TPropertyList &CButtonPresets::Properties() const
+{
+    using C = CButtonPresets;
+    static const TPropertyList Table = {Field("Color", &C::Color), Field("Kind", &C::Kind), Field("PenColorAuto", &C::PenColorAuto),
+                                        Field("ApplyOnce", &C::ApplyOnce), Field("IgnoreGlobalSync", &C::IgnoreGlobalSync)};
+    return Table;
+}
+
+void CButtonUnderLine::Repaint() const
+{
+    if (auto *Button = dynamic_cast<CButton *>(Owner()))
+        Button->Invalidate();
+}
+
+void CButtonUnderLine::SetEnable(bool Value)
+{
+    FEnable = Value;
+    Repaint();
+}
+
+void CButtonUnderLine::SetUnderLineRound(bool Value)
+{
+    FUnderLineRound = Value;
+    Repaint();
+}
+
+void CButtonUnderLine::SetUnderLineThicknes(int32_t Value)
+{
+    FUnderLineThicknes = Value;
+    Repaint();
+}
+
+const TPropertyList &CButtonUnderLine::Properties() const
+{
+    using C = CButtonUnderLine;
+    static const TPropertyList Table = {Property("Enable", &C::Enable, &C::SetEnable),
+                                        Property("UnderLineRound", &C::UnderLineRound, &C::SetUnderLineRound),
+                                        Property("UnderLineThicknes", &C::UnderLineThicknes, &C::SetUnderLineThicknes)};
+    return Table;
+}
+
+// ---- Presets ----
+
+namespace {
+
+constexpr int32_t DefaultWidth = 110, DefaultHeight = 40;
+constexpr TColor DefaultButtonColor = 0xD7821A;
+constexpr int32_t AccentLeaveLift = 15, AccentStateStep = 40;
+
+struct TPresetFont
+{
+    int32_t Size;
+    bool Bold;
+    const char *Face;
+};
+
+// Table A: what each preset sets; an empty optional leaves the setting alone.
+struct TPresetLook
+{
+    CButtonPreset Kind = CButtonPreset::cbprCustom;
+    std::optional<bool> SubTextEnabled{}, ParentColor{};
+    std::optional<CButtonAnimateEngine> Engine{};
+    std::optional<bool> FormSyncedColor{}, EnableAlternativeColors{};
+    std::optional<int32_t> RoundAmount{};
+    std::optional<TPresetFont> Font{};
+    std::optional<int32_t> PenWidth{};
+    std::optional<bool> FlatButton{}, UnderLineEnable{}, UnderLineRound{};
+    std::optional<int32_t> UnderLineThicknes{};
+    std::optional<bool> PressAnimation{};
+    std::optional<int32_t> PADelay{}, PAShrinkAmount{};
+    std::optional<bool> RoundTransparent{}, FadeAnimation{};
+    std::optional<int32_t> FASpeed{}, SubTextFontSize{};
+    bool ArrowIcon = false;
+};
+
+constexpr auto AtDraw = CButtonAnimateEngine::cbneAtDraw;
+constexpr TPresetFont Semibold12{12, false, "Segoe UI Semibold"};
+
+const TPresetLook PresetLooks[] = {
+    {.Kind = CButtonPreset::cbprFluent, .SubTextEnabled = false, .ParentColor = true, .Engine = AtDraw, .FormSyncedColor = true,
+     .EnableAlternativeColors = false, .RoundAmount = 10, .Font = Semibold12, .PenWidth = 0, .FlatButton = false,
+     .UnderLineEnable = true, .UnderLineRound = true, .UnderLineThicknes = 6, .PressAnimation = false,
+     .RoundTransparent = true, .FadeAnimation = true, .FASpeed = 10},
+    {.Kind = CButtonPreset::cbprFluentFlat, .SubTextEnabled = false, .ParentColor = true, .Engine = AtDraw, .FormSyncedColor = true,
+     .EnableAlternativeColors = false, .RoundAmount = 10, .Font = Semibold12, .PenWidth = 0, .FlatButton = true,
+     .UnderLineEnable = true, .UnderLineRound = true, .UnderLineThicknes = 6, .PressAnimation = false,
+     .RoundTransparent = true, .FadeAnimation = true, .FASpeed = 10},
+    {.Kind = CButtonPreset::cbprFluentRound, .SubTextEnabled = false, .ParentColor = true, .Engine = AtDraw, .FormSyncedColor = true,
+     .EnableAlternativeColors = false, .RoundAmount = 25, .Font = Semibold12, .PenWidth = 0, .FlatButton = false,
+     .UnderLineEnable = true, .UnderLineRound = true, .UnderLineThicknes = 6, .PressAnimation = false,
+     .RoundTransparent = true, .FadeAnimation = true, .FASpeed = 10},
+    {.Kind = CButtonPreset::cbprMetro, .SubTextEnabled = false, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = false, .RoundAmount = 0, .Font = Semibold12, .PenWidth = 2, .FlatButton = false,
+     .UnderLineEnable = false, .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = false},
+    {.Kind = CButtonPreset::cbprMetroLink, .SubTextEnabled = true, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = false, .RoundAmount = 0, .Font = TPresetFont{12, true, "Segoe UI Semibold"}, .PenWidth = 2,
+     .FlatButton = false, .UnderLineEnable = false, .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = false},
+    {.Kind = CButtonPreset::cbprMetroSimple, .SubTextEnabled = false, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = false, .RoundAmount = 0, .Font = Semibold12, .PenWidth = 0, .FlatButton = false,
+     .UnderLineEnable = false, .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = false},
+    {.Kind = CButtonPreset::cbprMetroFade, .SubTextEnabled = false, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = false, .RoundAmount = 0, .Font = Semibold12, .PenWidth = 2, .FlatButton = false,
+     .UnderLineEnable = false, .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = true},
+    {.Kind = CButtonPreset::cbprFluentGray, .SubTextEnabled = false, .Engine = CButtonAnimateEngine::cbneComponent,
+     .FormSyncedColor = false, .EnableAlternativeColors = true, .RoundAmount = 0, .Font = TPresetFont{10, false, "Segoe UI"},
+     .PenWidth = 3, .FlatButton = false, .UnderLineEnable = false, .PressAnimation = true, .PADelay = 2, .PAShrinkAmount = 2,
+     .RoundTransparent = false, .FadeAnimation = true, .FASpeed = 10},
+    {.Kind = CButtonPreset::cbprClassic, .SubTextEnabled = false, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = false, .RoundAmount = 0, .Font = TPresetFont{8, false, "Tahoma"}, .PenWidth = 1,
+     .FlatButton = false, .UnderLineEnable = false, .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = true,
+     .FASpeed = 10},
+    {.Kind = CButtonPreset::cbprNewClassic, .SubTextEnabled = false, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = false, .RoundAmount = 0, .Font = TPresetFont{8, false, "Tahoma"}, .PenWidth = 1,
+     .FlatButton = false, .UnderLineEnable = false, .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = true,
+     .FASpeed = 10},
+    {.Kind = CButtonPreset::cbprGlobalApplyColor},
+    {.Kind = CButtonPreset::cbprWin32, .SubTextEnabled = false, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = true, .RoundAmount = 0, .Font = TPresetFont{8, false, "Tahoma"}, .PenWidth = 1,
+     .FlatButton = false, .UnderLineEnable = false, .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = true,
+     .FASpeed = 10},
+    {.Kind = CButtonPreset::cbprAeroLink, .SubTextEnabled = true, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = true, .RoundAmount = 0, .PenWidth = 1, .FlatButton = false, .UnderLineEnable = false,
+     .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = true, .FASpeed = 10, .SubTextFontSize = 8,
+     .ArrowIcon = true},
+    {.Kind = CButtonPreset::cbprLink, .SubTextEnabled = true, .Engine = AtDraw, .FormSyncedColor = false,
+     .EnableAlternativeColors = true, .RoundAmount = 0, .PenWidth = 3, .FlatButton = false, .UnderLineEnable = false,
+     .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = true, .FASpeed = 10, .ArrowIcon = true},
+};
+
+// Table B: the colours each preset sets, after the colours derived from the preset colour.
+struct TPresetColors
+{
+    CButtonPreset Kind = CButtonPreset::cbprCustom;
+    std::optional<TColor> Enter{}, Leave{}, Down{}, BLine{};
+    std::optional<TColor> TextEnter{}, TextLeave{}, TextDown{};
+    std::optional<TColor> PenColor{}, AltHover{}, AltPress{};
+    bool MetroDown = false; // pressed colours follow the frame: white frame, white press
+};
+
+const TPresetColors PresetColors[] = {
+    {.Kind = CButtonPreset::cbprMetro, .BLine = 0xFFFFFF, .MetroDown = true},
+    {.Kind = CButtonPreset::cbprMetroLink, .BLine = 0xFFFFFF, .MetroDown = true},
+    {.Kind = CButtonPreset::cbprMetroSimple, .Down = 0, .BLine = 0xFFFFFF, .TextDown = 0xFFFFFF},
+    {.Kind = CButtonPreset::cbprMetroFade, .BLine = 0xFFFFFF},
+    {.Kind = CButtonPreset::cbprFluentGray, .Enter = 0x4E4E4E, .Leave = 0x4E4E4E, .Down = 0x878787, .TextEnter = 0xFFFFFF,
+     .TextLeave = 0xFFFFFF, .TextDown = 0xFFFFFF, .PenColor = 0x4E4E4E, .AltHover = 0x878787, .AltPress = 0x878787},
+    {.Kind = CButtonPreset::cbprClassic, .Enter = 0xFFFFFF, .Leave = clBtnFace, .Down = clBtnShadow, .TextEnter = clWindowText,
+     .TextLeave = clWindowText, .TextDown = clWindowText, .PenColor = 0x808080},
+    {.Kind = CButtonPreset::cbprNewClassic, .Enter = 0xFFFFFF, .Leave = clBtnFace, .Down = clBtnShadow, .TextEnter = clWindowText,
+     .TextLeave = clWindowText, .TextDown = clWindowText, .PenColor = 0xFF0000},
+    {.Kind = CButtonPreset::cbprWin32, .Enter = 0xFBF1E5, .Leave = 0xE1E1E1, .Down = 0xF7E4CC, .TextEnter = clWindowText,
+     .TextLeave = clWindowText, .TextDown = clWindowText, .PenColor = 0xADADAD, .AltHover = 0xD77800, .AltPress = 0x995400},
+    {.Kind = CButtonPreset::cbprAeroLink, .Enter = 0xF0F0F0, .Leave = 0xF0F0F0, .Down = 0xD8D8D8, .TextEnter = 0xE54A07,
+     .TextLeave = 0xDA8B27, .TextDown = 0x732006, .PenColor = 0xE1E1E1, .AltHover = 0xD8D8D8, .AltPress = 0xC0C0C0},
+    {.Kind = CButtonPreset::cbprLink, .Enter = 0xFBF1E5, .Leave = 0xE1E1E1, .Down = 0xF7E4CC, .TextEnter = 0xDA8B27,
+     .TextLeave = 0xDA8B27, .TextDown = 0xDA8B27, .PenColor = 0xE1E1E1, .AltHover = 0xEAD2B4, .AltPress = 0xF7E4CC},
+};
+
+template <class T, class V>
+void SetIf(T &Target, const std::optional<V> &Value)
+{
+    if (Value)
+        Target = *Value;
+}
+
+} // namespace
+
+// ---- The button ----
+
+CButton::CButton(TComponent *AOwner, QWidget *AParent)
+    : TCustomControl(AOwner, AParent), FColors(std::make_unique<CButtonColors>(this)),
+      FTextColors(std::make_unique<CButtonColors>(this)), FGradientOptions(std::make_unique<CButtonGradientSet>(this)),
+      FFontAutoSize(std::make_unique<CButtonFontAutoSize>(this)), FAnimations(std::make_unique<CButtonAnimations>()),
+      FPen(std::make_unique<CButtonPen>(this)), FPreset(std::make_unique<CButtonPresets>(this)),
+      FUnderLine(std::make_unique<CButtonUnderLine>(this)), FFadeTimer(std::make_unique<TTimer>())
+{
+    FFont.Name = QStringLiteral("Segoe UI Semibold");
+    FFont.SetSize(12);
+    FFont.Color = DefaultButtonColor;
+    FSubTextFont.Name = QStringLiteral("Segoe UI");
+    FSubTextFont.SetSize(10);
+    FSubTextFont.Color = DefaultButtonColor;
+    FColors->Enter = 0xD7821A;
+    FColors->Leave = 0xC57517;
+    FColors->Down = 0x8E5611;
+    FColors->BLine = 0x8E5611;
+    FTextColors->Enter = FTextColors->Leave = FTextColors->Down = 0xFFFFFF;
+    SetColor(clWindow);
+    SetParentColor(true);
+    setFocusPolicy(Qt::StrongFocus); // TabStop
+    setMouseTracking(true);
+    FFadeTimer->SetEnabled(false);
+    FFadeTimer->SetInterval(1);
+    FFadeTimer->OnTimer = [this](TTimer *) { FadeTick(); };
+    ApplyAccentColors();
+    resize(DefaultWidth, DefaultHeight);
+}
+
+CButton::~CButton()
+{
+    FDestroying = true;
+    FFadeTimer->SetEnabled(false);
+}
+
+bool CButton::CanPaint() const { return parentWidget() && !FDestroying && !(ComponentState() & csDestroying); }
+
+void CButton::Invalidate()
+{
+    update();
+    ApplyGlobalPresetSync();
+    ApplyAccentColors();
+}
+
+void CButton::RepaintNow()
+{
+    if (CanPaint())
+        repaint();
+}
+
+#define CBUTTON_SETTER(Name, Type, Field)                                                                              \
+    void CButton::Set##Name(Type Value)                                                                                \
+    {                                                                                                                  \
+        Field = Value;                                                                                                 \
+        Invalidate();                                                                                                  \
+    }
+CBUTTON_SETTER(Text, const QString &, FText)
+CBUTTON_SETTER(SubText, const QString &, FSubText)
+CBUTTON_SETTER(SubTextEnabled, bool, FSubTextEnabled)
+CBUTTON_SETTER(Font, const TFont &, FFont)
+CBUTTON_SETTER(SubTextFont, const TFont &, FSubTextFont)
+CBUTTON_SETTER(ShowCaption, bool, FShowCaption)
+CBUTTON_SETTER(Allignment, TAlignment, FAllignment)
+CBUTTON_SETTER(TextWallSpacing, int32_t, FTextWallSpacing)
+CBUTTON_SETTER(ButtonIcon, CButtonIcon, FButtonIcon)
+CBUTTON_SETTER(BSegoeIcon, const QString &, FBSegoeIcon)
+CBUTTON_SETTER(BSegoeMetro, bool, FBSegoeMetro)
+CBUTTON_SETTER(BImageLayout, CPosition, FBImageLayout)
+CBUTTON_SETTER(RoundAmount, int32_t, FRoundAmount)
+CBUTTON_SETTER(RoundTransparent, bool, FRoundTransparent)
+CBUTTON_SETTER(FlatButton, bool, FFlatButton)
+#undef CBUTTON_SETTER
+
+void CButton::SetBPicture(std::unique_ptr<TGraphic> Graphic)
+{
+    FBPicture.SetGraphic(std::move(Graphic));
+    update();
+}
+
+void CButton::SetUseAccentColor(CAccentColor Value)
+{
+    FUseAccentColor = Value;
+    ApplyAccentColors();
+    Invalidate();
+}
+
+void CButton::SetFlatComplete(bool Value)
+{
+    FFlatComplete = Value;
+    if (Value)
+        FUnderLine->SetEnable(false);
+    Invalidate();
+}
+
+void CButton::SetEnabled(bool Value)
+{
+    setEnabled(Value);
+    Invalidate();
+}
+
+void CButton::SetGradientOptions(const CButtonGradientSet &Value)
+{
+    FGradientOptions->Assign(Value);
+    Invalidate();
+}
+
+void CButton::SetPreset(const CButtonPresets &Value)
+{
+    FPreset->Assign(Value);
+    ApplyPreset();
+}
+
+void CButton::ApplyAccentColors()
+{
+    if (FUseAccentColor == CAccentColor::None)
+        return;
+    const TColor A = GetAccentColor(FUseAccentColor);
+    FColors->Leave = ChangeColorLight(A, AccentLeaveLift);
+    FColors->Enter = ChangeColorLight(FColors->Leave, AccentStateStep);
+    FColors->Down = ChangeColorLight(FColors->Leave, -AccentStateStep);
+    FColors->BLine = ChangeColorLight(FColors->Leave, -AccentStateStep);
+}
+
+void CButton::ApplyGlobalPresetSync()
+{
+    if (FPreset->IgnoreGlobalSync || (ComponentState() & (csLoading | csReading)) || !GlobalPresetSync.GlobalSyncEnabled)
+        return;
+    FPreset->Kind = GlobalPresetSync.GlobalSyncKind;
+    FPreset->Color = GlobalPresetSync.GlobalSyncColor;
+}
+
+void CButton::ApplyPreset()
+{
+    const CButtonPreset Kind = FPreset->Kind;
+    if (Kind == CButtonPreset::cbprCustom)
+        return;
+    if (FPen->GlobalPresetExcept && Kind != CButtonPreset::cbprGlobalApplyColor)
+        return;
+    if (Kind == CButtonPreset::cbprGlobalApplyColor)
+        FPreset->Color = GlobalPresetSync.GlobalSyncColor;
+
+    if (FUseAccentColor == CAccentColor::None) {
+        const TColor C = FPreset->Color;
+        if (C == 0xFFFFFF) {
+            FTextColors->Enter = 0;
+            FTextColors->Down = 0xFFFFFF;
+            FTextColors->Leave = 0;
+            if (FPreset->PenColorAuto)
+                FPen->Color = 0;
+            FColors->Leave = 0xFFFFFF;
+            FColors->Enter = ChangeColorLight(0xFFFFFF, -25);
+            FColors->Down = 0;
+            FColors->BLine = 0;
+        } else {
+            FTextColors->Enter = 0xFFFFFF;
+            FTextColors->Down = ChangeColorLight(FTextColors->Leave, -5);
+            FTextColors->Leave = 0xFFFFFF;
+            if (FPreset->PenColorAuto)
+                FPen->Color = 0xFFFFFF;
+            FColors->Leave = C;
+            FColors->Enter = ChangeColorLight(C, AccentStateStep);
+            FColors->Down = ChangeColorLight(C, -AccentStateStep);
+            FColors->BLine = ChangeColorLight(C, -AccentStateStep);
+        }
+    }
+
+    FShowCaption = true;
+    FFlatComplete = false;
+    SetParentColor(false);
+    FPen->EnableAlternativeColors = false;
+
+    for (const TPresetLook &Look : PresetLooks) {
+        if (Look.Kind != Kind)
+            continue;
+        SetIf(FSubTextEnabled, Look.SubTextEnabled);
+        if (Look.ParentColor)
+            SetParentColor(*Look.ParentColor);
+        SetIf(FAnimations->PAAnimateEngine, Look.Engine);
+        SetIf(FPen->FormSyncedColor, Look.FormSyncedColor);
+        SetIf(FPen->EnableAlternativeColors, Look.EnableAlternativeColors);
+        SetIf(FRoundAmount, Look.RoundAmount);
+        if (Look.Font) {
+            FFont.SetSize(Look.Font->Size);
+            FFont.Style = Look.Font->Bold ? fsBold : 0;
+            FFont.Name = QLatin1String(Look.Font->Face);
+        }
+        SetIf(FPen->Width, Look.PenWidth);
+        SetIf(FFlatButton, Look.FlatButton);
+        if (Look.UnderLineEnable)
+            FUnderLine->SetEnable(*Look.UnderLineEnable);
+        if (Look.UnderLineRound)
+            FUnderLine->SetUnderLineRound(*Look.UnderLineRound);
+        if (Look.UnderLineThicknes)
+            FUnderLine->SetUnderLineThicknes(*Look.UnderLineThicknes);
+        SetIf(FAnimations->PressAnimation, Look.PressAnimation);
+        SetIf(FAnimations->PADelay, Look.PADelay);
+        SetIf(FAnimations->PAShrinkAmount, Look.PAShrinkAmount);
+        SetIf(FRoundTransparent, Look.RoundTransparent);
+        SetIf(FAnimations->FadeAnimation, Look.FadeAnimation);
+        SetIf(FAnimations->FASpeed, Look.FASpeed);
+        if (Look.SubTextFontSize)
+            FSubTextFont.SetSize(*Look.SubTextFontSize);
+        if (Look.ArrowIcon)
+            FButtonIcon = CButtonIcon::cicArrow;
+    }
+
+    for (const TPresetColors &Colors : PresetColors) {
+        if (Colors.Kind != Kind)
+            continue;
+        SetIf(FColors->Enter, Colors.Enter);
+        SetIf(FColors->Leave, Colors.Leave);
+        SetIf(FColors->Down, Colors.Down);
+        SetIf(FColors->BLine, Colors.BLine);
+        SetIf(FTextColors->Enter, Colors.TextEnter);
+        SetIf(FTextColors->Leave, Colors.TextLeave);
+        SetIf(FTextColors->Down, Colors.TextDown);
+        SetIf(FPen->Color, Colors.PenColor);
+        SetIf(FPen->AltHoverColor, Colors.AltHover);
+        SetIf(FPen->AltPressColor, Colors.AltPress);
+        if (Colors.MetroDown) {
+            const bool WhiteFrame = FPen->Color == 0xFFFFFF;
+            FColors->Down = WhiteFrame ? 0xFFFFFF : 0;
+            FTextColors->Down = WhiteFrame ? 0 : 0xFFFFFF;
+        }
+    }
+
+    if (FPreset->ApplyOnce)
+        FPreset->Kind = CButtonPreset::cbprCustom;
+}
+
+// ---- State colours and the fade ----
+
+TColor CButton::FadedColor(TColor From, TColor To) const
+{
+    if (!FAnimations->FadeAnimation)
+        return To;
+    const int32_t Speed = std::max(1, FAnimations->FASpeed); // a speed below 1 would divide by zero
+    return BlendColors(From, To, static_cast<uint8_t>(FAnimations->FadeProgress * (255 / Speed)));
+}
+
+TColor CButton::StateBackgroundColor(bool Flat, bool Gradient) const
+{
+    auto ColorOf = [&](CButtonState S) -> TColor {
+        if (Gradient)
+            return FGradientOptions->StateColor(S);
+        if (!Flat)
+            return FColors->StateColor(S);
+        static constexpr int32_t FlatShade[] = {-3, -5, -15}; // leave, enter, down
+        return ChangeColorLight(FPen->Color, FFlatComplete ? 0 : FlatShade[static_cast<int>(S)]);
+    };
+    return FadedColor(ColorOf(FPreviousState), ColorOf(FState));
+}
+
+TColor CButton::StateTextColor() const
+{
+    return FadedColor(FTextColors->StateColor(FPreviousState), FTextColors->StateColor(FState));
+}
+
+TColor CButton::DisabledGray(TColor Color)
+{
+    const TColor C = ColorToRGB(Color);
+    const uint8_t G = static_cast<uint8_t>((GetRValue(C) + GetGValue(C) + GetBValue(C)) / 3);
+    return RGB(G, G, G);
+}
+
+void CButton::StartFade()
+{
+    const QWidget *Parent = parentWidget();
+    if (Parent && Parent->isVisible() && isVisible() && Application && Application->Active() && FAnimations->FadeAnimation) {
+        FAnimations->FadeProgress = 0;
+        FFadeTimer->SetEnabled(true);
+    }
+}
+
+bool CButton::FadeTimerRunning() const { return FFadeTimer->Enabled(); }
+
+void CButton::FadeTick()
+{
+    if (FAnimations->FadeProgress >= FAnimations->FASpeed) {
+        FFadeTimer->SetEnabled(false);
+        return;
+    }
+    ++FAnimations->FadeProgress;
+    Invalidate();
+}
+
+void CButton::ChangeState(CButtonState Value)
+{
+    StartFade();
+    FPreviousState = FState;
+    FState = Value;
+    Invalidate();
+}
+
+void CButton::SetState(CButtonState Value) { ChangeState(Value); }
+
+// ---- Press animation ----
+
+void CButton::PressAnimation(bool Release)
+{
+    if (!FAnimations->PressAnimation)
+        return;
+    if (FAnimations->PAAnimateEngine == CButtonAnimateEngine::cbneAtDraw) {
+        for (int32_t I = 0; I < FAnimations->PAShrinkAmount; ++I) {
+            Sleep(FAnimations->PADelay);
+            const int32_t B = std::max<int32_t>(1, static_cast<int32_t>(Round(width() / 50.0)));
+            const int32_t E = std::max<int32_t>(1, static_cast<int32_t>(Round(height() / 50.0)));
+            FShX += Release ? -B : B;
+            FShY += Release ? -E : E;
+            FadeTick();
+            RepaintNow();
+        }
+        return;
+    }
+    if (!Release) {
+        FStepW = std::max(1, static_cast<int32_t>(Trunc(width() / 40.0)));
+        FStepH = std::max(1, static_cast<int32_t>(Trunc(height() / 40.0)));
+        FStepFont = std::max(1, static_cast<int32_t>(Trunc(FFont.Size() / 40.0)));
+    } else {
+        FStepW = -FStepW;
+        FStepH = -FStepH;
+        FStepFont = -FStepFont;
+    }
+    for (int32_t I = 0; I < FAnimations->PAShrinkAmount; ++I) {
+        Sleep(FAnimations->PADelay);
+        FFont.SetSize(FFont.Size() - FStepFont);
+        setGeometry(x() + static_cast<int32_t>(Round(FStepW / 2.0)), y() + static_cast<int32_t>(Round(FStepH / 2.0)),
+                    width() - FStepW, height() - FStepH);
+        RepaintNow();
+    }
+}
+
+// ---- Events ----
+
+void CButton::enterEvent(QEnterEvent *)
+{
+    Dispatch([this] {
+        if (OnMouseEnter)
+            OnMouseEnter(this);
+        ChangeState(CButtonState::mbsEnter);
+        if (OnStateChange)
+            OnStateChange(this, FState);
+    });
+}
+
+void CButton::leaveEvent(QEvent *)
+{
+    Dispatch([this] {
+        if (OnMouseLeave)
+            OnMouseLeave(this);
+        ChangeState(CButtonState::mbsLeave);
+        if (OnStateChange)
+            OnStateChange(this, FState);
+    });
+}
+
+void CButton::mousePressEvent(QMouseEvent *Event)
+{
+    const Qt::MouseButton Button = Event->button();
+    const QPoint At = Event->position().toPoint();
+    Dispatch([&] {
+        if (OnMouseDown)
+            OnMouseDown(this, Button, At);
+        setFocus(Qt::MouseFocusReason);
+        if (!isVisible() || !isEnabled() || window()->focusWidget() != this)
+            throw EOSError(QStringLiteral("The button cannot take the keyboard focus."), 0);
+        ChangeState(CButtonState::mbsDown);
+        if (OnStateChange)
+            OnStateChange(this, FState);
+        PressAnimation(false);
+    });
+}
+
+void CButton::mouseReleaseEvent(QMouseEvent *Event)
+{
+    const Qt::MouseButton Button = Event->button();
+    const QPoint At = Event->position().toPoint();
+    Dispatch([&] {
+        if (Button == Qt::LeftButton && rect().contains(At))
+            Click();
+        if (OnMouseUp)
+            OnMouseUp(this, Button, At);
+        if (!parentWidget())
+            return;
+        ChangeState(CButtonState::mbsEnter);
+        if (OnStateChange)
+            OnStateChange(this, FState);
+        Invalidate();
+        PressAnimation(true);
+    });
+}
+
+void CButton::keyPressEvent(QKeyEvent *Event)
+{
+    const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (!Enter && Event->text().isEmpty()) {
+        TCustomControl::keyPressEvent(Event); // not a character: the window may want it
+        return;
+    }
+    Dispatch([&] {
+        QChar Key = Enter ? QChar(13) : Event->text().at(0);
+        if (OnKeyPress)
+            OnKeyPress(this, Key);
+        if (Key == QChar(13)) {
+            ChangeState(CButtonState::mbsDown);
+            if (OnStateChange)
+                OnStateChange(this, FState);
+            ChangeState(CButtonState::mbsEnter);
+            Click();
+        }
+    });
+}
+
+void CButton::focusInEvent(QFocusEvent *)
+{
+    Dispatch([this] {
+        if (OnEnter)
+            OnEnter(this);
+        ChangeState(CButtonState::mbsEnter);
+    });
+}
+
+void CButton::focusOutEvent(QFocusEvent *)
+{
+    Dispatch([this] {
+        if (OnExit)
+            OnExit(this);
+        ChangeState(CButtonState::mbsLeave);
+    });
+}
+
+bool CButton::DialogKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    const bool Wanted = (Key == Qt::Key_Return && Default) || (Key == Qt::Key_Escape && Cancel);
+    const bool Plain = !(Modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const bool CanFocus = isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus;
+    if (!Wanted || !Plain || !CanFocus)
+        return false;
+    Click();
+    return true;
+}
+
+void CButton::Click()
+{
+    if (OnClick)
+        OnClick(this);
+    // The button's modal result wins over what a click handler set.
+    if (auto *Form = dynamic_cast<TForm *>(window()))
+        Form->ModalResult = ModalResult;
+}
