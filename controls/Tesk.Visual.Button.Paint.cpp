@@ -216,7 +216,7 @@ QImage CButton::PaintSurface()
         L.Ih = static_cast<int32_t>(Round(L.H / 1.2));
 
     // Picture or glyph; anything that goes wrong here marks the caption and painting goes on.
-    const TGraphic *Picture = FBPicture.Graphic() && !FBPicture.Graphic()->Empty() ? FBPicture.Graphic() : nullptr;
+    const TGraphic *Picture = FBPicture.Graphic();
     try {
         if (Picture) {
             const double Pw = Picture->Width(), Ph = Picture->Height();

@@ -250,7 +250,12 @@ void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
     P.setRenderHint(QPainter::Antialiasing, true);
     ApplyPen(P);
     ApplyBrush(P);
-    P.drawRoundedRect(OutlineRect(X1, Y1, X2, Y2), X3 / 2.0, Y3 / 2.0);
+    if (X3 <= 0 || Y3 <= 0) {
+        // No corner ellipse: a plain rectangle, whose edges lie on whole pixels.
+        P.setRenderHint(QPainter::Antialiasing, false);
+        P.drawRect(OutlineRect(X1, Y1, X2, Y2));
+    } else
+        P.drawRoundedRect(OutlineRect(X1, Y1, X2, Y2), X3 / 2.0, Y3 / 2.0);
     P.restore();
 }
 
