@@ -243,18 +243,17 @@ void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     P.restore();
 }
 
+// GDI draws figures without anti-aliasing; so does the canvas, which keeps outlines crisp and fast.
 void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3)
 {
     QPainter &P = Painter();
     P.save();
-    P.setRenderHint(QPainter::Antialiasing, true);
+    P.setRenderHint(QPainter::Antialiasing, false);
     ApplyPen(P);
     ApplyBrush(P);
-    if (X3 <= 0 || Y3 <= 0) {
-        // No corner ellipse: a plain rectangle, whose edges lie on whole pixels.
-        P.setRenderHint(QPainter::Antialiasing, false);
-        P.drawRect(OutlineRect(X1, Y1, X2, Y2));
-    } else
+    if (X3 <= 0 || Y3 <= 0)
+        P.drawRect(OutlineRect(X1, Y1, X2, Y2)); // no corner ellipse: a plain rectangle
+    else
         P.drawRoundedRect(OutlineRect(X1, Y1, X2, Y2), X3 / 2.0, Y3 / 2.0);
     P.restore();
 }
@@ -263,7 +262,7 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
     QPainter &P = Painter();
     P.save();
-    P.setRenderHint(QPainter::Antialiasing, true);
+    P.setRenderHint(QPainter::Antialiasing, false);
     ApplyPen(P);
     ApplyBrush(P);
     P.drawEllipse(OutlineRect(X1, Y1, X2, Y2));
