@@ -17,7 +17,10 @@ TGlobalPresetSync GlobalPresetSync;
 
 // ---- Option groups ----
 
-TColor CButtonColors::StateColor(CButtonState State) const
+namespace {
+
+// The colour of a state; 0xFFFFFF for a state that is none of the three.
+TColor ColorForState(CButtonState State, TColor Leave, TColor Enter, TColor Down)
 {
     switch (State) {
     case CButtonState::mbsLeave:
@@ -29,6 +32,10 @@ TColor CButtonColors::StateColor(CButtonState State) const
     }
     return 0xFFFFFF;
 }
+
+} // namespace
+
+TColor CButtonColors::StateColor(CButtonState State) const { return ColorForState(State, Leave, Enter, Down); }
 
 const TPropertyList &CButtonColors::Properties() const
 {
@@ -38,18 +45,7 @@ const TPropertyList &CButtonColors::Properties() const
     return Table;
 }
 
-TColor CButtonGradientSet::StateColor(CButtonState State) const
-{
-    switch (State) {
-    case CButtonState::mbsLeave:
-        return Leave;
-    case CButtonState::mbsEnter:
-        return Enter;
-    case CButtonState::mbsDown:
-        return Down;
-    }
-    return 0xFFFFFF;
-}
+TColor CButtonGradientSet::StateColor(CButtonState State) const { return ColorForState(State, Leave, Enter, Down); }
 
 const TPropertyList &CButtonGradientSet::Properties() const
 {
