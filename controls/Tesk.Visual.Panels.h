@@ -1,0 +1,92 @@
+#pragma once
+// Panels: a plain panel that can take the accent colour, and a collapsible section whose
+// rounded bar toggles it with an eased height animation.
+
+#include "Tesk.Components.h"
+#include "Toolkit.Controls.h"
+
+#include <QImage>
+
+#include <memory>
+
+class TTimer;
+
+class CPanel : public TCustomControl
+{
+public:
+    CPanel(TComponent *AOwner, QWidget *AParent);
+
+    CAccentColor UseAccentColor() const { return FUseAccentColor; }
+    void SetUseAccentColor(CAccentColor Value);
+    // The panel's own auto-size flag, kept for the panels that save and restore it.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value) { FAutoSize = Value; }
+    void Invalidate();
+
+    QString ClassName() const override { return QStringLiteral("CPanel"); }
+
+protected:
+    void Paint() override;
+
+private:
+    CAccentColor FUseAccentColor = CAccentColor::None;
+    bool FAutoSize = false;
+};
+
+class CMinimisePanel : public CPanel
+{
+public:
+    CMinimisePanel(TComponent *AOwner, QWidget *AParent);
+    ~CMinimisePanel() override;
+
+    QString HandleText() const { return FHandleText; }
+    void SetHandleText(const QString &Value);
+    int32_t HandleSize() const { return FHandleSize; }
+    void SetHandleSize(int32_t Value);
+    int32_t HandleRoundness() const { return FHandleRoundness; }
+    void SetHandleRoundness(int32_t Value);
+    bool AutomaticHandleColor() const { return FAutomaticHandleColor; }
+    void SetAutomaticHandleColor(bool Value);
+    bool AccentShadeFill() const { return FAccentShadeFill; }
+    void SetAccentShadeFill(bool Value);
+    bool AutomaticFontColor() const { return FAutomaticFontColor; }
+    void SetAutomaticFontColor(bool Value);
+    bool IsMinimised() const { return FIsMinimised; }
+    void SetIsMinimised(bool Value) { SetMinimised(Value, true); }
+    bool Animation = true;
+    double AnimationSpeed() const { return FAnimationSpeed; }
+    void SetAnimationSpeed(double Value);
+    const QImage &Icon() const { return FIcon; }
+    void SetIcon(const QImage &Value);
+    bool DynamicCursor = false;
+    TFont Font;
+
+    void ToggleMinimised() { ChangeMinimised(!FIsMinimised); }
+    void ChangeMinimised(bool Minimised) { SetMinimised(Minimised, false); }
+    void AnimationTick();
+    bool Animating() const;
+    int32_t TargetHeight() const { return FTargetHeight; }
+    // One whole paint, as it reaches the screen.
+    QImage PaintToImage();
+
+    QString ClassName() const override { return QStringLiteral("CMinimisePanel"); }
+
+protected:
+    void Paint() override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+
+private:
+    void SetMinimised(bool Minimised, bool Instant);
+    void RestoreAutoSize();
+
+    QString FHandleText = QStringLiteral("Minimised Panel");
+    int32_t FHandleSize = 30, FHandleRoundness = 20;
+    bool FAutomaticHandleColor = true, FAccentShadeFill = true, FAutomaticFontColor = true, FIsMinimised = false;
+    double FAnimationSpeed = 3.5;
+    QImage FIcon;
+    TColor FHandleColor = 0xFFFFFF;
+    int32_t FTargetHeight = 0, FHeightBeforeMinimise = 0;
+    bool FAutoSizeBeforeMinimise = false;
+    std::unique_ptr<TTimer> FAnimationTimer;
+};
