@@ -269,6 +269,39 @@ void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     P.restore();
 }
 
+void TCanvas::Polygon(const QList<QPoint> &Points)
+{
+    QPainter &P = Painter();
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    ApplyPen(P);
+    ApplyBrush(P);
+    const qreal Offset = std::max(1, Pen.Width) % 2 ? 0.5 : 0.0;
+    QPolygonF Shape;
+    for (const QPoint &Point : Points)
+        Shape << QPointF(Point.x() + Offset, Point.y() + Offset);
+    P.drawPolygon(Shape, Qt::WindingFill);
+    P.restore();
+}
+
+void TCanvas::Polyline(const QList<QPoint> &Points)
+{
+    QPainter &P = Painter();
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    ApplyPen(P);
+    QPen Rounded = P.pen(); // GDI's geometric pens join and end round
+    Rounded.setJoinStyle(Qt::RoundJoin);
+    Rounded.setCapStyle(Qt::RoundCap);
+    P.setPen(Rounded);
+    const qreal Offset = std::max(1, Pen.Width) % 2 ? 0.5 : 0.0;
+    QPolygonF Line;
+    for (const QPoint &Point : Points)
+        Line << QPointF(Point.x() + Offset, Point.y() + Offset);
+    P.drawPolyline(Line);
+    P.restore();
+}
+
 void TCanvas::LineTo(int32_t X, int32_t Y)
 {
     // GDI leaves out the end point of a line.

@@ -113,6 +113,8 @@ public:
     void Rectangle(const TRect &R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
     void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3);
     void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    void Polygon(const QList<QPoint> &Points);
+    void Polyline(const QList<QPoint> &Points);
     void MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
     void LineTo(int32_t X, int32_t Y);
     void Pixel(int32_t X, int32_t Y, TColor Color);
