@@ -2,6 +2,10 @@
 
 #include "Platform.Math.h"
 
+#include <QHash>
+#include <QPainter>
+#include <QRegion>
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,8 +69,16 @@ void GradientHorizontal(TCanvas &Canvas, const TRect &R, TColor FromColor, TColo
     Canvas.Pen = Saved;
 }
 
-void CopyRoundRect(TCanvas &SourceCanvas, const TRoundRect &SourceShape, TCanvas &DestCanvas, const TRect &DestRect,
-                   int32_t Inset)
+namespace {
+
+struct TStrip
+{
+    TRect Source, Dest;
+};
+
+// The strips that make up a rounded rectangle, with where each lands: they depend only on the
+// geometry, so each shape is worked out once.
+QList<TStrip> RoundRectStrips(const TRoundRect &SourceShape, const TRect &DestRect, int32_t Inset)
 {
     TRoundRect Shape = SourceShape;
     TRect D = DestRect;
@@ -82,28 +94,27 @@ void CopyRoundRect(TCanvas &SourceCanvas, const TRoundRect &SourceShape, TCanvas
     const TRect S = Shape.Rect();
     const int32_t Size = std::max({0, S.Height(), S.Width(), D.Width()});
     if (Size == 0 || S.Width() == 0 || S.Height() == 0)
-        return;
+        return {};
     const int32_t StepsPerDegree = Size <= 90 ? 1 : static_cast<int32_t>(Round(Size / 90.0)) + 1;
     const int32_t RX = Shape.RoundX(), RY = Shape.RoundY();
 
     auto MapX = [&](int32_t X) { return D.Left + static_cast<int32_t>(Round(static_cast<double>(X - S.Left) / S.Width() * D.Width())); };
     auto MapY = [&](int32_t Y) { return D.Top + static_cast<int32_t>(Round(static_cast<double>(Y - S.Top) / S.Height() * D.Height())); };
-    auto Copy = [&](const TRect &Strip) {
-        DestCanvas.CopyRect(Rect(MapX(Strip.Left), MapY(Strip.Top), MapX(Strip.Right), MapY(Strip.Bottom)), SourceCanvas, Strip);
-    };
+    auto Map = [&](const TRect &R) { return TStrip{R, Rect(MapX(R.Left), MapY(R.Top), MapX(R.Right), MapY(R.Bottom))}; };
     auto Offsets = [&](int32_t N, int32_t &O, int32_t &T) {
         const double Theta = (static_cast<double>(N) / StepsPerDegree) * Pi / 180;
         O = static_cast<int32_t>(Round(RX / 2.0 * std::cos(Theta)));
         T = static_cast<int32_t>(Round(RY / 2.0 * std::sin(Theta)));
     };
 
+    QList<TStrip> Strips;
     TPoint SourceTopLeft, SourceBottomRight;
     // Upper arc: strips from the top edge down to the middle.
     for (int32_t N = 90 * StepsPerDegree; N <= 180 * StepsPerDegree; ++N) {
         int32_t O = 0, T = 0;
         Offsets(N, O, T);
         const TRect Strip = Rect(S.Left + RX / 2 + O - 1, S.Top + RY / 2 - T - 1, S.Right - RX / 2 - O + 1, S.Top + RY / 2 - T + 1);
-        Copy(Strip);
+        Strips.append(Map(Strip));
         if (N == 180 * StepsPerDegree)
             SourceTopLeft = {Strip.Left, Strip.Top};
     }
@@ -113,10 +124,69 @@ void CopyRoundRect(TCanvas &SourceCanvas, const TRoundRect &SourceShape, TCanvas
         Offsets(N, O, T);
         TRect Strip = Rect(S.Left + RX / 2 + O - 1, S.Bottom - RY / 2 - T - 1, S.Right - RX / 2 - O + 1, S.Bottom - RY / 2 - T + 1);
         Strip.Bottom = std::min(Strip.Bottom, S.Bottom + 1);
-        Copy(Strip);
+        Strips.append(Map(Strip));
         if (N == 180 * StepsPerDegree)
             SourceBottomRight = {Strip.Right, Strip.Bottom};
     }
     // The block between the arcs.
-    Copy(Rect(SourceTopLeft.X, SourceTopLeft.Y, SourceBottomRight.X, SourceBottomRight.Y));
+    Strips.append(Map(Rect(SourceTopLeft.X, SourceTopLeft.Y, SourceBottomRight.X, SourceBottomRight.Y)));
+    return Strips;
+}
+
+struct TStripPlan
+{
+    QList<TStrip> Strips;
+    bool Unscaled = true; // every strip lands at its own size, one offset for all
+    QPoint Offset;
+    QRegion Area;         // the union of the landing strips, when unscaled
+};
+
+const TStripPlan &StripPlan(const TRoundRect &Shape, const TRect &DestRect, int32_t Inset)
+{
+    static QHash<QString, TStripPlan> Plans;
+    const QString Key = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12")
+                            .arg(Shape.Left).arg(Shape.Top).arg(Shape.Right).arg(Shape.Bottom).arg(Shape.RoundX())
+                            .arg(DestRect.Left).arg(DestRect.Top).arg(DestRect.Right).arg(DestRect.Bottom).arg(Inset)
+                            .arg(Shape.RoundTL).arg(Shape.RoundBR);
+    const auto Found = Plans.constFind(Key);
+    if (Found != Plans.constEnd())
+        return *Found;
+    TStripPlan Plan;
+    Plan.Strips = RoundRectStrips(Shape, DestRect, Inset);
+    for (const TStrip &Strip : Plan.Strips) {
+        const QPoint Offset(Strip.Dest.Left - Strip.Source.Left, Strip.Dest.Top - Strip.Source.Top);
+        if (Strip.Source.Width() != Strip.Dest.Width() || Strip.Source.Height() != Strip.Dest.Height()
+            || (Plan.Area.isEmpty() ? false : Offset != Plan.Offset))
+            Plan.Unscaled = false;
+        Plan.Offset = Offset;
+        if (Strip.Dest.Width() > 0 && Strip.Dest.Height() > 0)
+            Plan.Area += Strip.Dest.ToQRect();
+    }
+    if (Plans.size() > 64)
+        Plans.clear();
+    return *Plans.insert(Key, Plan);
+}
+
+} // namespace
+
+void CopyRoundRect(TCanvas &SourceCanvas, const TRoundRect &SourceShape, TCanvas &DestCanvas, const TRect &DestRect,
+                   int32_t Inset)
+{
+    const TStripPlan &Plan = StripPlan(SourceShape, DestRect, Inset);
+    if (Plan.Strips.isEmpty())
+        return;
+    const auto *Image = dynamic_cast<QImage *>(SourceCanvas.Device());
+    if (Plan.Unscaled && Image) {
+        // The same pixels as copying strip by strip, in one step through their union.
+        SourceCanvas.Release();
+        QPainter &P = DestCanvas.Painter();
+        P.save();
+        P.setClipRegion(Plan.Area, Qt::IntersectClip);
+        P.setCompositionMode(QPainter::CompositionMode_Source);
+        P.drawImage(Plan.Offset, *Image);
+        P.restore();
+        return;
+    }
+    for (const TStrip &Strip : Plan.Strips)
+        DestCanvas.CopyRect(Strip.Dest, SourceCanvas, Strip.Source);
 }

@@ -251,8 +251,8 @@ void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t 
     P.setRenderHint(QPainter::Antialiasing, false);
     ApplyPen(P);
     ApplyBrush(P);
-    if (X3 <= 0 || Y3 <= 0)
-        P.drawRect(OutlineRect(X1, Y1, X2, Y2)); // no corner ellipse: a plain rectangle
+    if (X3 <= 1 || Y3 <= 1)
+        P.drawRect(OutlineRect(X1, Y1, X2, Y2)); // a corner ellipse under two pixels rounds nothing
     else
         P.drawRoundedRect(OutlineRect(X1, Y1, X2, Y2), X3 / 2.0, Y3 / 2.0);
     P.restore();

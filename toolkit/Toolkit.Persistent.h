@@ -45,6 +45,14 @@ TPropertyInfo Property(const char *Name, V (C::*Getter)() const, void (C::*Sette
             [Setter](TPersistent &Object, const QVariant &Value) { (static_cast<C &>(Object).*Setter)(Value.value<V>()); }};
 }
 
+template <class C, class V>
+TPropertyInfo Property(const char *Name, V (C::*Getter)() const, void (C::*Setter)(const V &))
+{
+    return {QString::fromLatin1(Name),
+            [Getter](const TPersistent &Object) { return QVariant::fromValue((static_cast<const C &>(Object).*Getter)()); },
+            [Setter](TPersistent &Object, const QVariant &Value) { (static_cast<C &>(Object).*Setter)(Value.value<V>()); }};
+}
+
 // A table entry for a data member written plainly.
 template <class C, class V>
 TPropertyInfo Field(const char *Name, V C::*Member)

@@ -1,0 +1,391 @@
+#include "Tesk.Visual.Progress.h"
+
+#include "Platform.Math.h"
+#include "Tesk.Graphics.h"
+#include "Tesk.Strings.h"
+#include "Toolkit.Application.h"
+#include "Toolkit.Timers.h"
+
+#include <QPainter>
+
+#include <optional>
+
+namespace {
+
+constexpr int32_t DefaultWidth = 200, DefaultHeight = 20;
+constexpr int32_t FitMargin = 10, FitToTextPadding = 25;
+const QString Ellipsis = QStringLiteral("...");
+
+struct TProgressPresetValues
+{
+    CProgressPreset Kind;
+    std::optional<TColor> Foreground;
+    TColor Background;
+    CProgressAnimTypes Selector;
+    int32_t IncSpeed, FadeSizing, TimerSpeed, BorderRadius;
+    bool Animations;
+};
+
+const TProgressPresetValues ProgressPresets[] = {
+    {CProgressPreset::cprStandard, 0x00D500, 0xFFFFFF, CProgressAnimTypes::atyFade, 2, 100, 1, 16, true},
+    {CProgressPreset::cprError, 0x0000FF, 0xFFFFFF, CProgressAnimTypes::atyFade, 2, 100, 1, 16, true},
+    {CProgressPreset::cprBlue, 0xBE5210, 0xFFFFFF, CProgressAnimTypes::atyFade, 2, 100, 1, 16, true},
+    {CProgressPreset::cprMarble, 0x00D500, 0xFFFFFF, CProgressAnimTypes::atySolid, 5, 100, 1, 16, true},
+    {CProgressPreset::cprModern, 0xBE5210, 0x3F3F3F, CProgressAnimTypes::atyFade, 2, 100, 1, 16, true},
+    {CProgressPreset::cprBeacon, std::nullopt, 0xFFFFFF, CProgressAnimTypes::atyFade, 2, 200, 10, 0, false},
+    {CProgressPreset::cprWindows, 0x00D500, 0xFFFFFF, CProgressAnimTypes::atyFade, 2, 100, 1, 1, true},
+};
+
+} // namespace
+
+// ---- Option groups ----
+
+const TPropertyList &CProgressColors::Properties() const
+{
+    using C = CProgressColors;
+    static const TPropertyList Table = {Field("Foreground", &C::Foreground), Field("Background", &C::Background),
+                                        Field("FormSyncedColor", &C::FormSyncedColor)};
+    return Table;
+}
+
+void CProgressText::Repaint() const
+{
+    if (auto *Bar = dynamic_cast<CProgress *>(Owner()))
+        Bar->Invalidate();
+}
+
+const TPropertyList &CProgressText::Properties() const
+{
+    using C = CProgressText;
+    static const TPropertyList Table = {
+        Property("CaptionText", &C::CaptionText, &C::SetCaptionText), Property("FontColor", &C::FontColor, &C::SetFontColor),
+        Property("FontSize", &C::FontSize, &C::SetFontSize), Property("TextWidthLimit", &C::TextWidthLimit, &C::SetTextWidthLimit),
+        Property("FontName", &C::FontName, &C::SetFontName), Property("Enabled", &C::Enabled, &C::SetEnabled),
+        Property("FitToText", &C::FitToText, &C::SetFitToText), Property("IncludePercent", &C::IncludePercent, &C::SetIncludePercent),
+    };
+    return Table;
+}
+
+const TPropertyList &CProgressOptions::Properties() const
+{
+    using C = CProgressOptions;
+    static const TPropertyList Table = {Field("BorderRadius", &C::BorderRadius), Field("BorderColor", &C::BorderColor)};
+    return Table;
+}
+
+const TPropertyList &CProgressAnimation::Properties() const
+{
+    using C = CProgressAnimation;
+    static const TPropertyList Table = {Field("Animations", &C::Animations), Field("Interval", &C::Interval), Field("Step", &C::Step)};
+    return Table;
+}
+
+void CProgressAnimate::SetEnable(bool Value)
+{
+    FEnable = Value;
+    if (auto *Bar = dynamic_cast<CProgress *>(Owner())) {
+        Bar->DrawTimer().SetEnabled(Value);
+        Bar->Invalidate();
+    }
+}
+
+void CProgressAnimate::SetTimerAnimateSpeed(int32_t Value)
+{
+    FTimerAnimateSpeed = Value;
+    if (auto *Bar = dynamic_cast<CProgress *>(Owner()))
+        Bar->DrawTimer().SetInterval(static_cast<uint32_t>(std::max(1, Value)));
+}
+
+const TPropertyList &CProgressAnimate::Properties() const
+{
+    using C = CProgressAnimate;
+    static const TPropertyList Table = {
+        Property("Enable", &C::Enable, &C::SetEnable), Field("FadeSizing", &C::FadeSizing),
+        Property("TimerAnimateSpeed", &C::TimerAnimateSpeed, &C::SetTimerAnimateSpeed),
+        Field("CustomRezolution", &C::CustomRezolution), Field("CustomRezX", &C::CustomRezX), Field("CustomRezY", &C::CustomRezY),
+        Field("AnimateIncSpeed", &C::AnimateIncSpeed), Field("AnimationSelector", &C::AnimationSelector),
+    };
+    return Table;
+}
+
+// ---- The bar ----
+
+CProgress::CProgress(TComponent *AOwner, QWidget *AParent)
+    : TCustomControl(AOwner, AParent), FColors(std::make_unique<CProgressColors>(this)),
+      FTextOverlay(std::make_unique<CProgressText>(this)), FOptions(std::make_unique<CProgressOptions>(this)),
+      FAnimations(std::make_unique<CProgressAnimation>(this)), FAnimateProgress(std::make_unique<CProgressAnimate>(this)),
+      FValueTimer(std::make_unique<TTimer>()), FDrawTimer(std::make_unique<TTimer>())
+{
+    FValueTimer->SetEnabled(false);
+    FValueTimer->SetInterval(static_cast<uint32_t>(FAnimations->Interval));
+    FValueTimer->OnTimer = [this](TTimer *) { ValueAnimationTick(); };
+    FDrawTimer->SetInterval(1);
+    FDrawTimer->OnTimer = [this](TTimer *) { DrawTimerTick(); };
+    FDrawTimer->SetEnabled(true);
+    resize(DefaultWidth, DefaultHeight);
+}
+
+CProgress::~CProgress()
+{
+    FValueTimer->SetEnabled(false);
+    FDrawTimer->SetEnabled(false);
+}
+
+void CProgress::Invalidate()
+{
+    update();
+    ApplyProgressAccent();
+}
+
+void CProgress::ApplyProgressAccent()
+{
+    if (FAccentColor != CAccentColor::None)
+        FColors->Foreground = GetAccentColor(FAccentColor);
+}
+
+void CProgress::SetAccentColor(CAccentColor Value)
+{
+    FAccentColor = Value;
+    ApplyProgressAccent();
+    Invalidate();
+}
+
+void CProgress::SetTrueTransparency(bool Value)
+{
+    FTrueTransparency = Value;
+    if (Value)
+        Invalidate();
+}
+
+void CProgress::SetPosition(int32_t Value)
+{
+    if (Value == FPosition)
+        return;
+    if (Value < FMin || Value > FMax) {
+        if (ComponentState() & csReading)
+            FPosition = Value;
+        return;
+    }
+    if (FAnimations->Animations) {
+        FAnimatingUp = Value > FPosition;
+        FAnimations->Target = Value;
+        FValueTimer->SetInterval(static_cast<uint32_t>(std::max(1, FAnimations->Interval)));
+        FValueTimer->SetEnabled(true);
+        Invalidate();
+        return;
+    }
+    FPosition = Value;
+    if (OnChange)
+        OnChange(this, Value, FMax);
+    Invalidate();
+}
+
+void CProgress::SetMin(int32_t Value)
+{
+    FMin = Value;
+    if (FPosition < Value)
+        FPosition = Value;
+    Invalidate();
+}
+
+void CProgress::SetMax(int32_t Value)
+{
+    FMax = Value;
+    if (FPosition > Value)
+        FPosition = Value;
+    Invalidate();
+}
+
+void CProgress::SetPresets(CProgressPreset Value)
+{
+    FPresets = Value;
+    ApplyPreset();
+}
+
+void CProgress::SetValue(int32_t Pos, bool Jump)
+{
+    if (!Jump) {
+        SetPosition(Pos);
+        return;
+    }
+    FPosition = Pos;
+    if (OnChange)
+        OnChange(this, Pos, FMax);
+    Invalidate();
+}
+
+bool CProgress::ValueAnimating() const { return FValueTimer->Enabled(); }
+
+void CProgress::ValueAnimationTick()
+{
+    const int32_t Target = FAnimations->Target;
+    if (!FAnimatingUp) {
+        if (Target < FPosition)
+            FPosition -= FAnimations->Step;
+        else {
+            FPosition = Target;
+            FValueTimer->SetEnabled(false);
+        }
+    } else if (FPosition < Target)
+        FPosition += FAnimations->Step;
+    else {
+        FPosition = Target;
+        FValueTimer->SetEnabled(false);
+    }
+    if (OnChange)
+        OnChange(this, FPosition, FMax);
+    Invalidate();
+}
+
+void CProgress::DrawTimerTick()
+{
+    const QWidget *Parent = parentWidget();
+    if (!Parent)
+        return;
+    if ((Parent->isVisible() || EnableAnimateInIDE) && isVisible() && Application && Application->Active())
+        update();
+}
+
+void CProgress::ApplyPreset()
+{
+    for (const TProgressPresetValues &Preset : ProgressPresets) {
+        if (Preset.Kind != FPresets)
+            continue;
+        if (Preset.Foreground)
+            FColors->Foreground = *Preset.Foreground;
+        FColors->Background = Preset.Background;
+        FAnimateProgress->AnimationSelector = Preset.Selector;
+        FAnimateProgress->AnimateIncSpeed = Preset.IncSpeed;
+        FAnimateProgress->FadeSizing = Preset.FadeSizing;
+        FAnimateProgress->FTimerAnimateSpeed = Preset.TimerSpeed; // the stored value only
+        FOptions->BorderRadius = Preset.BorderRadius;
+        FAnimations->Animations = Preset.Animations;
+        FAnimateProgress->CustomRezolution = false;
+        FAnimateProgress->CustomRezX = 0;
+        FAnimateProgress->CustomRezY = 0;
+        FAnimateProgress->FEnable = true; // the stored value only
+        if (Preset.Kind == CProgressPreset::cprBeacon)
+            FPosition = 100;
+    }
+}
+
+QString CProgress::FitOverlayText(const QString &Text)
+{
+    const QString Suffix = FTextOverlay->IncludePercent() ? QStringLiteral(" %1%").arg(FPosition) : QString();
+    const int32_t Limit = FTextOverlay->TextWidthLimit() == -2 ? width() : FTextOverlay->TextWidthLimit();
+    QImage Measure(1, 1, QImage::Format_ARGB32);
+    TCanvas Canvas(&Measure); // the control's own surface, with its default font
+    QString Fitted = Text;
+    for (qsizetype I = 0; I <= Text.size(); ++I)
+        if (Canvas.TextWidth(Fitted + Suffix) > Limit - FitMargin)
+            Fitted.chop(1);
+    if (Fitted.size() < Text.size())
+        Fitted += Ellipsis;
+    return Fitted;
+}
+
+QImage CProgress::PaintSurface(QImage &Composition)
+{
+    ApplyProgressAccent();
+    if (FColors->FormSyncedColor)
+        FOptions->BorderColor = StringInList(Application ? Application->ActiveStyleName() : QStringLiteral("Windows"),
+                                             PlainStyleNames, static_cast<int32_t>(PlainStyleNames.size() - 1))
+                                    ? WidgetColor(window())
+                                    : ColorToRGB(clBtnFace);
+    ApplyPreset();
+
+    const int32_t W = width(), H = height();
+    const bool Custom = FAnimateProgress->CustomRezolution;
+    const int32_t BW = Custom ? FAnimateProgress->CustomRezX : W, BH = Custom ? FAnimateProgress->CustomRezY : H;
+    QImage Surface(std::max(1, BW), std::max(1, BH), QImage::Format_ARGB32_Premultiplied);
+    {
+        TCanvas Canvas(&Surface);
+        const int32_t Range = FMax - FMin == 0 ? 1 : FMax - FMin;
+        Surface.fill(ToQColor(FColors->Background));
+        Canvas.Brush.Color = FColors->Foreground;
+        Canvas.FillRect(Rect(0, 0, (FPosition - FMin) * BW / Range, BH));
+
+        if (FAnimateProgress->FEnable) {
+            int32_t &Cp = FAnimateProgress->HighlightPosition;
+            const int32_t Fs = FAnimateProgress->FadeSizing;
+            const double Filled = Trunc(static_cast<double>(BW) / Range * (FPosition - FMin));
+            QPainter &P = Canvas.Painter();
+            auto Line = [&](int32_t X, int32_t Amount) {
+                if (X + 1 <= Filled)
+                    P.fillRect(QRect(X, 0, 1, BH), ToQColor(ChangeColorLight(FColors->Foreground, Amount)));
+            };
+            switch (FAnimateProgress->AnimationSelector) {
+            case CProgressAnimTypes::atyFade:
+                if (Fs > 0) {
+                    for (int32_t X = Cp; X <= Cp + Fs; ++X)
+                        Line(X, static_cast<int32_t>(Trunc(Fs - static_cast<double>(X - Cp) / Fs * Fs)));
+                    for (int32_t X = Cp; X >= Cp - Fs; --X)
+                        Line(X, static_cast<int32_t>(Trunc(Fs - static_cast<double>(X - Cp) / Fs * -Fs)));
+                }
+                Cp += FAnimateProgress->AnimateIncSpeed;
+                if (Filled < Cp - Fs)
+                    Cp = -Fs;
+                break;
+            case CProgressAnimTypes::atySolid:
+                Surface.fill(ToQColor(FColors->Background));
+                Canvas.FillRect(Rect(Cp - Fs, 0, Cp + Fs, BH));
+                Cp += FAnimateProgress->AnimateIncSpeed;
+                if (BW < Cp - Fs)
+                    Cp = -Fs;
+                break;
+            case CProgressAnimTypes::atyNone:
+                break;
+            }
+        }
+
+        if (FTextOverlay->Enabled()) {
+            const int32_t Limit = FTextOverlay->TextWidthLimit();
+            QString Text = Limit > 0 || Limit == -2 ? FitOverlayText(FTextOverlay->CaptionText()) : FTextOverlay->CaptionText();
+            if (FTextOverlay->IncludePercent())
+                Text += QStringLiteral(" %1%").arg(FPosition - FMin);
+            if (FTextOverlay->FitToText()) {
+                QImage Measure(1, 1, QImage::Format_ARGB32);
+                TCanvas Own(&Measure);
+                resize(Own.TextWidth(Text) + FitToTextPadding, height());
+            }
+            Canvas.Brush.Style = TBrushStyle::bsClear;
+            Canvas.Font = TFont();
+            Canvas.Font.Name = FTextOverlay->FontName();
+            Canvas.Font.Color = FTextOverlay->FontColor();
+            Canvas.Font.SetSize(FTextOverlay->FontSize());
+            const QSize Extent = Canvas.TextExtent(Text);
+            Canvas.TextOut(W / 2 - Extent.width() / 2, H / 2 - Extent.height() / 2, Text);
+        }
+    }
+
+    // Composition: corners painted in the border colour, then only the rounded inside kept.
+    QImage Whole(W, H, QImage::Format_ARGB32_Premultiplied);
+    {
+        TCanvas Canvas(&Whole);
+        Canvas.Painter().setCompositionMode(QPainter::CompositionMode_Source);
+        Canvas.Painter().drawImage(QRect(0, 0, W, H), Surface);
+        Canvas.Painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
+        Canvas.Brush.Style = TBrushStyle::bsClear;
+        Canvas.Pen.Color = FOptions->BorderColor;
+        for (int32_t I = 1; I <= FOptions->BorderRadius; ++I)
+            Canvas.RoundRect(0, 0, W + 1, H + 1, I, I);
+    }
+    Composition = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+    Composition.fill(Qt::transparent);
+    TCanvas From(&Whole), Into(&Composition);
+    if (FTrueTransparency)
+        CopyRoundRect(From, TRoundRect::Create(Rect(0, 0, W, H), FOptions->BorderRadius, FOptions->BorderRadius), Into,
+                      Rect(0, 0, W, H), 1);
+    else
+        Into.Draw(0, 0, Whole);
+    return Surface;
+}
+
+QImage CProgress::PaintToImage()
+{
+    QImage Composition;
+    PaintSurface(Composition);
+    return Composition;
+}
+
+void CProgress::Paint() { Canvas().Draw(0, 0, PaintToImage()); }

@@ -1,0 +1,134 @@
+#include "FixtureRoot.h"
+#include "Tesk.Strings.h"
+#include "Tesk.Visual.Progress.h"
+#include "Toolkit.Forms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgressTest : public ::testing::Test
+{
+protected:
+    CProgress *NewBar(int Width, int Height)
+    {
+        auto *Bar = new CProgress(&Form, Form.ClientArea());
+        Bar->resize(Width, Height);
+        Bar->SetAccentColor(CAccentColor::None);
+        Bar->Animations().Animations = false;
+        Bar->AnimateProgress().SetEnable(false);
+        return Bar;
+    }
+    static QRgb Rgb(TColor Color)
+    {
+        const TColor C = ColorToRGB(Color);
+        return qRgb(GetRValue(C), GetGValue(C), GetBValue(C)) & 0xFFFFFF;
+    }
+    TFixtureRoot Root;
+    TForm Form;
+};
+
+} // namespace
+
+TEST_F(ProgressTest, FillFollowsTheRange)
+{
+    struct Case { int32_t Min, Max, Position; };
+    for (const Case &C : {Case{0, 100, 50}, Case{20, 120, 70}}) {
+        CProgress *Bar = NewBar(974, 20);
+        Bar->SetMax(C.Max);
+        Bar->SetMin(C.Min);
+        Bar->SetPosition(C.Position);
+        const QImage Image = Bar->PaintToImage();
+        EXPECT_EQ(Image.pixel(486, 10) & 0xFFFFFF, Rgb(Bar->Colors().Foreground)) << C.Min;
+        EXPECT_EQ(Image.pixel(487, 10) & 0xFFFFFF, Rgb(Bar->Colors().Background)) << C.Min;
+    }
+}
+
+TEST_F(ProgressTest, PositionRangeJumpsAndTheValueAnimation)
+{
+    CProgress *Bar = NewBar(200, 20);
+    QList<int32_t> Changes;
+    Bar->OnChange = [&](CProgress *, int32_t Position, int32_t) { Changes.append(Position); };
+    Bar->SetPosition(150);
+    EXPECT_EQ(Bar->Position(), 0);
+    EXPECT_TRUE(Changes.isEmpty());
+    Bar->SetValue(150, true);
+    EXPECT_EQ(Bar->Position(), 150);
+    EXPECT_EQ(Changes, QList<int32_t>({150}));
+    Bar->SetMax(100);
+    EXPECT_EQ(Bar->Position(), 100);
+
+    Changes.clear();
+    Bar->SetValue(0, true);
+    Changes.clear();
+    Bar->Animations().Animations = true;
+    Bar->SetPosition(10);
+    EXPECT_TRUE(Bar->ValueAnimating());
+    int Ticks = 0;
+    while (Bar->ValueAnimating() && Ticks < 100) {
+        Bar->ValueAnimationTick();
+        ++Ticks;
+        EXPECT_GE(Bar->Position(), 0);
+        EXPECT_LE(Bar->Position(), 10);
+    }
+    EXPECT_EQ(Ticks, 11);
+    EXPECT_EQ(Changes.size(), 11);
+    EXPECT_EQ(Bar->Position(), 10);
+}
+
+TEST_F(ProgressTest, OverlayFitsTheTextAndShowsTheValue)
+{
+    CProgress *Bar = NewBar(120, 20);
+    Bar->SetPosition(42);
+    const QString Fitted = Bar->FitOverlayText(QStringLiteral("Reading the manifests of every package"));
+    EXPECT_TRUE(Fitted.endsWith(QStringLiteral("...")));
+    QImage Measure(1, 1, QImage::Format_ARGB32);
+    TCanvas Own(&Measure);
+    EXPECT_LE(Own.TextWidth(Fitted.chopped(3) + QStringLiteral(" 42%")), 120 - 10);
+    EXPECT_EQ(Bar->FitOverlayText(QStringLiteral("Ok")), QStringLiteral("Ok"));
+
+    Bar->TextOverlay().SetEnabled(true);
+    Bar->TextOverlay().SetFitToText(true);
+    Bar->TextOverlay().SetTextWidthLimit(0);
+    Bar->PaintToImage();
+    EXPECT_EQ(Bar->width(), Own.TextWidth(QStringLiteral("Loading 42%")) + 25);
+}
+
+TEST_F(ProgressTest, PresetsAndCorners)
+{
+    CProgress *Beacon = NewBar(300, 20);
+    Beacon->SetPresets(CProgressPreset::cprBeacon);
+    EXPECT_EQ(Beacon->Position(), 100);
+    EXPECT_EQ(Beacon->AnimateProgress().FadeSizing, 200);
+    EXPECT_EQ(Beacon->ProgressbarOptions().BorderRadius, 0);
+    EXPECT_FALSE(Beacon->Animations().Animations);
+    EXPECT_TRUE(Beacon->AnimateProgress().Enable());
+    const QImage Square = Beacon->PaintToImage(); // radius 0: the whole rectangle, corners included
+    EXPECT_EQ(qAlpha(Square.pixel(1, 1)), 255);
+
+    CProgress *Round = NewBar(300, 20);
+    Round->SetPosition(100);
+    const QImage Rounded = Round->PaintToImage();
+    EXPECT_EQ(qAlpha(Rounded.pixel(0, 0)), 0); // the corner keeps what lies behind the bar
+    EXPECT_EQ(qAlpha(Rounded.pixel(299, 19)), 0);
+    EXPECT_EQ(Rounded.pixel(150, 10) & 0xFFFFFF, Rgb(Round->Colors().Foreground));
+
+    Round->SetTrueTransparency(false);
+    const QImage Opaque = Round->PaintToImage();
+    EXPECT_EQ(qAlpha(Opaque.pixel(0, 0)), 255);
+    EXPECT_EQ(Opaque.pixel(0, 0) & 0xFFFFFF, Rgb(Round->ProgressbarOptions().BorderColor));
+}
+
+TEST_F(ProgressTest, TheGlowTravelsOverTheFilledPart)
+{
+    CProgress *Bar = NewBar(400, 20);
+    Bar->SetPosition(100);
+    Bar->AnimateProgress().SetEnable(true);
+    Bar->AnimateProgress().HighlightPosition = 200;
+    const QImage Image = Bar->PaintToImage();
+    // The centre of the glow is FadeSizing lighter than the fill; far from it the fill shows.
+    const TColor Centre = ChangeColorLight(Bar->Colors().Foreground, 100);
+    EXPECT_EQ(Image.pixel(200, 10) & 0xFFFFFF, Rgb(Centre));
+    EXPECT_EQ(Image.pixel(50, 10) & 0xFFFFFF, Rgb(Bar->Colors().Foreground));
+    EXPECT_EQ(Bar->AnimateProgress().HighlightPosition, 202);
+}
