@@ -18,6 +18,7 @@ TApplication *Application = nullptr;
 namespace {
 
 QWidget *LockedWindowHandle = nullptr;
+uint32_t LastBeep = 0xFFFFFFFF;
 constexpr int32_t HintOffsetBelowCursor = 20;
 // How often the system accent colour is checked; a change reaches every form as the system's
 // colourisation message.
@@ -63,6 +64,14 @@ bool LockWindowUpdate(QWidget *Window)
 }
 
 QWidget *LockedWindow() { return LockedWindowHandle; }
+
+void MessageBeep(uint32_t Kind)
+{
+    LastBeep = Kind;
+    QApplication::beep();
+}
+
+uint32_t LastMessageBeep() { return LastBeep; }
 
 TApplication::TApplication() : FHintWindowClass(&NewHintWindow<THintWindow>)
 {

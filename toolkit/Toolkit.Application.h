@@ -83,6 +83,11 @@ extern TApplication *Application;
 // "AccentColor", or 0 when it is missing.
 uint32_t ReadAccentColorValue();
 
+// The system's message beep of a kind (0 plain, 0x10 error, 0x20 question, 0x30 warning, 0x40
+// information); the last kind asked for is kept, so it can be checked.
+void MessageBeep(uint32_t Kind);
+uint32_t LastMessageBeep();
+
 // Freezes the drawing of one window; only one window can be locked at a time. Passing null
 // releases whatever lock is held. False when another window holds the lock.
 bool LockWindowUpdate(QWidget *Window);

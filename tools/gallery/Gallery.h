@@ -12,3 +12,8 @@ void ThemeGallery(const QString &Folder);
 #include "Platform.Colors.h"
 // Every button preset in its states, the icons, the layouts, subtext and a picture.
 void ButtonGallery(const QString &Folder, TColor Background, const QString &Name);
+
+// One message dialog of each kind, in a window colour.
+void DialogGallery(const QString &Folder, TColor FormColor, const QString &Name);
+// Panels collapsed and expanded, progress bars in every preset, all standard icons.
+void ControlsGallery(const QString &Folder, TColor Background, const QString &Name);

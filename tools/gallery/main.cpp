@@ -28,6 +28,10 @@ int main(int argc, char *argv[])
     ThemeGallery(Folder);
     ButtonGallery(Folder, 0xF3F3F3, QStringLiteral("buttons-light.png"));
     ButtonGallery(Folder, 0x202020, QStringLiteral("buttons-dark.png"));
+    DialogGallery(Folder, clWindow, QStringLiteral("dialogs-light.png"));
+    DialogGallery(Folder, 0x202020, QStringLiteral("dialogs-dark.png"));
+    ControlsGallery(Folder, 0xF3F3F3, QStringLiteral("controls-light.png"));
+    ControlsGallery(Folder, 0x202020, QStringLiteral("controls-dark.png"));
     FinalizeTheme();
     return 0;
 }

@@ -1,0 +1,117 @@
+#include "FixtureRoot.h"
+#include "GuiTest.h"
+#include "Tesk.Dialogs.h"
+#include "Toolkit.Application.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The dialog's buttons, left to right.
+QList<CButton *> ButtonsOf(CDialog *Dialog)
+{
+    QList<CButton *> Buttons;
+    for (QWidget *Child : Dialog->Form()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (auto *Button = dynamic_cast<CButton *>(Child))
+            Buttons.append(Button);
+    std::sort(Buttons.begin(), Buttons.end(), [](CButton *A, CButton *B) { return A->x() < B->x(); });
+    return Buttons;
+}
+
+class DialogsTest : public ::testing::Test
+{
+protected:
+    // Runs Act on the shown dialog once its modal loop runs.
+    void WhenShown(std::function<void(CDialog *)> Act)
+    {
+        CDialog::OnShowForTesting = [this, Act](CDialog *Dialog) {
+            Seen = Dialog;
+            QTimer::singleShot(20, Dialog->Form(), [Dialog, Act] { Act(Dialog); });
+        };
+    }
+    void TearDown() override { CDialog::OnShowForTesting = nullptr; }
+    TFixtureRoot Root;
+    CDialog *Seen = nullptr;
+};
+
+} // namespace
+
+TEST_F(DialogsTest, YesNoQuestion)
+{
+    QStringList Captions;
+    bool YesIsDefault = false;
+    WhenShown([&](CDialog *Dialog) {
+        const QList<CButton *> Buttons = ButtonsOf(Dialog);
+        for (CButton *Button : Buttons)
+            Captions.append(Button->Text());
+        YesIsDefault = Buttons.last()->Default && !Buttons.first()->Default;
+        Buttons.last()->Click();
+    });
+    EXPECT_EQ(ShowMessageDialog(QStringLiteral("Uninstall"), QStringLiteral("Remove this package?"), CMessageType::ctQuestion,
+                                mbYes | mbNo),
+              mrYes);
+    EXPECT_EQ(Captions, QStringList({"No", "Yes"}));
+    EXPECT_TRUE(YesIsDefault);
+    EXPECT_EQ(LastMessageBeep(), 0x46u);
+}
+
+TEST_F(DialogsTest, OkCancelAndClosing)
+{
+    bool Roles = false;
+    WhenShown([&](CDialog *Dialog) {
+        const QList<CButton *> Buttons = ButtonsOf(Dialog); // Cancel, OK
+        Roles = Buttons.size() == 2 && Buttons[1]->Default && Buttons[0]->Cancel && Buttons[0]->ModalResult == mrCancel;
+        Dialog->Form()->Close();
+    });
+    EXPECT_EQ(ShowMessageDialog(QStringLiteral("Export"), QStringLiteral("Save the list?"), CMessageType::ctInformation,
+                                mbOK | mbCancel),
+              mrCancel);
+    EXPECT_TRUE(Roles);
+}
+
+TEST_F(DialogsTest, NoButtonsStillShowsTheFooter)
+{
+    bool FooterShown = false;
+    int Count = -1;
+    WhenShown([&](CDialog *Dialog) {
+        Count = static_cast<int>(ButtonsOf(Dialog).size());
+        FooterShown = Dialog->Footer() && Dialog->Footer()->isVisible();
+        Dialog->Form()->Close();
+    });
+    EXPECT_EQ(ShowMessageDialog(QStringLiteral("Note"), QStringLiteral("Nothing to press."), CMessageType::ctStar, 0), mrCancel);
+    EXPECT_EQ(Count, 0);
+    EXPECT_TRUE(FooterShown);
+}
+
+TEST_F(DialogsTest, TextWidthFollowsTheLength)
+{
+    struct Case { int Length, Units; };
+    for (const Case &C : {Case{63, 63}, Case{64, 59}, Case{80, 75}, Case{81, 62}, Case{200, 62}}) {
+        int MaxWidth = 0, Unit = 0;
+        WhenShown([&](CDialog *Dialog) {
+            MaxWidth = Dialog->Prompt()->MaxWidth();
+            Unit = Dialog->DialogUnits().x();
+            Dialog->Form()->Close();
+        });
+        ShowMessageDialog(QStringLiteral("T"), QString(C.Length, QLatin1Char('x')), CMessageType::ctInformation, mbOK);
+        EXPECT_EQ(MaxWidth, C.Units * Unit) << C.Length;
+    }
+}
+
+TEST_F(DialogsTest, DarkColourWhiteTitleAndWideButtonRows)
+{
+    TColor Title = 0;
+    int Left = -1, Offset = 0;
+    WhenShown([&](CDialog *Dialog) {
+        Title = Dialog->Form()->CustomTitleBar.ForegroundColor;
+        Left = ButtonsOf(Dialog).first()->x();
+        Offset = Dialog->DialogUnits().y() / 3;
+        Dialog->Form()->Close();
+    });
+    ShowMessageDialog(QStringLiteral("Many"), QStringLiteral("Short."), CMessageType::ctWarning, 0x0FFF, CButtonPreset::cbprCustom,
+                      0x202020);
+    EXPECT_EQ(Title, clWhite);
+    EXPECT_GE(Left, Offset - 1);
+}
