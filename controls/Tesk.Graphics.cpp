@@ -30,6 +30,71 @@ int32_t TRoundRect::RoundX() const { return static_cast<int32_t>(Round((RoundTL 
 
 int32_t TRoundRect::RoundY() const { return RoundX(); }
 
+QList<TRect> GetDrawModeRects(const TRect &Area, int32_t Gw, int32_t Gh, TDrawMode Mode, int32_t Inset)
+{
+    if (Gw <= 0 || Gh <= 0)
+        return {};
+    const TRect A = Rect(Area.Left + Inset, Area.Top + Inset, Area.Right - Inset, Area.Bottom - Inset);
+    TRect R = A;
+    const double S = static_cast<double>(A.Width()) / Gw * Gh;
+    auto FillOrFit = [&](bool Fill) {
+        R = A;
+        if (Fill ? S < A.Height() : S > A.Height())
+            R.Right = R.Left + static_cast<int32_t>(Trunc(static_cast<double>(R.Height()) / Gh * Gw));
+        else
+            R.Bottom = R.Top + static_cast<int32_t>(Trunc(S));
+    };
+    auto Shift = [&](int32_t DX, int32_t DY) {
+        R.Left += DX;
+        R.Right += DX;
+        R.Top += DY;
+        R.Bottom += DY;
+    };
+    switch (Mode) {
+    case TDrawMode::Fill:
+        FillOrFit(true);
+        break;
+    case TDrawMode::Fit:
+        FillOrFit(false);
+        break;
+    case TDrawMode::Stretch:
+        break;
+    case TDrawMode::Center: {
+        const int32_t CX = (A.Left + A.Right) / 2, CY = (A.Top + A.Bottom) / 2;
+        R = Rect(CX - Gw / 2, CY - Gh / 2, CX + Gw / 2, CY + Gh / 2);
+        break;
+    }
+    case TDrawMode::CenterFill:
+    case TDrawMode::Center3Fill: {
+        FillOrFit(true);
+        const int32_t Parts = Mode == TDrawMode::CenterFill ? 2 : 3;
+        Shift(-((R.Width() - A.Width()) / Parts), -((R.Height() - A.Height()) / Parts));
+        break;
+    }
+    case TDrawMode::CenterFit:
+        FillOrFit(false);
+        Shift((A.Width() - R.Width()) / 2, (A.Height() - R.Height()) / 2);
+        break;
+    case TDrawMode::Normal:
+        R = Rect(A.Left, A.Top, A.Left + Gw, A.Top + Gh);
+        break;
+    case TDrawMode::Tile: {
+        QList<TRect> Tiles;
+        int32_t Y = A.Top;
+        do {
+            int32_t X = A.Left;
+            do {
+                Tiles.append(Rect(X, Y, X + Gw, Y + Gh));
+                X += Gw;
+            } while (X < A.Width());
+            Y += Gh;
+        } while (Y < A.Height());
+        return Tiles;
+    }
+    }
+    return {R};
+}
+
 int32_t GetMaxFontSize(TCanvas &Canvas, const QString &Text, int32_t MaxWidth, int32_t MaxHeight)
 {
     if (Text.isEmpty())

@@ -3,6 +3,8 @@
 
 #include "Toolkit.Graphics.h"
 
+#include <QList>
+
 // A rectangle with four corner radii.
 struct TRoundRect
 {
@@ -18,6 +20,12 @@ struct TRoundRect
     int32_t RoundY() const;
     void SetRoundness(int32_t Value) { RoundTL = RoundTR = RoundBL = RoundBR = Value; }
 };
+
+enum class TDrawMode { Fill, Fit, Stretch, Center, CenterFill, Center3Fill, CenterFit, Normal, Tile };
+
+// Where a picture of GraphicWidth x GraphicHeight goes in Area (moved in by Inset) in a mode;
+// several rectangles for Tile, none for an empty picture.
+QList<TRect> GetDrawModeRects(const TRect &Area, int32_t GraphicWidth, int32_t GraphicHeight, TDrawMode Mode, int32_t Inset = 0);
 
 // The largest font size (points) at which Text fits; leaves the canvas font at that size.
 int32_t GetMaxFontSize(TCanvas &Canvas, const QString &Text, int32_t MaxWidth, int32_t MaxHeight);

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QMovie>
 
 void TGraphic::LoadImage(const QString &FileName, const char *Format)
 {
@@ -69,4 +70,52 @@ void TPicture::LoadFromFile(const QString &FileName)
         throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(Extension));
     Graphic->LoadFromFile(FileName);
     FGraphic = std::move(Graphic);
+}
+
+TGIFImage::TGIFImage() : TGraphic("gif") {}
+
+TGIFImage::~TGIFImage() = default;
+
+void TGIFImage::LoadFromFile(const QString &FileName)
+{
+    LoadImage(FileName, "gif");
+    FBytes = ReadFileBytes(FileName);
+    UpdateMovie();
+}
+
+int32_t TGIFImage::FrameCount() const { return FMovie ? FMovie->frameCount() : (FImage.isNull() ? 0 : 1); }
+
+void TGIFImage::SetAnimate(bool Value)
+{
+    FAnimate = Value;
+    UpdateMovie();
+}
+
+void TGIFImage::SetAnimationSpeed(int32_t Value)
+{
+    FAnimationSpeed = Value;
+    if (FMovie)
+        FMovie->setSpeed(Value);
+}
+
+void TGIFImage::UpdateMovie()
+{
+    if (!FAnimate || FBytes.isEmpty()) {
+        FMovie.reset();
+        FBuffer.reset();
+        return;
+    }
+    FBuffer = std::make_unique<QBuffer>(&FBytes);
+    FBuffer->open(QIODevice::ReadOnly);
+    FMovie = std::make_unique<QMovie>(FBuffer.get(), QByteArray("gif"));
+    FMovie->setCacheMode(QMovie::CacheAll);
+    FMovie->setSpeed(FAnimationSpeed);
+    QObject::connect(FMovie.get(), &QMovie::frameChanged, [this](int) {
+        FImage = FMovie->currentImage();
+        if (OnChange)
+            OnChange();
+    });
+    // Continuous, whatever loop count the file asks for.
+    QObject::connect(FMovie.get(), &QMovie::finished, [this] { FMovie->start(); });
+    FMovie->start();
 }

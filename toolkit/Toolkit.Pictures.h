@@ -4,12 +4,14 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // A picture of some format, decoded into an image.
 class TGraphic
 {
 public:
+    bool TransparentFlag = false; // the picture is drawn with its transparency
     virtual ~TGraphic() = default;
 
     // Reads and decodes the file; raises Exception with the decoder's text when that fails,
@@ -42,10 +44,32 @@ public:
     TJPEGImage() : TGraphic("jpeg") {}
 };
 
+class QMovie;
+class QBuffer;
+
+// A GIF; when animated it shows its frames in turn at AnimationSpeed percent of their own pace.
 class TGIFImage : public TGraphic
 {
 public:
-    TGIFImage() : TGraphic("gif") {}
+    TGIFImage();
+    ~TGIFImage() override;
+
+    void LoadFromFile(const QString &FileName) override;
+    bool Animate() const { return FAnimate; }
+    void SetAnimate(bool Value);
+    int32_t AnimationSpeed() const { return FAnimationSpeed; }
+    void SetAnimationSpeed(int32_t Value);
+    int32_t FrameCount() const;
+    // Called on the user-interface thread whenever the shown frame changes.
+    std::function<void()> OnChange;
+
+private:
+    void UpdateMovie();
+    QByteArray FBytes;
+    std::unique_ptr<QBuffer> FBuffer;
+    std::unique_ptr<QMovie> FMovie;
+    bool FAnimate = false;
+    int32_t FAnimationSpeed = 100;
 };
 
 enum class TPixelFormat { pfDevice, pf24bit, pf32bit };
