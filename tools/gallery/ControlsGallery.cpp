@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include "Tesk.Dialogs.h"
+#include "Tesk.Visual.Image.h"
 #include "Tesk.Visual.Panels.h"
 #include "Tesk.Visual.Progress.h"
 #include "Tesk.Visual.StandardIcons.h"
@@ -88,8 +89,32 @@ void ControlsGallery(const QString &Folder, TColor Background, const QString &Na
         Icon->SetBounds(330 + I * 70, 300, 60, 60);
         Icon->SetSelectedIcon(Icons[I]);
     }
+    // The nine placement modes of the image control, a 60 x 30 picture in 110 x 70 each.
+    QImage Picture(60, 30, QImage::Format_ARGB32);
+    Picture.fill(QColor(0, 120, 215));
+    QPainter Draw(&Picture);
+    Draw.fillRect(0, 0, 30, 15, QColor(255, 185, 0));
+    Draw.fillRect(30, 15, 30, 15, QColor(16, 124, 16));
+    Draw.end();
+    const TDrawMode Modes[] = {TDrawMode::Fill, TDrawMode::Fit, TDrawMode::Stretch, TDrawMode::Center, TDrawMode::CenterFill,
+                               TDrawMode::Center3Fill, TDrawMode::CenterFit, TDrawMode::Normal, TDrawMode::Tile};
+    for (int I = 0; I < 9; ++I) {
+        auto *Frame = new CPanel(&Form, Form.ClientArea());
+        Frame->SetColor(0x808080);
+        Frame->SetBounds(10 + I * 110, 380, 104, 74);
+        auto *Image = new CImage(&Form, Frame);
+        Image->SetBounds(2, 2, 100, 70);
+        auto Bitmap = std::make_unique<TBitmap>();
+        Bitmap->Pixels() = Picture;
+        Image->SetPicture(std::move(Bitmap));
+        Image->SetDrawMode(Modes[I]);
+        if (I == 2)
+            Image->SetFlipX(true);
+        if (I == 7)
+            Image->SetOpacity(128);
+    }
     Form.show();
     for (int I = 0; I < 10; ++I)
         QApplication::processEvents();
-    SaveShot(Form.ClientArea()->grab().toImage(), Folder, Name);
+    SaveShot(Form.grab(QRect(QPoint(0, Form.TitleBarHeightInForce()), Form.ClientArea()->size())).toImage(), Folder, Name);
 }
