@@ -322,3 +322,30 @@ TEST_F(ButtonTest, PicturesDisabledAndUnsizable)
     const QImage Marked = Button->PaintToImage();
     EXPECT_LT(ColumnsOf(Marked, 0xFFFFFF, 200).first, Plain - 5);
 }
+
+TEST_F(ButtonTest, PictureBelowTheCaption)
+{
+    CButton *Button = NewButton();
+    Button->SetUseAccentColor(CAccentColor::None);
+    Button->UnderLine().SetEnable(false);
+    Button->SetBImageLayout(CPosition::cpBottom);
+    auto Red = std::make_unique<TBitmap>();
+    Red->Pixels() = QImage(20, 40, QImage::Format_ARGB32);
+    Red->Pixels().fill(Qt::red);
+    Button->SetBPicture(std::move(Red));
+    Button->resize(110, 80);
+    const QImage Image = Button->PaintToImage();
+    QImage Measure(1, 1, QImage::Format_ARGB32);
+    TCanvas Canvas(&Measure);
+    Canvas.Font = Button->Font();
+    const int Th = Canvas.TextHeight(Button->Text());
+    const int Ty = 40 - Th / 2 - Th / 2; // the picture box is as high as the caption
+    int Top = -1;
+    for (int Y = 0; Y < Image.height() && Top < 0; ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if ((Image.pixel(X, Y) & 0xFFFFFF) == 0xFF0000u) {
+                Top = Y;
+                break;
+            }
+    EXPECT_EQ(Top, Ty + Th + 5); // sp pixels below the caption
+}
