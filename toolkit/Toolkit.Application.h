@@ -53,6 +53,8 @@ public:
     void RemoveForm(TForm *Form);
 
     THintWindowClass HintWindowClass() const { return FHintWindowClass; }
+    // The hint window on screen now, if any.
+    THintWindow *ShownHint() const { return FHint.get(); }
     void SetHintWindowClass(THintWindowClass Value);
     int32_t HintHidePause = 2500;
 

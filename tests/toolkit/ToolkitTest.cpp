@@ -75,3 +75,64 @@ TEST(Forms, WindowUpdateLockHoldsOneWindowAtATime)
     EXPECT_TRUE(A.updatesEnabled());
     EXPECT_EQ(LockedWindow(), nullptr);
 }
+
+#include "Toolkit.HintWindow.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+
+namespace {
+
+class TOtherHint : public THintWindow
+{
+public:
+    using THintWindow::THintWindow;
+};
+
+} // namespace
+
+TEST(Hints, ControlsWithAHintShowTheApplicationsHintWindow)
+{
+    TForm Form;
+    TControl Control(&Form, Form.ClientArea());
+    Control.SetBounds(10, 10, 50, 20);
+    Control.SetHint(QStringLiteral("Open the install folder"));
+    Form.show();
+    Application->SetHintWindowClass(&NewHintWindow<TOtherHint>);
+    QHelpEvent Help(QEvent::ToolTip, QPoint(5, 5), Control.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&Control, &Help);
+    ASSERT_NE(Application->ShownHint(), nullptr);
+    EXPECT_NE(dynamic_cast<TOtherHint *>(Application->ShownHint()), nullptr);
+    EXPECT_EQ(Application->ShownHint()->Caption, QStringLiteral("Open the install folder"));
+    QEvent Leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&Control, &Leave);
+    EXPECT_EQ(Application->ShownHint(), nullptr);
+
+    Control.ShowHint = false;
+    QCoreApplication::sendEvent(&Control, &Help);
+    EXPECT_EQ(Application->ShownHint(), nullptr);
+    Application->SetHintWindowClass(&NewHintWindow<THintWindow>);
+}
+
+TEST(TitleBar, CaptionButtonsAndDoubleClick)
+{
+    TForm Form;
+    Form.SetCaption(QStringLiteral("Caption"));
+    Form.resize(400, 300);
+    Form.show();
+    QWidget *Strip = Form.childAt(200, 5);
+    ASSERT_NE(Strip, nullptr);
+    const QPointF Middle(200, 10);
+    QMouseEvent Double(QEvent::MouseButtonDblClick, Middle, Strip->mapToGlobal(Middle), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Strip, &Double);
+    EXPECT_TRUE(WaitUntil([&] { return Form.isMaximized(); }, 2000));
+    QCoreApplication::sendEvent(Strip, &Double);
+    EXPECT_TRUE(WaitUntil([&] { return !Form.isMaximized(); }, 2000));
+
+    const QPointF Close(Strip->width() - 20, 10); // the rightmost caption button
+    QMouseEvent Press(QEvent::MouseButtonPress, Close, Strip->mapToGlobal(Close), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent Release(QEvent::MouseButtonRelease, Close, Strip->mapToGlobal(Close), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Strip, &Press);
+    QCoreApplication::sendEvent(Strip, &Release);
+    EXPECT_FALSE(Form.isVisible());
+}
