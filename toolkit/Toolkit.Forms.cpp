@@ -421,28 +421,57 @@ Qt::Edges TForm::EdgesAt(const QPoint &Local) const
 
 bool TForm::eventFilter(QObject *Watched, QEvent *Event)
 {
-    // The edges of a frameless window: resize from them when the border style allows.
+    // The edges of a frameless window: resize from them when the border style allows, through
+    // the window manager where there is one, else by following the mouse here.
     const bool Frame = Watched == this || Watched == FClientArea;
-    if (Frame && (Event->type() == QEvent::MouseMove || Event->type() == QEvent::MouseButtonPress)) {
-        const auto *Mouse = static_cast<QMouseEvent *>(Event);
-        const Qt::Edges Edges = EdgesAt(mapFromGlobal(Mouse->globalPosition().toPoint()));
-        if (Event->type() == QEvent::MouseMove && Mouse->buttons() == Qt::NoButton) {
-            const bool Diagonal = Edges == (Qt::LeftEdge | Qt::TopEdge) || Edges == (Qt::RightEdge | Qt::BottomEdge);
-            const bool Anti = Edges == (Qt::RightEdge | Qt::TopEdge) || Edges == (Qt::LeftEdge | Qt::BottomEdge);
-            if (Diagonal)
-                setCursor(Qt::SizeFDiagCursor);
-            else if (Anti)
-                setCursor(Qt::SizeBDiagCursor);
-            else if (Edges & (Qt::LeftEdge | Qt::RightEdge))
-                setCursor(Qt::SizeHorCursor);
-            else if (Edges)
-                setCursor(Qt::SizeVerCursor);
-            else
-                unsetCursor();
-        } else if (Event->type() == QEvent::MouseButtonPress && Edges && windowHandle()) {
-            windowHandle()->startSystemResize(Edges);
+    const QEvent::Type Type = Event->type();
+    if (!Frame || (Type != QEvent::MouseMove && Type != QEvent::MouseButtonPress && Type != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(Watched, Event);
+
+    const auto *Mouse = static_cast<QMouseEvent *>(Event);
+    const QPoint Global = Mouse->globalPosition().toPoint();
+    if (FResizeEdges) {
+        if (Type == QEvent::MouseButtonRelease) {
+            FResizeEdges = {};
             return true;
         }
+        if (Type == QEvent::MouseMove) {
+            QRect Bounds = FResizeStart;
+            const QPoint Delta = Global - FResizePress;
+            if (FResizeEdges & Qt::LeftEdge)
+                Bounds.setLeft(std::min(Bounds.left() + Delta.x(), Bounds.right() - minimumWidth()));
+            if (FResizeEdges & Qt::RightEdge)
+                Bounds.setRight(Bounds.right() + Delta.x());
+            if (FResizeEdges & Qt::TopEdge)
+                Bounds.setTop(std::min(Bounds.top() + Delta.y(), Bounds.bottom() - minimumHeight()));
+            if (FResizeEdges & Qt::BottomEdge)
+                Bounds.setBottom(Bounds.bottom() + Delta.y());
+            setGeometry(Bounds);
+            return true;
+        }
+    }
+
+    const Qt::Edges Edges = EdgesAt(mapFromGlobal(Global));
+    if (Type == QEvent::MouseMove && Mouse->buttons() == Qt::NoButton) {
+        const bool Diagonal = Edges == (Qt::LeftEdge | Qt::TopEdge) || Edges == (Qt::RightEdge | Qt::BottomEdge);
+        const bool Anti = Edges == (Qt::RightEdge | Qt::TopEdge) || Edges == (Qt::LeftEdge | Qt::BottomEdge);
+        if (Diagonal)
+            setCursor(Qt::SizeFDiagCursor);
+        else if (Anti)
+            setCursor(Qt::SizeBDiagCursor);
+        else if (Edges & (Qt::LeftEdge | Qt::RightEdge))
+            setCursor(Qt::SizeHorCursor);
+        else if (Edges)
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+    } else if (Type == QEvent::MouseButtonPress && Edges && Mouse->button() == Qt::LeftButton) {
+        if (!windowHandle() || !windowHandle()->startSystemResize(Edges)) {
+            FResizeEdges = Edges;
+            FResizeStart = geometry();
+            FResizePress = Global;
+        }
+        return true;
     }
     return QWidget::eventFilter(Watched, Event);
 }

@@ -116,6 +116,9 @@ private:
     uint8_t FAlphaBlendValue = 255;
     bool FShownOnce = false;
     bool FInModalLoop = false;
+    Qt::Edges FResizeEdges;  // the edges being dragged while resizing by hand
+    QRect FResizeStart;
+    QPoint FResizePress;
     TTitleStrip *FTitleStrip;
     QWidget *FClientArea;
 };

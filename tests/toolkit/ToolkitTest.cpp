@@ -136,3 +136,26 @@ TEST(TitleBar, CaptionButtonsAndDoubleClick)
     QCoreApplication::sendEvent(Strip, &Release);
     EXPECT_FALSE(Form.isVisible());
 }
+
+TEST(TitleBar, SizeableWindowsResizeFromTheirEdges)
+{
+    TForm Form;
+    Form.SetBounds(100, 100, 400, 300);
+    Form.show();
+    auto Send = [&](QEvent::Type Type, QPoint Local, Qt::MouseButtons Buttons) {
+        const QPoint Global = Form.mapToGlobal(Local);
+        QMouseEvent Event(Type, QPointF(Local), QPointF(Global), Qt::LeftButton, Buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Form, &Event);
+    };
+    Send(QEvent::MouseButtonPress, QPoint(398, 150), Qt::LeftButton);
+    Send(QEvent::MouseMove, QPoint(448, 150), Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, QPoint(448, 150), Qt::NoButton);
+    EXPECT_EQ(Form.width(), 450); // no window manager here: the form follows the mouse itself
+
+    Form.SetBorderStyle(TFormBorderStyle::bsDialog);
+    const int Before = Form.width();
+    Send(QEvent::MouseButtonPress, QPoint(Form.width() - 2, 150), Qt::LeftButton);
+    Send(QEvent::MouseMove, QPoint(Form.width() + 60, 150), Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, QPoint(Form.width() + 60, 150), Qt::NoButton);
+    EXPECT_EQ(Form.width(), Before); // a dialog border does not resize
+}
