@@ -11,6 +11,83 @@ intptr_t TControl::WindowMessage(uint32_t, intptr_t, intptr_t) { return 0; }
 
 bool TControl::DialogKey(int, Qt::KeyboardModifiers) { return false; }
 
+void WatchContainer(QWidget *Container); // Toolkit.Layout.cpp
+
+void TControl::Realign()
+{
+    if (!parentWidget())
+        return;
+    WatchContainer(parentWidget());
+    AlignControls(parentWidget());
+}
+
+void TControl::SetAlign(TAlign Value)
+{
+    if (Value == FAlign)
+        return;
+    FAlign = Value;
+    Realign();
+}
+
+void TControl::SetAlignWithMargins(bool Value)
+{
+    if (Value == FAlignWithMargins)
+        return;
+    FAlignWithMargins = Value;
+    Realign();
+}
+
+void TControl::SetMargins(const TMargins &Value)
+{
+    FMargins = Value;
+    Realign();
+}
+
+void TControl::SetAnchors(TAnchors Value)
+{
+    FAnchors = Value;
+    RecordAnchorDistances();
+    Realign();
+}
+
+void TControl::RecordAnchorDistances()
+{
+    if (const QWidget *Parent = parentWidget())
+        FAnchorDistances = QPoint(Parent->width() - (x() + width()), Parent->height() - (y() + height()));
+    FAnchorsRecorded = true;
+}
+
+void TControl::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    // A control that changes its own size moves its aligned neighbours.
+    if (FAlign != TAlign::alNone)
+        Realign();
+    else if (FAnchors & (akRight | akBottom))
+        RecordAnchorDistances();
+}
+
+void TControl::moveEvent(QMoveEvent *Event)
+{
+    QWidget::moveEvent(Event);
+    if (FAlign == TAlign::alNone && (FAnchors & (akRight | akBottom)))
+        RecordAnchorDistances();
+}
+
+void TControl::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    if (FAlign != TAlign::alNone)
+        Realign();
+}
+
+void TControl::hideEvent(QHideEvent *Event)
+{
+    QWidget::hideEvent(Event);
+    if (FAlign != TAlign::alNone)
+        Realign();
+}
+
 TColor TControl::Color() const { return FParentColor ? WidgetColor(parentWidget()) : FColor; }
 
 void TControl::SetColor(TColor Value)

@@ -4,6 +4,7 @@
 
 #include "Toolkit.Components.h"
 #include "Toolkit.Graphics.h"
+#include "Toolkit.Layout.h"
 
 #include <QWidget>
 
@@ -35,6 +36,19 @@ public:
     // A key nobody took (Enter, Escape …), offered by the form to every control; true takes it.
     virtual bool DialogKey(int Key, Qt::KeyboardModifiers Modifiers);
 
+    // Alignment in the parent, with or without margins, and anchors for unaligned controls.
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    bool AlignWithMargins() const { return FAlignWithMargins; }
+    void SetAlignWithMargins(bool Value);
+    const TMargins &Margins() const { return FMargins; }
+    void SetMargins(const TMargins &Value);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value);
+    // The distances to the parent's right and bottom edges that anchoring keeps.
+    QPoint AnchorDistances() const { return FAnchorDistances; }
+    void RecordAnchorDistances();
+
     // The control's colour; with ParentColor it is its parent's.
     TColor Color() const;
     void SetColor(TColor Value);
@@ -43,9 +57,23 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TControl"); }
 
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+
 private:
+    void Realign();
+
     TColor FColor = clBtnFace;
     bool FParentColor = false;
+    TAlign FAlign = TAlign::alNone;
+    bool FAlignWithMargins = false;
+    TMargins FMargins;
+    TAnchors FAnchors = akLeft | akTop;
+    QPoint FAnchorDistances;
+    bool FAnchorsRecorded = false;
 };
 
 // The colour a widget shows: a control's colour, a form's colour, else the window colour.

@@ -159,3 +159,54 @@ TEST(TitleBar, SizeableWindowsResizeFromTheirEdges)
     Send(QEvent::MouseButtonRelease, QPoint(Form.width() + 60, 150), Qt::NoButton);
     EXPECT_EQ(Form.width(), Before); // a dialog border does not resize
 }
+
+TEST(Layout, AlignedControlsStackAndFill)
+{
+    QWidget Container;
+    Container.resize(300, 200);
+    auto Make = [&](TAlign Align, int W, int H) {
+        auto *Control = new TControl(nullptr, &Container);
+        Control->resize(W, H);
+        Control->SetAlign(Align);
+        return Control;
+    };
+    TControl *Top = Make(TAlign::alTop, 10, 30);
+    TControl *Second = Make(TAlign::alTop, 10, 20);
+    Second->SetAlignWithMargins(true);
+    Second->SetMargins({5, 2, 5, 3});
+    TControl *Bottom = Make(TAlign::alBottom, 10, 25);
+    TControl *Left = Make(TAlign::alLeft, 40, 10);
+    TControl *Right = Make(TAlign::alRight, 50, 10);
+    TControl *Client = Make(TAlign::alClient, 1, 1);
+    Container.show();
+
+    EXPECT_EQ(Top->geometry(), QRect(0, 0, 300, 30));
+    EXPECT_EQ(Second->geometry(), QRect(5, 32, 290, 20));
+    EXPECT_EQ(Bottom->geometry(), QRect(0, 175, 300, 25));
+    EXPECT_EQ(Left->geometry(), QRect(0, 55, 40, 120));
+    EXPECT_EQ(Right->geometry(), QRect(250, 55, 50, 120));
+    EXPECT_EQ(Client->geometry(), QRect(40, 55, 210, 120));
+
+    Container.resize(400, 300); // everything follows the container
+    EXPECT_EQ(Client->geometry(), QRect(40, 55, 310, 220));
+    Top->resize(Top->width(), 60); // a control that grows pushes the ones after it
+    EXPECT_EQ(Second->y(), 62);
+    Top->hide(); // a hidden control takes no room
+    EXPECT_EQ(Second->y(), 2);
+}
+
+TEST(Layout, AnchoredControlsKeepTheirDistance)
+{
+    QWidget Container;
+    Container.resize(300, 200);
+    auto *Corner = new TControl(nullptr, &Container);
+    Corner->SetBounds(250, 170, 40, 20);
+    Corner->SetAnchors(akRight | akBottom);
+    auto *Stretch = new TControl(nullptr, &Container);
+    Stretch->SetBounds(10, 10, 280, 20);
+    Stretch->SetAnchors(akLeft | akTop | akRight);
+    Container.show();
+    Container.resize(400, 260);
+    EXPECT_EQ(Corner->geometry(), QRect(350, 230, 40, 20));
+    EXPECT_EQ(Stretch->geometry(), QRect(10, 10, 380, 20));
+}
