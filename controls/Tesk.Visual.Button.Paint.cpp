@@ -295,11 +295,7 @@ QImage CButton::PaintSurface()
     // Corners: outlines of growing roundness paint the outside of the rounded body.
     if (FRoundTransparent) {
         Canvas.Brush.Style = TBrushStyle::bsClear;
-        Canvas.Pen.Color = FrameColor == FPen->AltHoverColor || FrameColor == FPen->AltPressColor
-                               ? FrameColor
-                               : FPen->Color;
-        if (!FPen->EnableAlternativeColors)
-            Canvas.Pen.Color = FPen->Color;
+        Canvas.Pen.Color = FrameColor; // the frame's colour, the alternative one of the state included
         Canvas.Pen.Width = 1;
         Canvas.Pen.Style = TPenStyle::psSolid;
         for (int32_t I = 0; I <= FRoundAmount; ++I)
