@@ -303,28 +303,21 @@ void CButton::RepaintNow()
         repaint();
 }
 
-#define CBUTTON_SETTER(Name, Type, Field)                                                                              \
-    void CButton::Set##Name(Type Value)                                                                                \
-    {                                                                                                                  \
-        Field = Value;                                                                                                 \
-        Invalidate();                                                                                                  \
-    }
-CBUTTON_SETTER(Text, const QString &, FText)
-CBUTTON_SETTER(SubText, const QString &, FSubText)
-CBUTTON_SETTER(SubTextEnabled, bool, FSubTextEnabled)
-CBUTTON_SETTER(Font, const TFont &, FFont)
-CBUTTON_SETTER(SubTextFont, const TFont &, FSubTextFont)
-CBUTTON_SETTER(ShowCaption, bool, FShowCaption)
-CBUTTON_SETTER(Allignment, TAlignment, FAllignment)
-CBUTTON_SETTER(TextWallSpacing, int32_t, FTextWallSpacing)
-CBUTTON_SETTER(ButtonIcon, CButtonIcon, FButtonIcon)
-CBUTTON_SETTER(BSegoeIcon, const QString &, FBSegoeIcon)
-CBUTTON_SETTER(BSegoeMetro, bool, FBSegoeMetro)
-CBUTTON_SETTER(BImageLayout, CPosition, FBImageLayout)
-CBUTTON_SETTER(RoundAmount, int32_t, FRoundAmount)
-CBUTTON_SETTER(RoundTransparent, bool, FRoundTransparent)
-CBUTTON_SETTER(FlatButton, bool, FFlatButton)
-#undef CBUTTON_SETTER
+DEFINE_STORING_SETTER(CButton, Text, const QString &, FText, Invalidate())
+DEFINE_STORING_SETTER(CButton, SubText, const QString &, FSubText, Invalidate())
+DEFINE_STORING_SETTER(CButton, SubTextEnabled, bool, FSubTextEnabled, Invalidate())
+DEFINE_STORING_SETTER(CButton, Font, const TFont &, FFont, Invalidate())
+DEFINE_STORING_SETTER(CButton, SubTextFont, const TFont &, FSubTextFont, Invalidate())
+DEFINE_STORING_SETTER(CButton, ShowCaption, bool, FShowCaption, Invalidate())
+DEFINE_STORING_SETTER(CButton, Allignment, TAlignment, FAllignment, Invalidate())
+DEFINE_STORING_SETTER(CButton, TextWallSpacing, int32_t, FTextWallSpacing, Invalidate())
+DEFINE_STORING_SETTER(CButton, ButtonIcon, CButtonIcon, FButtonIcon, Invalidate())
+DEFINE_STORING_SETTER(CButton, BSegoeIcon, const QString &, FBSegoeIcon, Invalidate())
+DEFINE_STORING_SETTER(CButton, BSegoeMetro, bool, FBSegoeMetro, Invalidate())
+DEFINE_STORING_SETTER(CButton, BImageLayout, CPosition, FBImageLayout, Invalidate())
+DEFINE_STORING_SETTER(CButton, RoundAmount, int32_t, FRoundAmount, Invalidate())
+DEFINE_STORING_SETTER(CButton, RoundTransparent, bool, FRoundTransparent, Invalidate())
+DEFINE_STORING_SETTER(CButton, FlatButton, bool, FFlatButton, Invalidate())
 
 void CButton::SetBPicture(std::unique_ptr<TGraphic> Graphic)
 {
@@ -539,7 +532,7 @@ void CButton::FadeTick()
     Invalidate();
 }
 
-void CButton::ChangeState(CButtonState Value)
+void CButton::SetState(CButtonState Value)
 {
     StartFade();
     FPreviousState = FState;
@@ -547,7 +540,6 @@ void CButton::ChangeState(CButtonState Value)
     Invalidate();
 }
 
-void CButton::SetState(CButtonState Value) { ChangeState(Value); }
 
 // ---- Press animation ----
 
@@ -592,7 +584,7 @@ void CButton::enterEvent(QEnterEvent *)
     Dispatch([this] {
         if (OnMouseEnter)
             OnMouseEnter(this);
-        ChangeState(CButtonState::mbsEnter);
+        SetState(CButtonState::mbsEnter);
         if (OnStateChange)
             OnStateChange(this, FState);
     });
@@ -603,7 +595,7 @@ void CButton::leaveEvent(QEvent *)
     Dispatch([this] {
         if (OnMouseLeave)
             OnMouseLeave(this);
-        ChangeState(CButtonState::mbsLeave);
+        SetState(CButtonState::mbsLeave);
         if (OnStateChange)
             OnStateChange(this, FState);
     });
@@ -619,7 +611,7 @@ void CButton::mousePressEvent(QMouseEvent *Event)
         setFocus(Qt::MouseFocusReason);
         if (!isVisible() || !isEnabled() || window()->focusWidget() != this)
             throw EOSError(QStringLiteral("The button cannot take the keyboard focus."), 0);
-        ChangeState(CButtonState::mbsDown);
+        SetState(CButtonState::mbsDown);
         if (OnStateChange)
             OnStateChange(this, FState);
         PressAnimation(false);
@@ -637,7 +629,7 @@ void CButton::mouseReleaseEvent(QMouseEvent *Event)
             OnMouseUp(this, Button, At);
         if (!parentWidget())
             return;
-        ChangeState(CButtonState::mbsEnter);
+        SetState(CButtonState::mbsEnter);
         if (OnStateChange)
             OnStateChange(this, FState);
         Invalidate();
@@ -657,10 +649,10 @@ void CButton::keyPressEvent(QKeyEvent *Event)
         if (OnKeyPress)
             OnKeyPress(this, Key);
         if (Key == QChar(13)) {
-            ChangeState(CButtonState::mbsDown);
+            SetState(CButtonState::mbsDown);
             if (OnStateChange)
                 OnStateChange(this, FState);
-            ChangeState(CButtonState::mbsEnter);
+            SetState(CButtonState::mbsEnter);
             Click();
         }
     });
@@ -671,7 +663,7 @@ void CButton::focusInEvent(QFocusEvent *)
     Dispatch([this] {
         if (OnEnter)
             OnEnter(this);
-        ChangeState(CButtonState::mbsEnter);
+        SetState(CButtonState::mbsEnter);
     });
 }
 
@@ -680,7 +672,7 @@ void CButton::focusOutEvent(QFocusEvent *)
     Dispatch([this] {
         if (OnExit)
             OnExit(this);
-        ChangeState(CButtonState::mbsLeave);
+        SetState(CButtonState::mbsLeave);
     });
 }
 

@@ -223,7 +223,6 @@ protected:
     void focusOutEvent(QFocusEvent *Event) override;
 
 private:
-    void ChangeState(CButtonState Value);
     void StartFade();
     void PressAnimation(bool Release);
     void RepaintNow();

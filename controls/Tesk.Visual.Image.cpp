@@ -74,20 +74,13 @@ void CImage::LoadFromFile(const QString &FileName)
     PictureChanged();
 }
 
-#define CIMAGE_SETTER(Name, Type, Field)                                                                               \
-    void CImage::Set##Name(Type Value)                                                                                 \
-    {                                                                                                                  \
-        Field = Value;                                                                                                 \
-        InvalidateControl();                                                                                           \
-    }
-CIMAGE_SETTER(DrawMode, TDrawMode, FDrawMode)
-CIMAGE_SETTER(Opacity, uint8_t, FOpacity)
-CIMAGE_SETTER(Smooth, bool, FSmooth)
-CIMAGE_SETTER(FlipX, bool, FFlipX)
-CIMAGE_SETTER(FlipY, bool, FFlipY)
-CIMAGE_SETTER(InflationValue, int32_t, FInflationValue)
-CIMAGE_SETTER(RotationAngle, int32_t, FRotationAngle)
-#undef CIMAGE_SETTER
+DEFINE_STORING_SETTER(CImage, DrawMode, TDrawMode, FDrawMode, InvalidateControl())
+DEFINE_STORING_SETTER(CImage, Opacity, uint8_t, FOpacity, InvalidateControl())
+DEFINE_STORING_SETTER(CImage, Smooth, bool, FSmooth, InvalidateControl())
+DEFINE_STORING_SETTER(CImage, FlipX, bool, FFlipX, InvalidateControl())
+DEFINE_STORING_SETTER(CImage, FlipY, bool, FFlipY, InvalidateControl())
+DEFINE_STORING_SETTER(CImage, InflationValue, int32_t, FInflationValue, InvalidateControl())
+DEFINE_STORING_SETTER(CImage, RotationAngle, int32_t, FRotationAngle, InvalidateControl())
 
 void CImage::SetTransparentGraphic(bool Value)
 {

@@ -65,19 +65,12 @@ CMinimisePanel::CMinimisePanel(TComponent *AOwner, QWidget *AParent)
 
 CMinimisePanel::~CMinimisePanel() { FAnimationTimer->SetEnabled(false); }
 
-#define CPANEL_SETTER(Name, Type, Field)                                                                               \
-    void CMinimisePanel::Set##Name(Type Value)                                                                         \
-    {                                                                                                                  \
-        Field = Value;                                                                                                 \
-        update();                                                                                                      \
-    }
-CPANEL_SETTER(HandleText, const QString &, FHandleText)
-CPANEL_SETTER(HandleRoundness, int32_t, FHandleRoundness)
-CPANEL_SETTER(AutomaticHandleColor, bool, FAutomaticHandleColor)
-CPANEL_SETTER(AccentShadeFill, bool, FAccentShadeFill)
-CPANEL_SETTER(AutomaticFontColor, bool, FAutomaticFontColor)
-CPANEL_SETTER(Icon, const QImage &, FIcon)
-#undef CPANEL_SETTER
+DEFINE_STORING_SETTER(CMinimisePanel, HandleText, const QString &, FHandleText, update())
+DEFINE_STORING_SETTER(CMinimisePanel, HandleRoundness, int32_t, FHandleRoundness, update())
+DEFINE_STORING_SETTER(CMinimisePanel, AutomaticHandleColor, bool, FAutomaticHandleColor, update())
+DEFINE_STORING_SETTER(CMinimisePanel, AccentShadeFill, bool, FAccentShadeFill, update())
+DEFINE_STORING_SETTER(CMinimisePanel, AutomaticFontColor, bool, FAutomaticFontColor, update())
+DEFINE_STORING_SETTER(CMinimisePanel, Icon, const QImage &, FIcon, update())
 
 void CMinimisePanel::SetHandleSize(int32_t Value)
 {

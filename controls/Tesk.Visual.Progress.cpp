@@ -284,7 +284,7 @@ QString CProgress::FitOverlayText(const QString &Text)
     return Fitted;
 }
 
-QImage CProgress::PaintSurface(QImage &Composition)
+QImage CProgress::PaintToImage()
 {
     ApplyProgressAccent();
     if (FColors->FormSyncedColor)
@@ -370,7 +370,7 @@ QImage CProgress::PaintSurface(QImage &Composition)
         for (int32_t I = 1; I <= FOptions->BorderRadius; ++I)
             Canvas.RoundRect(0, 0, W + 1, H + 1, I, I);
     }
-    Composition = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+    QImage Composition(W, H, QImage::Format_ARGB32_Premultiplied);
     Composition.fill(Qt::transparent);
     TCanvas From(&Whole), Into(&Composition);
     if (FTrueTransparency)
@@ -378,13 +378,7 @@ QImage CProgress::PaintSurface(QImage &Composition)
                       Rect(0, 0, W, H), 1);
     else
         Into.Draw(0, 0, Whole);
-    return Surface;
-}
-
-QImage CProgress::PaintToImage()
-{
-    QImage Composition;
-    PaintSurface(Composition);
+    Into.Release();
     return Composition;
 }
 

@@ -150,7 +150,6 @@ protected:
 private:
     void ApplyProgressAccent();
     void ApplyPreset();
-    QImage PaintSurface(QImage &Composition);
 
     int32_t FPosition = 0, FMin = 0, FMax = 100;
     CProgressPreset FPresets = CProgressPreset::cprNone;

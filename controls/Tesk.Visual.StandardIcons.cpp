@@ -93,8 +93,6 @@ void CStandardIcon::paintEvent(QPaintEvent *)
     QPainter(this).drawImage(0, 0, FPicture);
 }
 
-void CStandardIcon::Paint() { PaintIcon(); }
-
 void CStandardIcon::PaintIcon()
 {
     if (FProport) {

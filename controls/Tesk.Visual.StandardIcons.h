@@ -30,7 +30,6 @@ public:
     QString ClassName() const override { return QStringLiteral("CStandardIcon"); }
 
 protected:
-    void Paint() override;
     void paintEvent(QPaintEvent *Event) override;
 
 private:

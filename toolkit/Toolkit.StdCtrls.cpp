@@ -8,22 +8,14 @@ TLabel::TLabel(TComponent *AOwner, QWidget *AParent) : TCustomControl(AOwner, AP
     AdjustBounds();
 }
 
-#define TLABEL_SETTER(Name, Type, Field)                                                                               \
-    void TLabel::Set##Name(Type Value)                                                                                 \
-    {                                                                                                                  \
-        Field = Value;                                                                                                 \
-        AdjustBounds();                                                                                                \
-        update();                                                                                                      \
-    }
-TLABEL_SETTER(Caption, const QString &, FCaption)
-TLABEL_SETTER(Font, const TFont &, FFont)
-TLABEL_SETTER(WordWrap, bool, FWordWrap)
-TLABEL_SETTER(AutoSize, bool, FAutoSize)
-TLABEL_SETTER(Transparent, bool, FTransparent)
-TLABEL_SETTER(Layout, TTextLayout, FLayout)
-TLABEL_SETTER(MaxWidth, int32_t, FMaxWidth)
-TLABEL_SETTER(MinHeight, int32_t, FMinHeight)
-#undef TLABEL_SETTER
+DEFINE_STORING_SETTER(TLabel, Caption, const QString &, FCaption, AdjustBounds(); update())
+DEFINE_STORING_SETTER(TLabel, Font, const TFont &, FFont, AdjustBounds(); update())
+DEFINE_STORING_SETTER(TLabel, WordWrap, bool, FWordWrap, AdjustBounds(); update())
+DEFINE_STORING_SETTER(TLabel, AutoSize, bool, FAutoSize, AdjustBounds(); update())
+DEFINE_STORING_SETTER(TLabel, Transparent, bool, FTransparent, AdjustBounds(); update())
+DEFINE_STORING_SETTER(TLabel, Layout, TTextLayout, FLayout, AdjustBounds(); update())
+DEFINE_STORING_SETTER(TLabel, MaxWidth, int32_t, FMaxWidth, AdjustBounds(); update())
+DEFINE_STORING_SETTER(TLabel, MinHeight, int32_t, FMinHeight, AdjustBounds(); update())
 
 uint32_t TLabel::TextFlags() const
 {
