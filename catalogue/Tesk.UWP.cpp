@@ -141,6 +141,16 @@ void ReadProperties(const pugi::xml_node &Properties, TAppPackage &Package)
     }
 }
 
+// The first child that carries content: comments and processing instructions are skipped, as
+// real manifests put comments before the protocol or the alias container.
+pugi::xml_node FirstContentChild(const pugi::xml_node &Node)
+{
+    pugi::xml_node Child = Node.first_child();
+    while (Child && (Child.type() == pugi::node_comment || Child.type() == pugi::node_pi))
+        Child = Child.next_sibling();
+    return Child;
+}
+
 void ReadExtension(const pugi::xml_node &Extension, TApplicationItem &Item)
 {
     if (StringArrayIndex(NodeName(Extension), ExtensionElementNames) == -1)
@@ -148,10 +158,10 @@ void ReadExtension(const pugi::xml_node &Extension, TApplicationItem &Item)
     const pugi::xml_attribute CategoryAttribute = Extension.attribute("Category");
     const QString Category = CategoryAttribute && Extension.first_child() ? QString::fromUtf8(CategoryAttribute.value()) : QString();
     if (Category == QLatin1String("windows.protocol")) {
-        if (const pugi::xml_attribute Protocol = Extension.first_child().attribute("Name"))
+        if (const pugi::xml_attribute Protocol = FirstContentChild(Extension).attribute("Name"))
             AppendString(Item.Protocols, QString::fromUtf8(Protocol.value()));
     } else if (Category == QLatin1String("windows.appExecutionAlias")) {
-        for (pugi::xml_node Alias = Extension.first_child().first_child(); Alias; Alias = Alias.next_sibling())
+        for (pugi::xml_node Alias = FirstContentChild(Extension).first_child(); Alias; Alias = Alias.next_sibling())
             if (const pugi::xml_attribute Name = Alias.attribute("Alias"))
                 AppendString(Item.Aliases, QString::fromUtf8(Name.value()));
     }

@@ -76,6 +76,41 @@ TEST_F(ManifestTest, ReadsPropertiesApplicationsProtocolsAndAliases)
     EXPECT_TRUE(Second.Protocols.isEmpty());
 }
 
+TEST_F(ManifestTest, CommentsBeforeTheProtocolOrAliasContainerAreSkipped)
+{
+    struct Case
+    {
+        const char *What, *Extension;
+        QStringList Protocols, Aliases;
+    };
+    const Case Cases[] = {
+        {"comment before the protocol",
+         "<uap:Extension Category=\"windows.protocol\"><!-- set by CI --><uap:Protocol Name=\"files-dev\"/></uap:Extension>",
+         {"files-dev"}, {}},
+        {"comment before the alias container",
+         "<uap5:Extension Category=\"windows.appExecutionAlias\"><!-- aliases -->"
+         "<uap5:AppExecutionAlias><uap5:ExecutionAlias Alias=\"files.exe\"/></uap5:AppExecutionAlias></uap5:Extension>",
+         {}, {"files.exe"}},
+        {"comment inside the alias container",
+         "<uap5:Extension Category=\"windows.appExecutionAlias\"><uap5:AppExecutionAlias><!-- one -->"
+         "<uap5:ExecutionAlias Alias=\"one.exe\"/></uap5:AppExecutionAlias></uap5:Extension>",
+         {}, {"one.exe"}},
+        {"only a comment in a protocol extension",
+         "<uap:Extension Category=\"windows.protocol\"><!-- nothing yet --></uap:Extension>", {}, {}},
+        {"only a comment in an alias extension",
+         "<uap5:Extension Category=\"windows.appExecutionAlias\"><!-- nothing yet --></uap5:Extension>", {}, {}},
+        {"two protocols after a comment: the first counts",
+         "<uap:Extension Category=\"windows.protocol\"><!-- c --><uap:Protocol Name=\"a\"/><uap:Protocol Name=\"b\"/></uap:Extension>",
+         {"a"}, {}},
+    };
+    for (const Case &C : Cases) {
+        const TAppPackage P = Loaded(QByteArray("<Application Id=\"App\"><Extensions>") + C.Extension + "</Extensions></Application>");
+        ASSERT_EQ(P.ApplicationCount(), 1) << C.What;
+        EXPECT_EQ(P.Applications[0].Protocols, C.Protocols) << C.What;
+        EXPECT_EQ(P.Applications[0].Aliases, C.Aliases) << C.What;
+    }
+}
+
 TEST_F(ManifestTest, ReloadRebuildsApplicationsAndKeepsWhatTheManifestLacks)
 {
     TAppPackage P = Loaded("<Application Id=\"A\"/><Application Id=\"B\"/>");
