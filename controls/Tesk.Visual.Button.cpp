@@ -100,18 +100,24 @@ void CButtonUnderLine::Repaint() const
 
 void CButtonUnderLine::SetEnable(bool Value)
 {
+    if (Value == FEnable)
+        return;
     FEnable = Value;
     Repaint();
 }
 
 void CButtonUnderLine::SetUnderLineRound(bool Value)
 {
+    if (Value == FUnderLineRound)
+        return;
     FUnderLineRound = Value;
     Repaint();
 }
 
 void CButtonUnderLine::SetUnderLineThicknes(int32_t Value)
 {
+    if (Value == FUnderLineThicknes)
+        return;
     FUnderLineThicknes = Value;
     Repaint();
 }
@@ -414,15 +420,17 @@ void CButton::ApplyPreset()
 
     FShowCaption = true;
     FFlatComplete = false;
-    SetParentColor(false);
     FPen->EnableAlternativeColors = false;
 
+    // The preset runs at the start of every paint: the parent colour flag is set once, to its
+    // final value, so applying a preset that changes nothing schedules no further paint.
+    bool ParentColorOfPreset = false;
     for (const TPresetLook &Look : PresetLooks) {
         if (Look.Kind != Kind)
             continue;
         SetIf(FSubTextEnabled, Look.SubTextEnabled);
         if (Look.ParentColor)
-            SetParentColor(*Look.ParentColor);
+            ParentColorOfPreset = *Look.ParentColor;
         SetIf(FAnimations->PAAnimateEngine, Look.Engine);
         SetIf(FPen->FormSyncedColor, Look.FormSyncedColor);
         SetIf(FPen->EnableAlternativeColors, Look.EnableAlternativeColors);
@@ -451,6 +459,7 @@ void CButton::ApplyPreset()
         if (Look.ArrowIcon)
             FButtonIcon = CButtonIcon::cicArrow;
     }
+    SetParentColor(ParentColorOfPreset);
 
     for (const TPresetColors &Colors : PresetColors) {
         if (Colors.Kind != Kind)
@@ -656,6 +665,10 @@ void CButton::keyPressEvent(QKeyEvent *Event)
             Click();
         }
     });
+    // Enter is the button's own; every other key goes on to the window, whose dialog-key
+    // broadcast lets Escape reach a Cancel button even while this button has the focus.
+    if (!Enter)
+        Event->ignore();
 }
 
 void CButton::focusInEvent(QFocusEvent *)

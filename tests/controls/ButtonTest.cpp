@@ -217,6 +217,19 @@ TEST_F(ButtonTest, KeysClicksAndTheModalResult)
     QCoreApplication::sendEvent(&Form, &Escape);
     EXPECT_EQ(Cancels, 1);
     EXPECT_EQ(Form.ModalResult, mrCancel);
+
+    // Escape as the keyboard sends it (with its character, 27) to a focused button still
+    // reaches the window's Cancel button, and only without modifiers; Enter stays the button's.
+    Form.ModalResult = mrNone;
+    Button->setFocus();
+    QKeyEvent ShiftTyped(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier, QString(QChar(27)));
+    QCoreApplication::sendEvent(Button, &ShiftTyped);
+    EXPECT_EQ(Cancels, 1);
+    QKeyEvent Typed(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    QCoreApplication::sendEvent(Button, &Typed);
+    EXPECT_EQ(Cancels, 2);
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_EQ(Form.ModalResult, mrCancel);
 }
 
 TEST_F(ButtonTest, PressShrinksTheDrawingAndReleaseUndoesIt)
@@ -348,4 +361,55 @@ TEST_F(ButtonTest, PictureBelowTheCaption)
                 break;
             }
     EXPECT_EQ(Top, Ty + Th + 5); // sp pixels below the caption
+}
+
+namespace {
+
+// A button that counts how often it is painted.
+class TCountingButton : public CButton
+{
+public:
+    using CButton::CButton;
+    int Paints = 0;
+
+protected:
+    void Paint() override
+    {
+        ++Paints;
+        CButton::Paint();
+    }
+};
+
+} // namespace
+
+TEST_F(ButtonTest, AnIdleButtonPaintsNoMoreWhateverItsPreset)
+{
+    static const CButtonPreset Presets[] = {
+        CButtonPreset::cbprCustom,    CButtonPreset::cbprFluent,       CButtonPreset::cbprFluentFlat,
+        CButtonPreset::cbprFluentRound, CButtonPreset::cbprMetro,      CButtonPreset::cbprMetroLink,
+        CButtonPreset::cbprMetroSimple, CButtonPreset::cbprMetroFade,  CButtonPreset::cbprFluentGray,
+        CButtonPreset::cbprClassic,   CButtonPreset::cbprNewClassic,   CButtonPreset::cbprGlobalApplyColor,
+        CButtonPreset::cbprWin32,     CButtonPreset::cbprAeroLink,     CButtonPreset::cbprLink,
+    };
+    Form.resize(600, 700);
+    Form.show();
+    QList<TCountingButton *> Buttons;
+    for (const CButtonPreset Preset : Presets) {
+        auto *Button = new TCountingButton(&Form, Form.ClientArea());
+        Button->Preset().Kind = Preset;
+        Button->move(10 + 120 * (Buttons.size() % 4), 10 + 45 * (Buttons.size() / 4));
+        Button->show();
+        Buttons.append(Button);
+    }
+    // The first paints, and a focus fade if one started, come and go.
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::all_of(Buttons.begin(), Buttons.end(), [](TCountingButton *B) { return B->Paints > 0 && !B->FadeTimerRunning(); });
+    }));
+    Pump(50);
+    QList<int> Before;
+    for (TCountingButton *Button : Buttons)
+        Before.append(Button->Paints);
+    Pump(500);
+    for (qsizetype I = 0; I < Buttons.size(); ++I)
+        EXPECT_EQ(Buttons[I]->Paints - Before[I], 0) << "preset " << static_cast<int>(Presets[I]);
 }

@@ -3,6 +3,7 @@
 #include "Tesk.Dialogs.h"
 #include "Toolkit.Application.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,28 @@ TEST_F(DialogsTest, OkCancelAndClosing)
                                 mbOK | mbCancel),
               mrCancel);
     EXPECT_TRUE(Roles);
+}
+
+TEST_F(DialogsTest, EscapeOnTheFocusedButtonCancels)
+{
+    // Escape as the keyboard sends it (carrying the character 27) goes to the focused button.
+    bool FocusOnAButton = false;
+    WhenShown([&](CDialog *Dialog) {
+        QWidget *Focused = Dialog->Form()->focusWidget();
+        if (!Focused) {
+            ButtonsOf(Dialog).last()->setFocus();
+            Focused = Dialog->Form()->focusWidget();
+        }
+        FocusOnAButton = dynamic_cast<CButton *>(Focused) != nullptr;
+        QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        QCoreApplication::sendEvent(Focused, &Escape);
+        if (Dialog->Form()->ModalResult == mrNone) // Escape did nothing: end the dialog with another answer
+            ButtonsOf(Dialog).last()->Click();
+    });
+    EXPECT_EQ(ShowMessageDialog(QStringLiteral("Export"), QStringLiteral("Save the list?"), CMessageType::ctInformation,
+                                mbOK | mbCancel),
+              mrCancel);
+    EXPECT_TRUE(FocusOnAButton);
 }
 
 TEST_F(DialogsTest, NoButtonsStillShowsTheFooter)
