@@ -4,6 +4,7 @@
 #include "Tesk.Graphics.h"
 #include "Tesk.Strings.h"
 #include "Toolkit.Application.h"
+#include "Toolkit.Pictures.h"
 #include "Toolkit.Timers.h"
 
 #include <QMouseEvent>
@@ -70,7 +71,13 @@ DEFINE_STORING_SETTER(CMinimisePanel, HandleRoundness, int32_t, FHandleRoundness
 DEFINE_STORING_SETTER(CMinimisePanel, AutomaticHandleColor, bool, FAutomaticHandleColor, update())
 DEFINE_STORING_SETTER(CMinimisePanel, AccentShadeFill, bool, FAccentShadeFill, update())
 DEFINE_STORING_SETTER(CMinimisePanel, AutomaticFontColor, bool, FAutomaticFontColor, update())
-DEFINE_STORING_SETTER(CMinimisePanel, Icon, const QImage &, FIcon, update())
+
+void CMinimisePanel::SetIcon(const QImage &Value)
+{
+    FIcon = Value;
+    FDrawnIcon = WithAutoTransparentColor(Value);
+    update();
+}
 
 void CMinimisePanel::SetHandleSize(int32_t Value)
 {
@@ -173,7 +180,7 @@ QImage CMinimisePanel::PaintToImage()
     int32_t TextX = TextIndent;
     if (!FIcon.isNull()) {
         TextX = static_cast<int32_t>(Trunc(FHandleSize * IconTextFactor));
-        Canvas.StretchDraw(Rect(IconInset, IconInset, FHandleSize - IconInset, FHandleSize - IconInset), FIcon);
+        Canvas.StretchDraw(Rect(IconInset, IconInset, FHandleSize - IconInset, FHandleSize - IconInset), FDrawnIcon);
     }
     Canvas.Brush.Style = TBrushStyle::bsClear;
     Canvas.TextOut(TextX, FHandleSize / 2 - Canvas.TextHeight(FHandleText) / 2, FHandleText);

@@ -84,7 +84,7 @@ private:
     int32_t FHandleSize = 30, FHandleRoundness = 20;
     bool FAutomaticHandleColor = true, FAccentShadeFill = true, FAutomaticFontColor = true, FIsMinimised = false;
     double FAnimationSpeed = 3.5;
-    QImage FIcon;
+    QImage FIcon, FDrawnIcon; // as set, and as drawn: transparent where its transparent colour is
     TColor FHandleColor = 0xFFFFFF;
     int32_t FTargetHeight = 0, FHeightBeforeMinimise = 0;
     bool FAutoSizeBeforeMinimise = false;

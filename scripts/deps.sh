@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  fonts-open-sans fonts-dejavu-core fonts-material-design-icons-iconfont fonts-symbola
+  fonts-open-sans fonts-dejavu-core fonts-dejavu-extra fonts-material-design-icons-iconfont fonts-symbola
 )
 
 missing=()

@@ -22,6 +22,7 @@ struct TFaceSubstitute
     const char *Face;
     const char *Substitute;
     int Weight;
+    int Stretch = QFont::AnyStretch; // narrower than the substitute's own width, for narrow faces
 };
 
 const TFaceSubstitute FaceSubstitutes[] = {
@@ -30,7 +31,7 @@ const TFaceSubstitute FaceSubstitutes[] = {
     {"Segoe UI Light", "Open Sans", QFont::Light},
     {"Segoe UI Bold", "Open Sans", QFont::Bold},
     {"Tahoma", "DejaVu Sans", QFont::Normal},
-    {"Impact", "DejaVu Sans", QFont::Black},
+    {"Impact", "DejaVu Sans Condensed", QFont::Bold, QFont::ExtraCondensed}, // as narrow as Impact: "STOP" fits its sign
     {"Segoe Fluent Icons", "Material Icons", QFont::Normal},
     {"Segoe MDL2 Assets", "Material Icons", QFont::Normal},
 };
@@ -139,7 +140,7 @@ QString TFont::DisplayText(const QString &Text) const
     return Mapped;
 }
 
-QString SubstituteFontFace(const QString &Name, int &Weight)
+QString SubstituteFontFace(const QString &Name, int &Weight, int &Stretch)
 {
     for (const TFaceSubstitute &Entry : FaceSubstitutes)
         if (Name.compare(QLatin1String(Entry.Face), Qt::CaseInsensitive) == 0) {
@@ -147,6 +148,7 @@ QString SubstituteFontFace(const QString &Name, int &Weight)
                 return Name;
             if (Entry.Weight != QFont::Normal)
                 Weight = Entry.Weight;
+            Stretch = Entry.Stretch;
             return QLatin1String(Entry.Substitute);
         }
     return Name;
@@ -159,8 +161,10 @@ void TFont::SetSize(int32_t Points) { FHeight = -MulDiv(Points, ScreenPixelsPerI
 QFont TFont::ToQFont() const
 {
     int Weight = (Style & fsBold) ? QFont::Bold : QFont::Normal;
-    QFont Font(SubstituteFontFace(Name, Weight));
+    int Stretch = QFont::AnyStretch;
+    QFont Font(SubstituteFontFace(Name, Weight, Stretch));
     Font.setWeight(static_cast<QFont::Weight>(Weight));
+    Font.setStretch(Stretch);
     Font.setItalic(Style & fsItalic);
     Font.setUnderline(Style & fsUnderline);
     Font.setStrikeOut(Style & fsStrikeOut);

@@ -62,8 +62,9 @@ private:
     int32_t FHeight = -12; // 9 points at 96 pixels per inch
 };
 
-// The installed face that draws a face name; the name itself when it is installed.
-QString SubstituteFontFace(const QString &Name, int &Weight);
+// The installed face that draws a face name (the name itself when it is installed), with the
+// weight and stretch that make it look like the named face.
+QString SubstituteFontFace(const QString &Name, int &Weight, int &Stretch);
 // True when a face of that name is really installed (substitutes do not count).
 bool IsFontInstalled(const QString &Name);
 

@@ -119,3 +119,18 @@ void TGIFImage::UpdateMovie()
     QObject::connect(FMovie.get(), &QMovie::finished, [this] { FMovie->start(); });
     FMovie->start();
 }
+
+QImage WithAutoTransparentColor(const QImage &Image)
+{
+    if (Image.isNull() || Image.hasAlphaChannel())
+        return Image;
+    QImage Keyed = Image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb Key = Keyed.pixel(0, Keyed.height() - 1) | 0xFF000000u;
+    for (int Y = 0; Y < Keyed.height(); ++Y) {
+        auto *Line = reinterpret_cast<QRgb *>(Keyed.scanLine(Y));
+        for (int X = 0; X < Keyed.width(); ++X)
+            if ((Line[X] | 0xFF000000u) == Key)
+                Line[X] = 0;
+    }
+    return Keyed;
+}

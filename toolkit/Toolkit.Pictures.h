@@ -112,3 +112,8 @@ public:
 private:
     std::unique_ptr<TGraphic> FGraphic;
 };
+
+// A bitmap drawn transparent: an image without an alpha channel loses every pixel of its
+// transparent colour, which is taken from the bitmap itself (its bottom-left pixel); an image
+// with an alpha channel keeps its own transparency.
+QImage WithAutoTransparentColor(const QImage &Image);

@@ -97,6 +97,25 @@ TEST_F(PanelsTest, HandleAndTextFollowThePanelColour)
     }
 }
 
+TEST_F(PanelsTest, TheIconIsDrawnWithoutItsTransparentColour)
+{
+    // An opaque bitmap: a blue square on magenta, whose bottom-left pixel names the key colour.
+    QImage Icon(16, 16, QImage::Format_RGB32);
+    Icon.fill(QColor(255, 0, 255));
+    for (int Y = 4; Y < 12; ++Y)
+        for (int X = 4; X < 12; ++X)
+            Icon.setPixel(X, Y, qRgb(0, 0, 255));
+    CMinimisePanel *Panel = NewPanel(120);
+    Panel->SetColor(RGB(80, 80, 80));
+    Panel->SetHandleSize(35);
+    Panel->SetIcon(Icon);
+    const QImage Image = Panel->PaintToImage();
+    const QRgb Handle = Image.pixel(100, 2);
+    EXPECT_EQ(Image.pixel(5, 5), Handle);        // where the magenta was: the handle shows through
+    EXPECT_EQ(Image.pixel(17, 17), qRgb(0, 0, 255)); // the square itself
+    EXPECT_EQ(Panel->Icon().pixel(0, 0), qRgb(255, 0, 255)); // the bitmap as set is kept
+}
+
 TEST_F(PanelsTest, AccentPanelTakesTheAccentColour)
 {
     Root.WriteRegistry(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:ffd77800\n"));

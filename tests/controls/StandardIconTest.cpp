@@ -80,3 +80,27 @@ TEST(StandardIcon, SmallStarsHaveNoBorder)
     EXPECT_FALSE(HasColor(Star.Picture(), 0x01BAF8));
     EXPECT_TRUE(HasColor(Star.Picture(), 0x00FFFF));
 }
+
+TEST(StandardIcon, StopFitsItsSign)
+{
+    // The white letters stay inside the octagon, whose widest row spans the icon less the pen.
+    for (const int Size : {40, 60}) {
+        TForm Form;
+        CStandardIcon Icon(&Form, Form.ClientArea());
+        Icon.SetSelectedIcon(TeskIconType::ciconStop);
+        Icon.resize(Size, Size);
+        Icon.Invalidate();
+        const QImage &Picture = Icon.Picture();
+        int Left = Size, Right = -1;
+        for (int Y = Size / 3; Y < 2 * Size / 3; ++Y)
+            for (int X = 0; X < Size; ++X)
+                if (qAlpha(Picture.pixel(X, Y)) == 255 && qRed(Picture.pixel(X, Y)) > 200 && qGreen(Picture.pixel(X, Y)) > 200) {
+                    Left = std::min(Left, X);
+                    Right = std::max(Right, X);
+                }
+        ASSERT_LE(Left, Right) << Size;
+        const int Margin = Icon.PenPixels() + 1;
+        EXPECT_GE(Left, Margin) << Size;
+        EXPECT_LE(Right, Size - 1 - Margin) << Size;
+    }
+}
