@@ -20,7 +20,8 @@ constexpr uint8_t ColorFadeSteps = 6;
 
 } // namespace
 
-// The dark overlay that dims a window: black at an alpha of its own, over the client area.
+// The dark overlay that dims a window: black at an alpha of its own, over the whole window,
+// title bar included.
 class TSmokeOverlay : public QWidget
 {
 public:
@@ -98,8 +99,8 @@ void FXForm::InitForm()
 
 void FXForm::CreateSmokeOverlay()
 {
-    FSmoke = new TSmokeOverlay(ClientArea());
-    FSmoke->setGeometry(ClientArea()->rect());
+    FSmoke = new TSmokeOverlay(this);
+    FSmoke->setGeometry(rect());
     FSmoke->OnCloseQuery = [this] { return !FSmokeEffect; };
 }
 
@@ -215,15 +216,22 @@ void FXForm::SetSmokeEffect(bool Value)
         SmokeAnimation->WaitFor();
     }
     if (Value) {
-        FSmoke->setGeometry(ClientArea()->rect());
+        FSmoke->setGeometry(rect());
         FSmoke->show();
         FSmoke->raise();
         FSmoke->SetAlpha(SmokeAlphaShown);
+        if (!FSizeFixedBySmoke) {
+            FSizeLimitsBeforeSmoke = {minimumSize(), maximumSize()};
+            FSizeFixedBySmoke = true;
+        }
         setFixedSize(size()); // the window cannot be resized under the smoke
         return;
     }
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (FSizeFixedBySmoke) { // the window's own limits come back
+        setMinimumSize(FSizeLimitsBeforeSmoke.first);
+        setMaximumSize(FSizeLimitsBeforeSmoke.second);
+        FSizeFixedBySmoke = false;
+    }
     SmokeAnimation.reset();
     const int32_t Alpha = FSmoke->Alpha;
     SmokeAnimation = std::make_unique<TIntAni>(
@@ -287,7 +295,7 @@ void FXForm::Moved()
 void FXForm::Resized()
 {
     if (FSmoke)
-        FSmoke->setGeometry(ClientArea()->rect());
+        FSmoke->setGeometry(rect());
     BroadcastToChildren(FX_WM_WINDOW_RESIZED, 0, reinterpret_cast<intptr_t>(this));
 }
 

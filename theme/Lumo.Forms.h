@@ -87,5 +87,7 @@ private:
     bool FEnableTitlebar = false;
     TTitleBarPanel *TTlCtrl = nullptr;
     TSmokeOverlay *FSmoke = nullptr;
+    bool FSizeFixedBySmoke = false;
+    QPair<QSize, QSize> FSizeLimitsBeforeSmoke; // minimum and maximum size while the smoke is off
     std::unique_ptr<TIntAni> SmokeAnimation;
 };

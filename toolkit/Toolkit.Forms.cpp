@@ -194,7 +194,8 @@ protected:
             FForm->showMinimized();
             break;
         case TCaptionButton::Maximize:
-            FForm->isMaximized() ? FForm->showNormal() : FForm->showMaximized();
+            if (FForm->CanResizeNow())
+                FForm->isMaximized() ? FForm->showNormal() : FForm->showMaximized();
             break;
         case TCaptionButton::Close:
             FForm->Close();
@@ -206,7 +207,7 @@ protected:
 
     void mouseDoubleClickEvent(QMouseEvent *Event) override
     {
-        if (ButtonAt(Event->position().toPoint()) == TCaptionButton::None && IsSizeable(FForm->BorderStyle()))
+        if (ButtonAt(Event->position().toPoint()) == TCaptionButton::None && IsSizeable(FForm->BorderStyle()) && FForm->CanResizeNow())
             FForm->isMaximized() ? FForm->showNormal() : FForm->showMaximized();
     }
 

@@ -5,6 +5,8 @@
 #include "Lumo.ToolTip.h"
 #include "Toolkit.Application.h"
 
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,24 +134,46 @@ TEST_F(FormsTest, AccentChangeReachesTheWindow)
 TEST_F(FormsTest, SmokeCoversAndFadesAway)
 {
     auto Form = MakeForm();
+    Form->setMinimumSize(300, 200);
     Form->resize(400, 300);
     Form->show();
     Form->SetSmokeEffect(true);
     EXPECT_TRUE(Form->Smoke()->isVisible());
     EXPECT_EQ(Form->SmokeAlpha(), 150);
-    EXPECT_EQ(Form->Smoke()->size(), Form->ClientArea()->size());
+    // The whole window is dimmed, its title bar and caption buttons included.
+    EXPECT_EQ(Form->Smoke()->geometry(), Form->rect());
+    EXPECT_EQ(Form->childAt(Form->width() - 70, 10), Form->Smoke());
     EXPECT_EQ(Form->minimumSize(), Form->maximumSize()); // cannot be resized
     EXPECT_FALSE(Form->Smoke()->close());
+
+    // Nor maximised from its title bar.
+    QWidget *TitleBar = nullptr;
+    for (QWidget *Child : Form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (Child != Form->Smoke() && Child != Form->ClientArea() && Child->y() == 0 && Child->height() == Form->TitleBarHeightInForce())
+            TitleBar = Child;
+    ASSERT_NE(TitleBar, nullptr);
+    const QPointF Caption(100, 10), MaximiseButton(TitleBar->width() - 46 - 23, 10);
+    QMouseEvent Double(QEvent::MouseButtonDblClick, Caption, TitleBar->mapToGlobal(Caption), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(TitleBar, &Double);
+    QMouseEvent Press(QEvent::MouseButtonPress, MaximiseButton, TitleBar->mapToGlobal(MaximiseButton), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent Release(QEvent::MouseButtonRelease, MaximiseButton, TitleBar->mapToGlobal(MaximiseButton), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(TitleBar, &Press);
+    QCoreApplication::sendEvent(TitleBar, &Release);
+    Pump(20);
+    EXPECT_FALSE(Form->isMaximized());
 
     Form->SetSmokeEffect(false);
     EXPECT_TRUE(WaitUntil([&] { return !Form->Smoke()->isVisible(); }, 3000));
     EXPECT_EQ(Form->SmokeAlpha(), 0);
-    EXPECT_NE(Form->minimumSize(), Form->maximumSize());
+    EXPECT_EQ(Form->minimumSize(), QSize(300, 200)); // the window's own limits again
+    EXPECT_EQ(Form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
-    Form->SetSmokeEffect(true); // on again at once, then off twice in a row
+    Form->SetSmokeEffect(true); // on twice, then off twice in a row
+    Form->SetSmokeEffect(true);
     Form->SetSmokeEffect(false);
     Form->SetSmokeEffect(false);
     EXPECT_TRUE(WaitUntil([&] { return !Form->Smoke()->isVisible(); }, 3000));
+    EXPECT_EQ(Form->minimumSize(), QSize(300, 200));
 }
 
 TEST_F(FormsTest, FullScreenRestoresBoundsAndBorder)
