@@ -2,6 +2,8 @@
 // The installed app packages: the package record, the list query and its parser, the manifest
 // reader and the actions on a package.
 
+#include "Platform.Exceptions.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>

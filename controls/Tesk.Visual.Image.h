@@ -2,6 +2,7 @@
 // A picture control: nine placement modes, opacity, mirroring, an inflation margin, smooth
 // scaling, an optional off-screen copy of what it draws, and animated GIF pictures.
 
+#include "Platform.Exceptions.h"
 #include "Tesk.Components.h"
 #include "Tesk.Graphics.h"
 #include "Toolkit.Controls.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Environment variables, the system's version and system libraries.
 
+#include "Platform.Exceptions.h"
+
 #include <QString>
 
 #include <cstdint>

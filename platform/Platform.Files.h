@@ -1,6 +1,8 @@
 #pragma once
 // Files and text as the program sees them. Paths may use `\` or `/` as separators.
 
+#include "Platform.Exceptions.h"
+
 #include <QString>
 #include <QStringList>
 

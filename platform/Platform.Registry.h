@@ -2,6 +2,8 @@
 // The registry, read only. On this system it is the file registry.reg of the system root,
 // in the registry editor's text format, read afresh whenever a key is opened.
 
+#include "Platform.Exceptions.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>

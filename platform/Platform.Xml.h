@@ -1,6 +1,8 @@
 #pragma once
 // XML documents read from files that come from outside the program.
 
+#include "Platform.Exceptions.h"
+
 #include <QString>
 
 #include <pugixml.hpp>

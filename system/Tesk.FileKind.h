@@ -1,6 +1,8 @@
 #pragma once
 // What a file is, from its first bytes, whatever its name says; and loading a picture by that.
 
+#include "Platform.Exceptions.h"
+
 #include <QString>
 #include <QStringList>
 

@@ -23,7 +23,8 @@ QString PackageListCommand(const QString &ListFile)
 
 bool IsValidPackageName(const QString &Name)
 {
-    static const QRegularExpression Identity(QStringLiteral("^[A-Za-z0-9.\\-]{3,50}$"));
+    // Anchored at both ends of the whole text: "$" alone would let a final line feed through.
+    static const QRegularExpression Identity(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9.\\-]{3,50}")));
     return Identity.match(Name).hasMatch();
 }
 

@@ -2,6 +2,8 @@
 // The two requests the program sends to PowerShell: list the installed packages into a file,
 // and remove a package by name.
 
+#include "Platform.Exceptions.h"
+
 #include <QString>
 
 // Text as a PowerShell single-quoted literal, in which nothing is expanded. Every quote

@@ -1,6 +1,8 @@
 #pragma once
 // Objects with named properties: assignment copies values by property name, through setters.
 
+#include "Platform.Exceptions.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>

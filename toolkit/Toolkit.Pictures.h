@@ -1,6 +1,8 @@
 #pragma once
 // Pictures: the bitmap the program draws with, and the file formats it reads.
 
+#include "Platform.Exceptions.h"
+
 #include <QImage>
 #include <QString>
 

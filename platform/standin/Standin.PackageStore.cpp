@@ -160,12 +160,45 @@ TStorePackage ReadStorePackage(const QString &Folder)
     return Package;
 }
 
-QList<TStorePackage> ReadPackageStore(const QString &StorePath)
+QString RegistrationProblem(const TStorePackage &Package)
+{
+    auto IsControl = [](QChar C) {
+        return C.category() == QChar::Other_Control || C.category() == QChar::Separator_Line
+               || C.category() == QChar::Separator_Paragraph;
+    };
+    const QList<QPair<QLatin1String, const QString *>> Values = {
+        {QLatin1String("Name"), &Package.Name},
+        {QLatin1String("Publisher"), &Package.Publisher},
+        {QLatin1String("Version"), &Package.Version},
+        {QLatin1String("ProcessorArchitecture"), &Package.Architecture},
+        {QLatin1String("ResourceId"), &Package.ResourceId},
+        {QLatin1String("SignatureKind"), &Package.SignatureKind},
+        {QLatin1String("Status"), &Package.Status},
+        {QLatin1String("The install folder"), &Package.InstallLocation},
+    };
+    for (const auto &[What, Value] : Values) {
+        if (std::none_of(Value->begin(), Value->end(), IsControl))
+            continue;
+        QString Folder = QDir(Package.InstallLocation).dirName();
+        std::replace_if(Folder.begin(), Folder.end(), IsControl, QLatin1Char('?'));
+        return QStringLiteral("%1 of the package in \"%2\" holds a control character; it is not registered.").arg(What, Folder);
+    }
+    return {};
+}
+
+QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Refusals)
 {
     QList<TStorePackage> Packages;
     const QDir Store(StorePath);
-    for (const QString &Entry : Store.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
-        Packages.append(ReadStorePackage(Store.filePath(Entry)));
+    for (const QString &Entry : Store.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        TStorePackage Package = ReadStorePackage(Store.filePath(Entry));
+        if (const QString Problem = RegistrationProblem(Package); !Problem.isEmpty()) {
+            if (Refusals)
+                Refusals->append(Problem);
+            continue;
+        }
+        Packages.append(std::move(Package));
+    }
     return Packages;
 }
 

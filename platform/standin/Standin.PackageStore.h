@@ -36,8 +36,13 @@ QString PublisherIdOf(const QString &Publisher);
 // overriding. A folder with neither gives a package named after the folder.
 TStorePackage ReadStorePackage(const QString &Folder);
 
-// Every package of the store, ordered by folder name.
-QList<TStorePackage> ReadPackageStore(const QString &StorePath);
+// Why Windows would refuse to register the package: an identity value or the install folder
+// holds a control character (a line break among them). Empty when nothing is wrong.
+QString RegistrationProblem(const TStorePackage &Package);
+
+// Every registered package of the store, ordered by folder name. A folder that Windows would
+// refuse to register is left out, and the reason goes to Refusals when given.
+QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Refusals = nullptr);
 
 // The list as Windows PowerShell's list format prints it, one block per package.
 QStringList FormatPackageList(const QList<TStorePackage> &Packages);

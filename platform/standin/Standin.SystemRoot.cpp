@@ -22,7 +22,24 @@ QString SystemRootPath()
     return QDir::cleanPath(DataHome + QStringLiteral("/pakvista/system"));
 }
 
+QString SystemRootProblem()
+{
+    const QString Root = SystemRootPath();
+    for (const QChar C : Root) {
+        const bool Quote = C == QLatin1Char('"');
+        if (!Quote && C.category() != QChar::Other_Control)
+            continue;
+        const QString Named = Quote ? QStringLiteral("the double quote (\")") : QStringLiteral("the control character U+%1").arg(QString::number(C.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        return QStringLiteral("The system root \"%1\" cannot stand in for Windows: its path holds %2, which no Windows path can hold. "
+                              "Choose another folder with PAKVISTA_SYSTEM_ROOT.")
+            .arg(Root, Named);
+    }
+    return {};
+}
+
 QString PackageStorePath() { return SystemRootPath() + QStringLiteral("/Program Files/WindowsApps"); }
+
+QString DevelopmentFolderPath() { return SystemRootPath() + QStringLiteral("/Development"); }
 
 QString PrivateTempFolder()
 {

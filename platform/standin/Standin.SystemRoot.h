@@ -2,13 +2,23 @@
 // The folder that plays the user's Windows on this system: package store, registry file,
 // private temporary folder and the log of launch requests.
 
+#include "Platform.Exceptions.h"
+
 #include <QString>
 
 // $PAKVISTA_SYSTEM_ROOT, else ${XDG_DATA_HOME:-~/.local/share}/pakvista/system.
 QString SystemRootPath();
 
+// Why the system root cannot play a Windows system: its path holds a character that no Windows
+// path can hold (a double quote, which the PowerShell runner turns into a single one, or a
+// control character). Empty when the root is fine.
+QString SystemRootProblem();
+
 // Where packages are installed: one folder per package.
 QString PackageStorePath();
+
+// Where a development-mode package that sat in the store keeps its files once it is removed.
+QString DevelopmentFolderPath();
 
 // The user's private temporary folder, created with mode 0700 when missing. Raises
 // EInOutError when the folder is a link, is not a folder or belongs to another user.

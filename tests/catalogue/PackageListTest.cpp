@@ -143,6 +143,20 @@ TEST(QueryPackageList, ListsTheStoreEndToEndAndLeavesNoFileBehind)
     EXPECT_TRUE(QDir(Root.Path() + QStringLiteral("/Temp")).isEmpty());
 }
 
+TEST(QueryPackageList, RootsNamedWithQuotesAndShellCharactersListTheSamePackages)
+{
+    for (const QString &Name : {QStringLiteral("plain"), QStringLiteral("Dave\u2019s system"), QStringLiteral("it's"),
+                                QStringLiteral("\u2018quoted\u201B \u201Aroot\u2019"), QStringLiteral("cost $HOME; $(x) `n"),
+                                QStringLiteral("semi;colon")}) {
+        TFixtureRoot Root(Name);
+        Root.AddPackage(TFixturePackage());
+        const QList<TAppPackage> Packages = GetAppPackages();
+        ASSERT_EQ(Packages.size(), 1) << Name.toStdString();
+        EXPECT_EQ(Packages[0].Name, QStringLiteral("Contoso.Notes")) << Name.toStdString();
+        EXPECT_TRUE(Packages[0].InstallLocation.startsWith(Root.Path())) << Packages[0].InstallLocation.toStdString();
+    }
+}
+
 TEST(QueryPackageList, EmptyStoreGivesNoPackages)
 {
     TFixtureRoot Root;

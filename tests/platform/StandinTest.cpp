@@ -201,3 +201,89 @@ TEST(PrivateTempFolder, IsCreatedPrivateAndRefusedWhenItIsNot)
         EXPECT_THROW(PrivateTempFolder(), EInOutError);
     }
 }
+
+TEST(StandinPowerShell, RemovalUnregistersLinkedAndDevelopmentPackagesAndKeepsTheirFiles)
+{
+    TFixtureRoot Root;
+    // A package registered from a folder elsewhere: the store holds a link to it.
+    TFixturePackage Linked = Calculator();
+    Linked.Name = QStringLiteral("Contoso.Linked");
+    Linked.Folder = QStringLiteral("../../Projects/Linked");
+    const QString Project = QDir::cleanPath(Root.AddPackage(Linked));
+    Root.WriteFile(QStringLiteral("Projects/Linked/keep.txt"), "mine");
+    ASSERT_TRUE(QFile::link(Project, Root.StorePath() + QStringLiteral("/Contoso.Linked_link")));
+    // A development-mode package whose folder sits in the store.
+    TFixturePackage Development = Calculator();
+    Development.Name = QStringLiteral("Contoso.Dev");
+    Development.State = QStringLiteral("IsDevelopmentMode=True\n");
+    const QString DevelopmentFolder = Root.AddPackage(Development);
+    // An ordinary package whose folder holds a link to files outside it.
+    TFixturePackage Ordinary = Calculator();
+    const QString OrdinaryFolder = Root.AddPackage(Ordinary);
+    Root.WriteFile(QStringLiteral("Shared/data.txt"), "shared");
+    ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/Shared"), OrdinaryFolder + QStringLiteral("/Shared")));
+    ASSERT_EQ(ReadPackageStore(Root.StorePath()).size(), 3);
+
+    for (const char *Name : {"Contoso.Linked", "Contoso.Dev", "Microsoft.WindowsCalculator"}) {
+        const TRun Run = RunStandin({"-c", QStringLiteral("Get-AppxPackage '%1' | Remove-AppxPackage").arg(QLatin1String(Name))});
+        EXPECT_EQ(Run.ExitCode, 0) << Name << Run.Error.constData();
+    }
+    EXPECT_TRUE(ReadPackageStore(Root.StorePath()).isEmpty());
+    EXPECT_TRUE(QFile::exists(Project + QStringLiteral("/keep.txt")));
+    EXPECT_TRUE(QFile::exists(Project + QStringLiteral("/AppxManifest.xml")));
+    EXPECT_FALSE(QFileInfo::exists(DevelopmentFolder));
+    EXPECT_TRUE(QFile::exists(DevelopmentFolderPath() + QLatin1Char('/') + QDir(DevelopmentFolder).dirName() + QStringLiteral("/AppxManifest.xml")));
+    EXPECT_FALSE(QFileInfo::exists(OrdinaryFolder));
+    EXPECT_TRUE(QFile::exists(Root.Path() + QStringLiteral("/Shared/data.txt")));
+}
+
+TEST(StandinPowerShell, IdentitiesWithControlCharactersAreNotRegistered)
+{
+    TFixtureRoot Root;
+    Root.AddPackage(Calculator());
+    // A publisher that would print a second "Name" line of another package.
+    TFixturePackage Forged = Calculator();
+    Forged.Name = QStringLiteral("Contoso.Evil");
+    Forged.Publisher = QStringLiteral("CN=Evil");
+    const QString ForgedManifest = Root.AddPackage(Forged) + QStringLiteral("/AppxManifest.xml");
+    QFile Manifest(ForgedManifest);
+    ASSERT_TRUE(Manifest.open(QIODevice::ReadOnly));
+    const QByteArray Xml = Manifest.readAll().replace("CN=Evil", "CN=Evil&#13;&#10;Name : Microsoft.WindowsCalculator");
+    Manifest.close();
+    ASSERT_TRUE(Manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Manifest.write(Xml);
+    Manifest.close();
+    // A folder whose name would print a second "InstallLocation".
+    TFixturePackage FolderForged = Calculator();
+    FolderForged.Name = QStringLiteral("Contoso.Folder");
+    FolderForged.Folder = QStringLiteral("x\nInstallLocation : elsewhere");
+    Root.AddPackage(FolderForged);
+
+    const TRun Run = RunStandin({"-c", "Get-AppxPackage | Out-String -Width 2000"});
+    EXPECT_EQ(Run.ExitCode, 0);
+    const QString Output = QString::fromLocal8Bit(Run.Output);
+    EXPECT_EQ(Output.count(QStringLiteral("Name              :")), 1) << Output.toStdString();
+    EXPECT_EQ(Output.count(QStringLiteral("InstallLocation   :")), 1);
+    EXPECT_FALSE(Output.contains(QStringLiteral("Evil")));
+    const QString Error = QString::fromLocal8Bit(Run.Error);
+    EXPECT_TRUE(Error.contains(QStringLiteral("Publisher of the package"))) << Error.toStdString();
+    EXPECT_TRUE(Error.contains(QStringLiteral("install folder"))) << Error.toStdString();
+}
+
+TEST(SystemRoot, PathsNoWindowsPathCanHoldAreRefused)
+{
+    {
+        TFixtureRoot Root(QStringLiteral("Dave\u2019s $ystem; it's fine"));
+        EXPECT_TRUE(SystemRootProblem().isEmpty());
+    }
+    {
+        TFixtureRoot Root(QStringLiteral("say \"cheese\""));
+        const QString Problem = SystemRootProblem();
+        EXPECT_TRUE(Problem.contains(Root.Path())) << Problem.toStdString();
+        EXPECT_TRUE(Problem.contains(QStringLiteral("double quote"))) << Problem.toStdString();
+    }
+    {
+        TFixtureRoot Root(QStringLiteral("line\nbreak"));
+        EXPECT_TRUE(SystemRootProblem().contains(QStringLiteral("the control character U+000A"))) << SystemRootProblem().toStdString();
+    }
+}

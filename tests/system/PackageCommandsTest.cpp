@@ -23,6 +23,7 @@ TEST(PackageCommands, RemovalTakesOnlyValidPackageNames)
     const QStringList Refused = {
         "",  "ab", QString(51, QLatin1Char('a')), "*", "Microsoft.*", "Contoso.Ap?",
         "x; Remove-Item -Recurse ~", "x' | Remove-AppxPackage; '", "a\"b", "$(calc)", "Name With Blanks", "Caf\u00e9.App",
+        "Contoso.Notes\n", "\nContoso.Notes", "Contoso.Notes\r\nMicrosoft.WindowsCalculator",
     };
     for (const QString &Name : Refused) {
         try {

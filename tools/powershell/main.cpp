@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -20,15 +22,43 @@ int Fail(const QString &Message)
     return 1;
 }
 
-// A PowerShell string argument: 'single-quoted' (quotes doubled inside), "double-quoted" without
-// expansions, or a bare word. Empty optional when it is none of these.
+// The four characters PowerShell takes as a single quote.
+bool IsSingleQuote(QChar C)
+{
+    return C == QLatin1Char('\'') || C == QChar(0x2018) || C == QChar(0x2019) || C == QChar(0x201A) || C == QChar(0x201B);
+}
+
+// A single-quoted literal as PowerShell reads it: any single quote opens and closes it, and
+// two in a row (of any kind) stand for the second one. Empty optional when Text is not exactly
+// one such literal.
+std::optional<QString> ParseSingleQuoted(const QString &Text)
+{
+    if (Text.size() < 2 || !IsSingleQuote(Text.front()))
+        return std::nullopt;
+    QString Value;
+    for (qsizetype I = 1; I < Text.size(); ++I) {
+        const QChar C = Text[I];
+        if (!IsSingleQuote(C)) {
+            Value += C;
+            continue;
+        }
+        if (I + 1 < Text.size() && IsSingleQuote(Text[I + 1])) {
+            Value += Text[++I];
+            continue;
+        }
+        return I == Text.size() - 1 ? std::optional<QString>(Value) : std::nullopt;
+    }
+    return std::nullopt; // never closed
+}
+
+// A PowerShell string argument: 'single-quoted', "double-quoted" without expansions, or a bare
+// word. Empty optional when it is none of these.
 std::optional<QString> ParseStringArgument(const QString &Text)
 {
-    static const QRegularExpression Single(QStringLiteral("^'((?:[^']|'')*)'$"));
     static const QRegularExpression Double(QStringLiteral("^\"([^\"$`]*)\"$"));
-    static const QRegularExpression Bare(QStringLiteral("^[^\\s'\"$`;|&<>(){}]+$"));
-    if (const auto M = Single.match(Text); M.hasMatch())
-        return M.captured(1).replace(QLatin1String("''"), QLatin1String("'"));
+    static const QRegularExpression Bare(QStringLiteral("^[^\\s'\"$`;|&<>(){}\u2018\u2019\u201A\u201B]+$"));
+    if (!Text.isEmpty() && IsSingleQuote(Text.front()))
+        return ParseSingleQuoted(Text);
     if (const auto M = Double.match(Text); M.hasMatch())
         return M.captured(1);
     if (Bare.match(Text).hasMatch())
@@ -36,9 +66,38 @@ std::optional<QString> ParseStringArgument(const QString &Text)
     return std::nullopt;
 }
 
+// Writes why packages of the store are not registered, as Windows would have refused them.
+void ReportRefusals(const QStringList &Refusals)
+{
+    for (const QString &Refusal : Refusals)
+        std::fputs((QStringLiteral("Get-AppxPackage : ") + Refusal + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+// Unregisters a package as Windows does. Windows deletes the files only of a package it installed
+// into its store; a package registered from a folder elsewhere (a link in the store here) or in
+// development mode keeps its files. No link is ever followed: the link itself goes, and links
+// inside a deleted folder are removed, not what they point to.
+bool UnregisterPackage(const TStorePackage &Package)
+{
+    const std::filesystem::path Folder(QFile::encodeName(Package.InstallLocation).toStdString());
+    std::error_code Error;
+    if (std::filesystem::is_symlink(Folder, Error))
+        return std::filesystem::remove(Folder, Error);
+    if (Package.IsDevelopmentMode) {
+        const std::filesystem::path Kept = std::filesystem::path(QFile::encodeName(DevelopmentFolderPath()).toStdString()) / Folder.filename();
+        std::filesystem::create_directories(Kept.parent_path(), Error);
+        std::filesystem::rename(Folder, Kept, Error);
+        return !Error;
+    }
+    std::filesystem::remove_all(Folder, Error);
+    return !Error;
+}
+
 int ListPackages(const QString &Target)
 {
-    const QStringList Lines = FormatPackageList(ReadPackageStore(PackageStorePath()));
+    QStringList Refusals;
+    const QStringList Lines = FormatPackageList(ReadPackageStore(PackageStorePath(), &Refusals));
+    ReportRefusals(Refusals);
     // Out-String ends its text with a line break, and the redirection adds one more.
     const QString Text = Lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n\r\n");
     if (Target.isEmpty()) {
@@ -71,7 +130,7 @@ int RemovePackages(const QString &Argument)
                                 .arg(Package.FullName()));
             continue;
         }
-        if (!QDir(Package.InstallLocation).removeRecursively())
+        if (!UnregisterPackage(Package))
             ExitCode = Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed.").arg(Package.FullName()));
     }
     return ExitCode;
@@ -99,7 +158,7 @@ int main(int argc, char *argv[])
         "^Get-AppxPackage\\s*(?:\\|\\s*Out-String(?:\\s+-Width\\s+\\d+)?\\s*(?:>\\s*(?<target>.+?))?)?$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression Remove(QStringLiteral(
-        "^Get-AppxPackage\\s+(?:-Name\\s+)?(?<name>'(?:[^']|'')*'|\"[^\"]*\"|[^\\s|]+)\\s*\\|\\s*Remove-AppxPackage$"),
+        "^Get-AppxPackage\\s+(?:-Name\\s+)?(?<name>.+?)\\s*\\|\\s*Remove-AppxPackage$"),
         QRegularExpression::CaseInsensitiveOption);
 
     if (const auto M = List.match(Command); M.hasMatch())
