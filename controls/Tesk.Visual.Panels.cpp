@@ -42,6 +42,31 @@ void CPanel::SetUseAccentColor(CAccentColor Value)
     Invalidate();
 }
 
+void CPanel::SetAutoSize(bool Value)
+{
+    if (Value == FAutoSize)
+        return;
+    FAutoSize = Value;
+    if (Value)
+        FitToControls();
+}
+
+void CPanel::ControlsAligned()
+{
+    if (FAutoSize)
+        FitToControls();
+}
+
+void CPanel::FitToControls()
+{
+    int32_t Bottom = -1;
+    for (QObject *Child : children())
+        if (auto *Control = dynamic_cast<TControl *>(Child); Control && !Control->isHidden())
+            Bottom = std::max(Bottom, Control->y() + Control->height() + (Control->AlignWithMargins() ? Control->Margins().Bottom : 0));
+    if (Bottom >= 0 && Bottom != height())
+        resize(width(), Bottom);
+}
+
 void CPanel::Paint()
 {
     Canvas().Brush.Color = Color();

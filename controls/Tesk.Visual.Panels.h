@@ -18,10 +18,12 @@ public:
 
     CAccentColor UseAccentColor() const { return FUseAccentColor; }
     void SetUseAccentColor(CAccentColor Value);
-    // The panel's own auto-size flag, kept for the panels that save and restore it.
+    // With auto-size on, the panel's height follows the controls inside it: it ends where the
+    // lowest of them ends, with its bottom margin.
     bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool Value) { FAutoSize = Value; }
+    void SetAutoSize(bool Value);
     void Invalidate();
+    void ControlsAligned() override;
 
     QString ClassName() const override { return QStringLiteral("CPanel"); }
 
@@ -29,6 +31,8 @@ protected:
     void Paint() override;
 
 private:
+    void FitToControls();
+
     CAccentColor FUseAccentColor = CAccentColor::None;
     bool FAutoSize = false;
 };

@@ -13,7 +13,7 @@ bool TControl::DialogKey(int, Qt::KeyboardModifiers) { return false; }
 
 void WatchContainer(QWidget *Container); // Toolkit.Layout.cpp
 
-void TControl::Realign()
+void TControl::RealignParent()
 {
     if (!parentWidget())
         return;
@@ -26,7 +26,7 @@ void TControl::SetAlign(TAlign Value)
     if (Value == FAlign)
         return;
     FAlign = Value;
-    Realign();
+    RealignParent();
 }
 
 void TControl::SetAlignWithMargins(bool Value)
@@ -34,20 +34,20 @@ void TControl::SetAlignWithMargins(bool Value)
     if (Value == FAlignWithMargins)
         return;
     FAlignWithMargins = Value;
-    Realign();
+    RealignParent();
 }
 
 void TControl::SetMargins(const TMargins &Value)
 {
     FMargins = Value;
-    Realign();
+    RealignParent();
 }
 
 void TControl::SetAnchors(TAnchors Value)
 {
     FAnchors = Value;
     RecordAnchorDistances();
-    Realign();
+    RealignParent();
 }
 
 void TControl::RecordAnchorDistances()
@@ -62,7 +62,7 @@ void TControl::resizeEvent(QResizeEvent *Event)
     QWidget::resizeEvent(Event);
     // A control that changes its own size moves its aligned neighbours.
     if (FAlign != TAlign::alNone)
-        Realign();
+        RealignParent();
     else if (FAnchors & (akRight | akBottom))
         RecordAnchorDistances();
 }
@@ -78,14 +78,14 @@ void TControl::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
     if (FAlign != TAlign::alNone)
-        Realign();
+        RealignParent();
 }
 
 void TControl::hideEvent(QHideEvent *Event)
 {
     QWidget::hideEvent(Event);
     if (FAlign != TAlign::alNone)
-        Realign();
+        RealignParent();
 }
 
 TColor TControl::Color() const { return FParentColor ? WidgetColor(parentWidget()) : FColor; }
@@ -118,6 +118,38 @@ TColor WidgetColor(const QWidget *Widget)
     return clWindow;
 }
 
+bool IsDarkColor(TColor Color)
+{
+    constexpr int DarkBelow = 128; // perceived brightness, 0 to 255
+    const TColor C = ColorToRGB(Color);
+    return (GetRValue(C) * 299 + GetGValue(C) * 587 + GetBValue(C) * 114) / 1000 < DarkBelow;
+}
+
+void MatchPaletteToColor(QWidget *Widget, TColor Background)
+{
+    const QColor Back = ToQColor(Background);
+    if (Widget->palette().color(QPalette::Window) == Back)
+        return;
+    const bool Dark = IsDarkColor(Background);
+    QPalette Palette = Widget->palette();
+    const QColor Text = Dark ? QColor(240, 240, 240) : QColor(20, 20, 20);
+    const QColor Button = Dark ? Back.lighter(160) : Back.darker(112);
+    for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        Palette.setColor(Group, QPalette::Window, Back);
+        Palette.setColor(Group, QPalette::Base, Back);
+        Palette.setColor(Group, QPalette::Button, Button);
+        Palette.setColor(Group, QPalette::WindowText, Text);
+        Palette.setColor(Group, QPalette::ButtonText, Text);
+        Palette.setColor(Group, QPalette::Text, Text);
+        Palette.setColor(Group, QPalette::Light, Dark ? Button.lighter(130) : QColor(255, 255, 255));
+        Palette.setColor(Group, QPalette::Midlight, Dark ? Button.lighter(115) : Back.lighter(105));
+        Palette.setColor(Group, QPalette::Mid, Dark ? Back.lighter(130) : Back.darker(125));
+        Palette.setColor(Group, QPalette::Dark, Dark ? Back.darker(150) : Back.darker(160));
+        Palette.setColor(Group, QPalette::Shadow, Dark ? QColor(0, 0, 0) : Back.darker(200));
+    }
+    Widget->setPalette(Palette);
+}
+
 TCustomControl::TCustomControl(TComponent *AOwner, QWidget *AParent) : TControl(AOwner, AParent), FCanvas(&FIdleCanvas) {}
 
 void TCustomControl::paintEvent(QPaintEvent *)
@@ -127,6 +159,18 @@ void TCustomControl::paintEvent(QPaintEvent *)
     FCanvas = &PaintCanvas;
     Dispatch([this] { Paint(); });
     FCanvas = &FIdleCanvas;
+}
+
+void TCustomControl::PaintTo(QPainter &Painter, const QPoint &Offset)
+{
+    Painter.save();
+    Painter.translate(Offset);
+    Painter.setClipRect(rect(), Qt::IntersectClip);
+    TCanvas PaintCanvas(&Painter);
+    FCanvas = &PaintCanvas;
+    Dispatch([this] { Paint(); });
+    FCanvas = &FIdleCanvas;
+    Painter.restore();
 }
 
 TTitleBarPanel::TTitleBarPanel(TComponent *AOwner, QWidget *AParent) : TControl(AOwner, AParent)

@@ -65,6 +65,12 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TControl"); }
 
+    // Called when the controls inside this one have just been laid out (an auto-sized control
+    // fits itself to them here).
+    virtual void ControlsAligned() {}
+    // Lays out the controls inside this one now.
+    void Realign() { AlignControls(this); }
+
 protected:
     void resizeEvent(QResizeEvent *Event) override;
     void moveEvent(QMoveEvent *Event) override;
@@ -72,7 +78,7 @@ protected:
     void hideEvent(QHideEvent *Event) override;
 
 private:
-    void Realign();
+    void RealignParent();
 
     TColor FColor = clBtnFace;
     bool FParentColor = false;
@@ -87,6 +93,13 @@ private:
 // The colour a widget shows: a control's colour, a form's colour, else the window colour.
 TColor WidgetColor(const QWidget *Widget);
 
+// Whether a colour counts as dark, so that what is drawn on it should be light.
+bool IsDarkColor(TColor Color);
+
+// Gives a widget that the platform draws (a scroll bar) a palette that matches the colour
+// behind it, light or dark; does nothing when the colour is what it already matches.
+void MatchPaletteToColor(QWidget *Widget, TColor Background);
+
 // An owner-drawn control: Paint draws on Canvas, which is valid during painting.
 class TCustomControl : public TControl
 {
@@ -95,6 +108,9 @@ public:
 
     TCanvas &Canvas() { return *FCanvas; }
     void Invalidate() { update(); }
+    // Paints the control onto another surface with its top-left corner at Offset, clipped to
+    // its size: how a list draws the controls of its row template into each row.
+    void PaintTo(QPainter &Painter, const QPoint &Offset);
 
 protected:
     virtual void Paint() {}

@@ -365,7 +365,9 @@ int32_t TCanvas::DrawText(const QString &Text, TRect &R, uint32_t Flags)
     if (Flags & DT_SINGLELINE)
         Lines.append(QString(Plain).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     else
-        for (const QString &Paragraph : QString(Plain).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
+        // CR LF, LF and a lone CR each end a line, as the system's DrawText has it.
+        for (const QString &Paragraph :
+             QString(Plain).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n')))
             Lines += (Flags & DT_WORDBREAK) ? WrapParagraph(Paragraph, Metrics, R.Width()) : QStringList{Paragraph};
 
     const int32_t TextHeight = static_cast<int32_t>(LineHeight * Lines.size());

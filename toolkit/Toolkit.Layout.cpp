@@ -37,7 +37,9 @@ QList<TControl *> Children(QWidget *Container)
     return Controls;
 }
 
-thread_local bool Aligning = false;
+// Containers being laid out now: a child that resizes itself meanwhile does not start the
+// same container over, while a container inside it is laid out in its turn.
+thread_local QList<QWidget *> Aligning;
 
 } // namespace
 
@@ -53,9 +55,9 @@ void WatchContainer(QWidget *Container)
 
 void AlignControls(QWidget *Container)
 {
-    if (!Container || Aligning)
+    if (!Container || Aligning.contains(Container))
         return;
-    Aligning = true;
+    Aligning.append(Container);
     QRect Free = Container->rect();
     const QList<TControl *> Controls = Children(Container);
 
@@ -124,5 +126,7 @@ void AlignControls(QWidget *Container)
         }
         Control->setGeometry(Bounds);
     }
-    Aligning = false;
+    Aligning.removeOne(Container);
+    if (auto *Owner = dynamic_cast<TControl *>(Container))
+        Owner->ControlsAligned();
 }

@@ -1,0 +1,436 @@
+#include "Toolkit.ControlList.h"
+
+#include "Toolkit.Application.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t DefaultWidth = 200, DefaultHeight = 200;
+constexpr int32_t ButtonRoundness = 4;
+constexpr int HotButtonAlpha = 30, PressedButtonAlpha = 60, ButtonFrameAlpha = 70, ButtonFaceAlpha = 12;
+
+// Paints a control of the template and the controls inside it, each over the one before.
+void PaintTemplateControl(QPainter &Painter, QWidget *Control, const QPoint &Origin)
+{
+    if (auto *Custom = dynamic_cast<TCustomControl *>(Control))
+        Custom->PaintTo(Painter, Origin);
+    for (QObject *Child : Control->children())
+        if (auto *Widget = qobject_cast<QWidget *>(Child); Widget && !Widget->isHidden())
+            PaintTemplateControl(Painter, Widget, Origin + Widget->pos());
+}
+
+} // namespace
+
+// ---- TControlListButton ----
+
+TControlListButton::TControlListButton(TComponent *AOwner, QWidget *AParent) : TCustomControl(AOwner, AParent)
+{
+    resize(75, 25);
+}
+
+DEFINE_STORING_SETTER(TControlListButton, Caption, const QString &, FCaption, update())
+DEFINE_STORING_SETTER(TControlListButton, Style, TControlListButtonStyle, FStyle, update())
+
+void TControlListButton::Paint()
+{
+    const TColor Behind = WidgetColor(parentWidget());
+    const QColor Ink = IsDarkColor(Behind) ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    QPainter &P = Canvas().Painter();
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF Frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    int FaceAlpha = FStyle == TControlListButtonStyle::cbsButton ? ButtonFaceAlpha : 0;
+    if (FDrawState == TControlListButtonState::Hot)
+        FaceAlpha = HotButtonAlpha;
+    else if (FDrawState == TControlListButtonState::Pressed)
+        FaceAlpha = PressedButtonAlpha;
+    QColor Face = Ink;
+    Face.setAlpha(FaceAlpha);
+    QColor Edge = Ink;
+    Edge.setAlpha(FStyle == TControlListButtonStyle::cbsButton ? ButtonFrameAlpha : 0);
+    P.setPen(Edge.alpha() ? QPen(Edge, 1) : Qt::NoPen);
+    P.setBrush(Face);
+    P.drawRoundedRect(Frame, ButtonRoundness, ButtonRoundness);
+    P.restore();
+
+    if (FCaption.isEmpty())
+        return;
+    Canvas().Font = Font;
+    Canvas().Font.Color = IsDarkColor(Behind) ? clWhite : clBlack;
+    Canvas().Brush.Style = TBrushStyle::bsClear;
+    TRect R = Rect(0, 0, width(), height());
+    Canvas().DrawText(FCaption, R, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+}
+
+// ---- TControlList ----
+
+TControlList::TControlList(TComponent *AOwner, QWidget *AParent)
+    : TCustomControl(AOwner, AParent), FTemplate(new QWidget(this)), FScrollBar(new QScrollBar(Qt::Vertical, this))
+{
+    FTemplate->hide(); // never shown: its controls are painted into the rows
+    FScrollBar->hide();
+    QObject::connect(FScrollBar, &QScrollBar::valueChanged, this, [this] { update(); });
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    SetColor(clWindow);
+    resize(DefaultWidth, DefaultHeight);
+    LayoutTemplate();
+}
+
+void TControlList::SetItemCount(int32_t Value)
+{
+    Value = std::max(0, Value);
+    if (Value == FItemCount)
+        return;
+    FItemCount = Value;
+    if (FItemIndex >= FItemCount)
+        FItemIndex = -1;
+    FHotItemIndex = -1;
+    FHotButton = FPressedButton = nullptr;
+    FPressedRow = -1;
+    UpdateScrollRange();
+    update();
+}
+
+void TControlList::SetItemHeight(int32_t Value)
+{
+    Value = std::max(1, Value);
+    if (Value == FItemHeight)
+        return;
+    FItemHeight = Value;
+    LayoutTemplate();
+    UpdateScrollRange();
+    update();
+}
+
+void TControlList::SetItemMargins(const TMargins &Value)
+{
+    FItemMargins = Value;
+    LayoutTemplate();
+    update();
+}
+
+void TControlList::SetItemIndex(int32_t Value)
+{
+    if (Value < -1 || Value >= FItemCount)
+        Value = -1;
+    if (Value == FItemIndex)
+        return;
+    UpdateRow(FItemIndex);
+    FItemIndex = Value;
+    UpdateRow(FItemIndex);
+}
+
+void TControlList::SetItemSelectionOptions(const TControlListSelectionOptions &Value)
+{
+    FSelection = Value;
+    update();
+}
+
+void TControlList::SetBorderStyleSingle(bool Value)
+{
+    if (Value == FBorder)
+        return;
+    FBorder = Value;
+    update();
+}
+
+int32_t TControlList::RowWidth() const { return width() - (FScrollBar->isVisible() ? FScrollBar->width() : 0); }
+
+int32_t TControlList::ScrollPosition() const { return FScrollBar->isVisible() ? FScrollBar->value() : 0; }
+
+int32_t TControlList::VisibleRowCount() const { return std::max(1, height() / FItemHeight); }
+
+TRect TControlList::ItemRect(int32_t Index) const
+{
+    if (Index < 0 || Index >= FItemCount)
+        return {};
+    const int32_t Top = Index * FItemHeight - ScrollPosition();
+    return Rect(FItemMargins.Left, Top + FItemMargins.Top, RowWidth() - FItemMargins.Right, Top + FItemHeight - FItemMargins.Bottom);
+}
+
+int32_t TControlList::ItemAtPos(const QPoint &At) const
+{
+    if (At.x() < 0 || At.x() >= RowWidth() || At.y() < 0 || At.y() >= height())
+        return -1;
+    const int32_t Row = (At.y() + ScrollPosition()) / FItemHeight;
+    return Row < FItemCount ? Row : -1;
+}
+
+void TControlList::ScrollToItem(int32_t Index)
+{
+    if (Index < 0 || Index >= FItemCount || !FScrollBar->isVisible())
+        return;
+    const int32_t Top = Index * FItemHeight, Bottom = Top + FItemHeight;
+    if (Top < FScrollBar->value())
+        FScrollBar->setValue(Top);
+    else if (Bottom > FScrollBar->value() + height())
+        FScrollBar->setValue(Bottom - height());
+}
+
+void TControlList::UpdateScrollRange()
+{
+    const int32_t Content = FItemCount * FItemHeight;
+    const bool Needed = Content > height();
+    FScrollBar->setRange(0, std::max(0, Content - height()));
+    FScrollBar->setPageStep(std::max(1, height()));
+    FScrollBar->setSingleStep(FItemHeight);
+    if (Needed != FScrollBar->isVisible()) {
+        FScrollBar->setVisible(Needed);
+        LayoutTemplate();
+    }
+}
+
+void TControlList::LayoutTemplate()
+{
+    const int32_t BarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    FScrollBar->setGeometry(width() - BarWidth, 0, BarWidth, height());
+    const QSize Row(std::max(0, RowWidth() - FItemMargins.Left - FItemMargins.Right),
+                    std::max(0, FItemHeight - FItemMargins.Top - FItemMargins.Bottom));
+    if (FTemplate->size() == Row)
+        return;
+    FTemplate->resize(Row);
+    AlignControls(FTemplate); // the template is never shown, so it is laid out here
+}
+
+void TControlList::resizeEvent(QResizeEvent *Event)
+{
+    TCustomControl::resizeEvent(Event);
+    LayoutTemplate();
+    UpdateScrollRange();
+}
+
+void TControlList::UpdateRow(int32_t Index)
+{
+    const TRect R = ItemRect(Index);
+    if (R.Width() > 0)
+        update(R.ToQRect());
+}
+
+void TControlList::paintEvent(QPaintEvent *Event)
+{
+    QPainter Painter(this);
+    TCanvas Canvas(&Painter);
+    MatchPaletteToColor(FScrollBar, Color());
+    const QRect Area = Event->rect();
+    Painter.fillRect(Area, ToQColor(Color()));
+    FRowsPaintedLast = 0;
+    if (FItemCount > 0) {
+        const int32_t Scroll = ScrollPosition();
+        const int32_t First = std::max(0, (Area.top() + Scroll) / FItemHeight);
+        const int32_t Last = std::min(FItemCount - 1, (Area.bottom() + Scroll) / FItemHeight);
+        for (int32_t Row = First; Row <= Last; ++Row)
+            PaintRow(Painter, Canvas, Row);
+    }
+    if (FBorder) {
+        Painter.setPen(ToQColor(clBtnShadow));
+        Painter.setBrush(Qt::NoBrush);
+        Painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void TControlList::PaintRow(QPainter &Painter, TCanvas &Canvas, int32_t Index)
+{
+    const TRect R = ItemRect(Index);
+    TOwnerDrawState State = 0;
+    if (Index == FItemIndex)
+        State |= odSelected | (hasFocus() ? odFocused : 0);
+    if (Index == FHotItemIndex)
+        State |= odHotLight;
+
+    Painter.save();
+    Painter.setClipRect(R.ToQRect(), Qt::IntersectClip);
+    // Highlight: focused before selected before hot.
+    TColor Highlight = 0;
+    uint8_t Alpha = 0;
+    if (State & odFocused) {
+        Highlight = FSelection.FocusedColor;
+        Alpha = FSelection.FocusedColorAlpha;
+    } else if (State & odSelected) {
+        Highlight = FSelection.SelectedColor;
+        Alpha = FSelection.SelectedColorAlpha;
+    } else if (State & odHotLight) {
+        Highlight = FSelection.HotColor;
+        Alpha = FSelection.HotColorAlpha;
+    }
+    if (Alpha)
+        Painter.fillRect(R.ToQRect(), ToQColor(Highlight, Alpha));
+
+    if (OnBeforeDrawItem)
+        Dispatch([&] { OnBeforeDrawItem(this, Index, Canvas, R, State); });
+
+    // The template's controls, the row buttons in their look for this row.
+    for (QObject *Child : FTemplate->children()) {
+        auto *Control = qobject_cast<QWidget *>(Child);
+        if (!Control || Control->isHidden())
+            continue;
+        if (auto *Button = dynamic_cast<TControlListButton *>(Control)) {
+            TControlListButtonState Look = TControlListButtonState::Normal;
+            if (Button == FPressedButton && Index == FPressedRow)
+                Look = TControlListButtonState::Pressed;
+            else if (Button == FHotButton && Index == FHotItemIndex && !FPressedButton)
+                Look = TControlListButtonState::Hot;
+            Button->SetDrawState(Look);
+        }
+        PaintTemplateControl(Painter, Control, QPoint(R.Left, R.Top) + Control->pos());
+    }
+    Painter.restore();
+    ++FRowsPaintedLast;
+}
+
+TControlListButton *TControlList::ButtonAt(int32_t Row, const QPoint &At) const
+{
+    const TRect R = ItemRect(Row);
+    if (R.Width() <= 0)
+        return nullptr;
+    const QPoint InRow = At - QPoint(R.Left, R.Top);
+    for (QObject *Child : FTemplate->children())
+        if (auto *Button = dynamic_cast<TControlListButton *>(Child); Button && !Button->isHidden() && Button->geometry().contains(InRow))
+            return Button;
+    return nullptr;
+}
+
+void TControlList::SetHot(int32_t Row, TControlListButton *Button)
+{
+    if (Row == FHotItemIndex && Button == FHotButton)
+        return;
+    UpdateRow(FHotItemIndex);
+    FHotItemIndex = Row;
+    FHotButton = Button;
+    UpdateRow(FHotItemIndex);
+}
+
+void TControlList::mouseMoveEvent(QMouseEvent *Event)
+{
+    const QPoint At = Event->position().toPoint();
+    const int32_t Row = ItemAtPos(At);
+    SetHot(Row, ButtonAt(Row, At));
+}
+
+void TControlList::leaveEvent(QEvent *)
+{
+    if (!FPressedButton)
+        SetHot(-1, nullptr);
+}
+
+void TControlList::mousePressEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint At = Event->position().toPoint();
+    const int32_t Row = ItemAtPos(At);
+    FPressedRow = Row;
+    FPressedButton = ButtonAt(Row, At);
+    if (FPressedButton) {
+        UpdateRow(Row);
+        return;
+    }
+    if (Row >= 0)
+        SetItemIndex(Row);
+}
+
+void TControlList::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (Event->button() != Qt::LeftButton)
+        return;
+    const QPoint At = Event->position().toPoint();
+    const int32_t Row = ItemAtPos(At);
+    TControlListButton *Pressed = FPressedButton;
+    const int32_t PressedRow = FPressedRow;
+    FPressedButton = nullptr;
+    FPressedRow = -1;
+    UpdateRow(PressedRow);
+    SetHot(Row, ButtonAt(Row, At));
+    if (Row < 0 || Row != PressedRow)
+        return;
+    if (Pressed) {
+        if (ButtonAt(Row, At) == Pressed && Pressed->OnClick)
+            Dispatch([Pressed] { Pressed->OnClick(Pressed); });
+        return;
+    }
+    if (OnItemClick)
+        Dispatch([this] { OnItemClick(this); });
+}
+
+void TControlList::wheelEvent(QWheelEvent *Event)
+{
+    const int Delta = Event->angleDelta().y();
+    if (Delta == 0) {
+        Event->ignore();
+        return;
+    }
+    bool Handled = false;
+    const TMouseWheelEvent &Handler = Delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (Handler)
+        Dispatch([&] { Handler(this, Event->modifiers(), Event->position().toPoint(), Handled); });
+    if (Handled) {
+        Event->accept();
+        return;
+    }
+    // A list that cannot scroll leaves the wheel to what is around it.
+    const int32_t Before = FScrollBar->value();
+    if (FScrollBar->isVisible())
+        FScrollBar->setValue(Before - Delta * FItemHeight / 120);
+    if (FScrollBar->value() == Before)
+        Event->ignore();
+    else
+        Event->accept();
+}
+
+void TControlList::keyPressEvent(QKeyEvent *Event)
+{
+    const int32_t Page = VisibleRowCount();
+    int32_t Target = FItemIndex;
+    switch (Event->key()) {
+    case Qt::Key_Up:
+        Target = FItemIndex < 0 ? 0 : FItemIndex - 1;
+        break;
+    case Qt::Key_Down:
+        Target = FItemIndex + 1;
+        break;
+    case Qt::Key_PageUp:
+        Target = FItemIndex - Page;
+        break;
+    case Qt::Key_PageDown:
+        Target = FItemIndex < 0 ? Page - 1 : FItemIndex + Page;
+        break;
+    case Qt::Key_Home:
+        Target = 0;
+        break;
+    case Qt::Key_End:
+        Target = FItemCount - 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (FItemIndex >= 0 && OnItemClick)
+            Dispatch([this] { OnItemClick(this); });
+        return;
+    default:
+        TCustomControl::keyPressEvent(Event);
+        return;
+    }
+    if (FItemCount == 0)
+        return;
+    SetItemIndex(std::clamp(Target, 0, FItemCount - 1));
+    ScrollToItem(FItemIndex);
+}
+
+void TControlList::focusInEvent(QFocusEvent *Event)
+{
+    TCustomControl::focusInEvent(Event);
+    UpdateRow(FItemIndex);
+}
+
+void TControlList::focusOutEvent(QFocusEvent *Event)
+{
+    TCustomControl::focusOutEvent(Event);
+    UpdateRow(FItemIndex);
+}
