@@ -1,14 +1,98 @@
-#include "Tesk.UWP.h"
+// Pakvista: the opt-ins and the theme before any window, then the application object, the main
+// window and the message loop.
+
+#include "Lumo.ThemeManager.h"
+#include "Pakvista.CommandLine.h"
+#include "Pakvista.MainForm.h"
+#include "Standin.SystemRoot.h"
+#include "Tesk.Dialogs.h"
+#include "Tesk.Shell.h"
+#include "Toolkit.Application.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
-int main()
+namespace {
+
+int PrintList()
 {
-    // Until the window arrives, show what the program would list.
-    const QList<TAppPackage> Packages = GetAppPackages();
-    std::printf("Pakvista: the main window arrives with a later step. %d packages are installed:\n",
-                static_cast<int>(Packages.size()));
-    for (const TAppPackage &Package : Packages)
+    const QList<TAppPackage> List = GetAppPackages();
+    std::printf("%d packages are installed:\n", static_cast<int>(List.size()));
+    for (const TAppPackage &Package : List)
         std::printf("  %s %s (%s)\n", qPrintable(Package.Name), qPrintable(Package.Version), qPrintable(Package.Architecture));
+    return 0;
+}
+
+// Waits for the load and the sections' first animation, then saves the window as a picture.
+void TakeScreenshotWhenLoaded(TForm1 *Form, const QString &FileName)
+{
+    auto *Poll = new QTimer(Form);
+    QObject::connect(Poll, &QTimer::timeout, Form, [Form, FileName, Poll] {
+        const bool Settled = !Form->Loading() && !Form->CMinimisePanel1->Animating() && !Form->CMinimisePanel2->Animating()
+                             && !Form->CMinimisePanel4->Animating();
+        if (!Settled)
+            return;
+        Poll->stop();
+        const bool Saved = Form->grab().save(FileName, "png");
+        std::printf("%s %s\npackages: %d\n", Saved ? "screenshot written:" : "could not write screenshot", qPrintable(FileName),
+                    Form->PackageList->ItemCount());
+        std::fflush(stdout);
+        QApplication::exit(Saved ? 0 : 1);
+    });
+    Poll->start(100);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication Qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pakvista"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.pakvista.Pakvista"));
+
+    const TCommandLine Line = ParseCommandLine(QApplication::arguments());
+    switch (Line.Action) {
+    case TCommandLine::TAction::Help:
+        std::fputs(qPrintable(UsageText()), stdout);
+        return 0;
+    case TCommandLine::TAction::Version:
+        std::printf("pakvista 1.1.0\n");
+        return 0;
+    case TCommandLine::TAction::Invalid:
+        std::fprintf(stderr, "pakvista: %s\nTry 'pakvista --help' for more information.\n", qPrintable(Line.Error));
+        return 2;
+    case TCommandLine::TAction::List:
+    case TCommandLine::TAction::Run:
+        break;
+    }
+
+    AllowDarkModeForApp();
+    InitializeTheme();
+    TApplication Application;
+    const QString RootProblem = SystemRootProblem();
+    if (!RootProblem.isEmpty()) {
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(RootProblem));
+        if (Line.Action == TCommandLine::TAction::Run && Line.ScreenshotFile.isEmpty())
+            ShowMessageDialog(QStringLiteral("Unable to start"), RootProblem, CMessageType::ctError, mbOK);
+        FinalizeTheme();
+        return 1;
+    }
+    if (Line.Action == TCommandLine::TAction::List) {
+        const int Result = PrintList();
+        FinalizeTheme();
+        return Result;
+    }
+
+    Application.MainFormOnTaskBar = true;
+    Form1 = new TForm1();
+    Application.CreateForm(Form1);
+    if (!Line.ScreenshotFile.isEmpty())
+        TakeScreenshotWhenLoaded(Form1, Line.ScreenshotFile);
+    Application.Run();
+    delete Form1;
+    FinalizeTheme();
     return 0;
 }

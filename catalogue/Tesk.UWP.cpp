@@ -45,11 +45,18 @@ const TPropertyKey PropertyKeys[] = {
 
 QStringList QueryPackageList()
 {
+    TEncoding Encoding;
+    return QueryPackageList(Encoding);
+}
+
+QStringList QueryPackageList(TEncoding &Encoding)
+{
     const QString P = ExpandPath(PackageListFile);
     RunPowerShell(PackageListCommand(P), false, true, false);
     QStringList Lines;
+    Encoding = TEncoding::Default;
     if (FileExists(P)) {
-        Lines = LoadStringsFromFile(P);
+        Lines = LoadStringsFromFile(P, &Encoding);
         DeleteFile(P);
     }
     return Lines;

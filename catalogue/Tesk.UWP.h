@@ -3,6 +3,7 @@
 // reader and the actions on a package.
 
 #include "Platform.Exceptions.h"
+#include "Platform.Files.h"
 
 #include <QList>
 #include <QString>
@@ -40,6 +41,8 @@ struct TAppPackage
 
 // Asks PowerShell for the installed packages; the lines of the list file, empty when none was written.
 QStringList QueryPackageList();
+// The same, with the encoding the list file was read in (the system code page when none came).
+QStringList QueryPackageList(TEncoding &Encoding);
 
 // One record per package block of the list, in order; manifests are not read here.
 QList<TAppPackage> GetAppPackages();

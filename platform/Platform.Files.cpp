@@ -55,19 +55,23 @@ QStringList ListFiles(const QString &DirName, const QString &Pattern)
     return QDir(NativePath(DirName)).entryList({Pattern}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
-QString DecodeText(const QByteArray &Bytes)
+QString DecodeText(const QByteArray &Bytes, TEncoding *Encoding)
 {
-    struct Mark { QByteArray Bytes; QStringConverter::Encoding Encoding; };
+    struct Mark { QByteArray Bytes; QStringConverter::Encoding Converter; TEncoding Encoding; };
     static const Mark Marks[] = {
-        {QByteArray("\xEF\xBB\xBF", 3), QStringConverter::Utf8},
-        {QByteArray("\xFF\xFE", 2), QStringConverter::Utf16LE},
-        {QByteArray("\xFE\xFF", 2), QStringConverter::Utf16BE},
+        {QByteArray("\xEF\xBB\xBF", 3), QStringConverter::Utf8, TEncoding::UTF8},
+        {QByteArray("\xFF\xFE", 2), QStringConverter::Utf16LE, TEncoding::Unicode},
+        {QByteArray("\xFE\xFF", 2), QStringConverter::Utf16BE, TEncoding::BigEndianUnicode},
     };
     for (const Mark &M : Marks)
         if (Bytes.startsWith(M.Bytes)) {
-            QStringDecoder Decoder(M.Encoding, QStringConverter::Flag::Default);
+            if (Encoding)
+                *Encoding = M.Encoding;
+            QStringDecoder Decoder(M.Converter, QStringConverter::Flag::Default);
             return Decoder.decode(QByteArrayView(Bytes).sliced(M.Bytes.size()));
         }
+    if (Encoding)
+        *Encoding = TEncoding::Default;
     QStringDecoder Decoder(QStringConverter::System, QStringConverter::Flag::Default);
     return Decoder.decode(Bytes);
 }
@@ -124,9 +128,9 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount)
     return Bytes;
 }
 
-QStringList LoadStringsFromFile(const QString &FileName)
+QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding)
 {
-    return SplitLines(DecodeText(ReadFileBytes(FileName)));
+    return SplitLines(DecodeText(ReadFileBytes(FileName), Encoding));
 }
 
 QByteArray EncodeText(const QString &Text, TEncoding Encoding)

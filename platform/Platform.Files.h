@@ -28,11 +28,14 @@ enum class TEncoding { Default, UTF8, Unicode, BigEndianUnicode };
 // Loads a text file as lines. The byte-order mark picks the encoding (UTF-16 LE, UTF-16 BE,
 // UTF-8), else the system code page. Lines end at CR LF, LF or CR; a break at the very end
 // adds no empty line. Raises EInOutError when the file cannot be read.
-QStringList LoadStringsFromFile(const QString &FileName);
+// Encoding, when given, receives the encoding the text was read in.
+QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding = nullptr);
 QStringList SplitLines(const QString &Text);
-QString DecodeText(const QByteArray &Bytes);
+QString DecodeText(const QByteArray &Bytes, TEncoding *Encoding = nullptr);
 
 // Saves lines, each ended by CR LF, in the given encoding; UTF-8 and the UTF-16 forms
-// begin with their byte-order mark. Raises EInOutError when the file cannot be written.
+// begin with their byte-order mark. The text goes to a new file beside the target, which then
+// takes the target's place: a save that fails leaves what was there as it was. Raises
+// EInOutError when the file cannot be written.
 void SaveStringsToFile(const QString &FileName, const QStringList &Lines, TEncoding Encoding);
 QByteArray EncodeText(const QString &Text, TEncoding Encoding);

@@ -25,6 +25,8 @@ public:
     bool Empty() const { return FImage.isNull(); }
     bool Transparent() const { return FImage.hasAlphaChannel(); }
     const QImage &Image() const { return FImage; }
+    // Takes decoded pixels as they are (a copy of another picture's, say).
+    void SetImage(QImage Value) { FImage = std::move(Value); }
 
 protected:
     explicit TGraphic(const char *AFormat) : FFormat(AFormat) {}

@@ -1,0 +1,430 @@
+// The main window's parts and their settings, as the window is defined: what a form designer
+// would store, written out in code. Places and sizes are the design's; aligned parts are then
+// laid out by the toolkit.
+
+#include "Pakvista.Assets.h"
+#include "Pakvista.MainForm.h"
+
+namespace {
+
+constexpr int32_t ClientWidth = 984, ClientHeight = 661;
+constexpr int32_t HeaderHeight = 60, MenuHeight = 28, ProgressHeight = 20;
+constexpr int32_t DetailsWidth = 278, SplitterWidth = 5, SplitterMinSize = 200;
+constexpr TColor DetailsColor = 0xE1E1E1, PropertiesColor = 0xDCDCDC;
+constexpr TColor WindowButtonFontColor = 0xD7821A;
+constexpr TColor MenuEnter = 0x4A84FF, MenuLeave = 0x225CFB, MenuDown = 0x0034D3, MenuPen = 0xCDCDCD;
+constexpr int32_t RowHeight = 70, RowTemplateWidth = 708;
+constexpr int32_t ApplicationRowHeight = 125, ApplicationListHeight = 150, ApplicationTemplateWidth = 260;
+constexpr int32_t SectionHandle = 35, SectionRoundness = 20;
+constexpr double SectionAnimationSpeed = 3.5;
+
+TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style = 0)
+{
+    TFont Font;
+    Font.Name = QLatin1String(Name);
+    Font.SetHeight(-Pixels);
+    Font.Style = Style;
+    return Font;
+}
+
+TMargins MarginsOf(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }
+
+// Places a control where the design has it, then aligns it; aligned controls keep the order of
+// their design places.
+void Place(TControl *Control, int32_t Left, int32_t Top, int32_t Width, int32_t Height, TAlign Align = TAlign::alNone)
+{
+    Control->setGeometry(Left, Top, Width, Height);
+    Control->SetAlign(Align);
+}
+
+void WithMargins(TControl *Control, const TMargins &Margins)
+{
+    Control->SetMargins(Margins);
+    Control->SetAlignWithMargins(true);
+}
+
+} // namespace
+
+CButton *StandardButton(TComponent *Owner, QWidget *Parent, const QString &Text, int32_t Width, int32_t Height)
+{
+    auto *Button = new CButton(Owner, Parent);
+    Button->resize(Width, Height);
+    Button->SetText(Text);
+    TFont Font = FontOf("Segoe UI Semibold", 16);
+    Font.Color = WindowButtonFontColor;
+    Button->SetFont(Font);
+    Button->TextColors().Enter = Button->TextColors().Leave = Button->TextColors().Down = clWhite;
+    Button->TextColors().BLine = clBlack;
+    Button->Animations().FadeAnimation = true;
+    Button->Animations().FASpeed = 10;
+    Button->Animations().PressAnimation = false;
+    Button->UnderLine().SetUnderLineRound(true);
+    Button->UnderLine().SetUnderLineThicknes(6);
+    Button->Preset().Kind = CButtonPreset::cbprCustom;
+    Button->Pen().Width = 0;
+    return Button;
+}
+
+void TForm1::CreateParts()
+{
+    Name = QStringLiteral("Form1");
+    SetCaption(QStringLiteral("Pakvista"));
+    SetFont(FontOf("Segoe UI", 12));
+    SetClientSize(ClientWidth, ClientHeight);
+    setWindowIcon(ProgramIcon());
+    CreateHeaderAndMenu();
+
+    Item_Working = new CProgress(this, ClientArea());
+    Place(Item_Working, 5, 110, ClientWidth - 10, ProgressHeight, TAlign::alTop);
+    WithMargins(Item_Working, MarginsOf(5, 0, 5, 0));
+    Item_Working->hide();
+    Item_Working->SetTrueTransparency(true);
+    Item_Working->SetAccentColor(CAccentColor::AccentAdjust);
+    Item_Working->SetPresets(CProgressPreset::cprNone);
+    CProgressText &Overlay = Item_Working->TextOverlay();
+    Overlay.SetEnabled(true);
+    Overlay.SetCaptionText(QStringLiteral("Loading Extended Package Information..."));
+    Overlay.SetFontName(QStringLiteral("Segoe UI"));
+    Overlay.SetFontSize(8);
+    Overlay.SetFontColor(clBlack);
+    Overlay.SetTextWidthLimit(-2);
+    Overlay.SetFitToText(false);
+    Overlay.SetIncludePercent(true);
+    Item_Working->ProgressbarOptions().BorderRadius = 6;
+    Item_Working->ProgressbarOptions().BorderColor = clBtnFace;
+    Item_Working->Colors().Foreground = 0x134DEC;
+    Item_Working->Colors().Background = clWhite;
+    Item_Working->Colors().FormSyncedColor = true;
+    Item_Working->AnimateProgress().SetEnable(true);
+    Item_Working->AnimateProgress().FadeSizing = 100;
+    Item_Working->AnimateProgress().SetTimerAnimateSpeed(1);
+    Item_Working->AnimateProgress().AnimateIncSpeed = 10;
+    Item_Working->AnimateProgress().AnimationSelector = CProgressAnimTypes::atyFade;
+    Item_Working->Animations().Animations = false;
+    Item_Working->SetMin(0);
+    Item_Working->SetMax(100);
+    Item_Working->SetPosition(0);
+
+    CPanel1 = new CPanel(this, ClientArea());
+    Place(CPanel1, 0, 140, ClientWidth, ClientHeight - 140, TAlign::alClient);
+    ViewBox = new CPanel(this, CPanel1);
+    ViewBox->Tag = 1;
+    ViewBox->SetColor(DetailsColor);
+    Place(ViewBox, 0, 0, DetailsWidth, CPanel1->height(), TAlign::alLeft);
+    ViewBox->hide();
+    Splitter1 = new TSplitter(this, CPanel1);
+    Splitter1->setGeometry(DetailsWidth, 0, SplitterWidth, CPanel1->height());
+    Splitter1->SetBeveled(true);
+    Splitter1->SetMinSize(SplitterMinSize);
+    Splitter1->SetResizeControl(ViewBox);
+    CPanel4 = new CPanel(this, CPanel1);
+    Place(CPanel4, DetailsWidth + SplitterWidth, 0, RowTemplateWidth, CPanel1->height(), TAlign::alClient);
+    WithMargins(CPanel4, TMargins());
+    CreatePackageList();
+    CreateDetailsPanel();
+
+    Default_Picture = new CImage(this, ClientArea());
+    Default_Picture->hide();
+    Default_Picture->SetDrawMode(TDrawMode::Fit);
+    Default_Picture->SetPicture(LoadAssetPicture(QStringLiteral("default-package.png")));
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->Filter = QStringLiteral("Text Files|*.txt|All Files|*");
+}
+
+void TForm1::CreateHeaderAndMenu()
+{
+    CPanel3 = new CPanel(this, ClientArea());
+    CPanel3->Tag = 1;
+    Place(CPanel3, 3, 5, ClientWidth - 6, HeaderHeight, TAlign::alTop);
+    WithMargins(CPanel3, MarginsOf(3, 5, 3, 5));
+    CImage2 = new CImage(this, CPanel3);
+    Place(CImage2, 0, 0, HeaderHeight, HeaderHeight, TAlign::alLeft);
+    CImage2->SetPicture(LoadAssetPicture(QStringLiteral("logo-64.png")));
+    Label5 = new TLabel(this, CPanel3);
+    Label5->SetCaption(QStringLiteral("Pakvista"));
+    Label5->SetFont(FontOf("Segoe UI", 24, fsBold));
+    Label5->SetLayout(TTextLayout::tlCenter);
+    Place(Label5, 70, 5, Label5->width(), 50, TAlign::alLeft);
+    WithMargins(Label5, MarginsOf(3, 5, 3, 5));
+
+    CPanel2 = new CPanel(this, ClientArea());
+    CPanel2->Tag = 1;
+    Place(CPanel2, 3, 75, ClientWidth - 6, MenuHeight, TAlign::alTop);
+    WithMargins(CPanel2, MarginsOf(3, 5, 3, 5));
+    Label3 = new TLabel(this, CPanel2);
+    Label3->SetCaption(QStringLiteral("Menu"));
+    Label3->SetFont(FontOf("Segoe UI", 16, fsBold));
+    Label3->SetLayout(TTextLayout::tlCenter);
+    Place(Label3, 3, 3, Label3->width(), 22, TAlign::alLeft);
+    WithMargins(Label3, TMargins());
+    CButton6 = StandardButton(this, CPanel2, QStringLiteral("Reload"), 110, 22);
+    CButton8 = StandardButton(this, CPanel2, QStringLiteral("Export Package List"), 176, 22);
+    CButton7 = StandardButton(this, CPanel2, QStringLiteral("About"), 110, 22);
+    int32_t Left = 60;
+    for (CButton *Button : {CButton6, CButton8, CButton7}) {
+        Button->SetButtonIcon(CButtonIcon::cicNone);
+        Button->UnderLine().SetEnable(false);
+        Button->Colors().Enter = MenuEnter;
+        Button->Colors().Leave = MenuLeave;
+        Button->Colors().Down = MenuDown;
+        Button->Colors().BLine = MenuDown;
+        Button->Pen().Color = MenuPen;
+        Place(Button, Left, 3, Button->width(), 22, TAlign::alLeft);
+        WithMargins(Button, TMargins());
+        Left += Button->width() + 6;
+    }
+    CButton6->OnClick = [this](CButton *Sender) { CButton6Click(Sender); };
+    CButton8->OnClick = [this](CButton *Sender) { CButton8Click(Sender); };
+    CButton7->OnClick = [this](CButton *Sender) { CButton7Click(Sender); };
+
+    Search_Filter = new TSearchBox(this, CPanel2);
+    Search_Filter->SetFont(FontOf("Segoe UI", 13));
+    Search_Filter->SetTextHint(QStringLiteral("Search for"));
+    Place(Search_Filter, CPanel2->width() - 214, 2, 212, 24, TAlign::alRight);
+    WithMargins(Search_Filter, MarginsOf(2, 2, 2, 2));
+    Search_Filter->OnChange = [this](TSearchBox *Sender) { Search_FilterChange(Sender); };
+}
+
+void TForm1::CreatePackageList()
+{
+    PackageList = new TControlList(this, CPanel4);
+    Place(PackageList, 0, 0, RowTemplateWidth, CPanel4->height(), TAlign::alClient);
+    PackageList->SetBorderStyleSingle(false);
+    PackageList->SetItemMargins(MarginsOf(0, 0, 0, 0));
+    PackageList->SetItemHeight(RowHeight);
+    TControlListSelectionOptions Selection;
+    Selection.HotColorAlpha = 50;
+    Selection.SelectedColorAlpha = 70;
+    Selection.FocusedColorAlpha = 80;
+    PackageList->SetItemSelectionOptions(Selection);
+    PackageList->OnBeforeDrawItem = [this](TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState) {
+        PackageListBeforeDrawItem(Sender, AIndex, ACanvas, ARect, AState);
+    };
+    PackageList->OnItemClick = [this](TControlList *Sender) { PackageListItemClick(Sender); };
+
+    // The row template, in drawing order.
+    QWidget *Row = PackageList->ItemTemplate();
+    Row->resize(RowTemplateWidth, RowHeight);
+    Image1 = new CImage(this, Row);
+    Image1->setGeometry(5, 5, 60, 60);
+    Image1->SetDrawMode(TDrawMode::Stretch);
+    QImage Tile(10, 10, QImage::Format_ARGB32);
+    Tile.fill(QColor(0, 0, 0, 200));
+    Image1->SetPicture(PngFromImage(Tile));
+    PackDraw_Info = new TLabel(this, Row);
+    PackDraw_Info->SetAutoSize(false);
+    PackDraw_Info->setGeometry(75, 25, 562, 38);
+    PackDraw_Info->SetAnchors(akLeft | akTop | akRight | akBottom);
+    PackDraw_Info->SetFont(Font());
+    PackDraw_Info->SetWordWrap(true);
+    PackDraw_Info->EllipsisPosition = TEllipsisPosition::epEndEllipsis;
+    PackDraw_Info->ShowAccelChar = false;
+    PackDraw_Info->SetTransparent(true);
+    PackDraw_Name = new TLabel(this, Row);
+    PackDraw_Name->move(75, 6);
+    PackDraw_Name->SetFont(FontOf("Tahoma", 11, fsBold));
+    PackDraw_Name->SetTransparent(true);
+    ControlListButton1 = new TControlListButton(this, Row);
+    ControlListButton2 = new TControlListButton(this, Row);
+    int32_t Left = RowTemplateWidth - 34;
+    for (TControlListButton *Button : {ControlListButton1, ControlListButton2}) {
+        Button->SetStyle(TControlListButtonStyle::cbsToolButton);
+        Place(Button, Left, 20, 30, 30, TAlign::alRight);
+        WithMargins(Button, MarginsOf(2, 20, 2, 20));
+        Left -= 34;
+    }
+    PackDraw_Logo = new CImage(this, Row);
+    Place(PackDraw_Logo, 5, 5, 60, 60, TAlign::alLeft);
+    WithMargins(PackDraw_Logo, MarginsOf(5, 5, 5, 5));
+    PackDraw_Logo->SetDrawMode(TDrawMode::Stretch);
+}
+
+CMinimisePanel *TForm1::NewSection(const QString &HandleText, const QString &IconName, TLabel *&Heading)
+{
+    QWidget *Sections = PropsContainer->Client();
+    auto *Section = new CMinimisePanel(this, Sections);
+    Place(Section, 0, 1000 * (Sections->children().size() + 1), Sections->width(), 200, TAlign::alTop);
+    WithMargins(Section, MarginsOf(0, 3, 0, 3));
+    Section->SetHandleText(HandleText);
+    Section->SetHandleSize(SectionHandle);
+    Section->SetHandleRoundness(SectionRoundness);
+    Section->SetAutomaticHandleColor(true);
+    Section->SetAccentShadeFill(true);
+    Section->SetAutomaticFontColor(true);
+    Section->Animation = true;
+    Section->SetAnimationSpeed(SectionAnimationSpeed);
+    Section->Font = FontOf("Segoe Ui", 13);
+    Section->SetIcon(LoadAssetImage(IconName));
+    Section->DynamicCursor = true;
+
+    Heading = new TLabel(this, Section);
+    Heading->SetCaption(HandleText);
+    Heading->SetFont(FontOf("Segoe UI Semibold", 19));
+    Heading->SetWordWrap(true);
+    Place(Heading, 3, 45, Section->width() - 6, 26, TAlign::alTop);
+    WithMargins(Heading, MarginsOf(3, 45, 3, 5));
+    return Section;
+}
+
+TLabel *TForm1::NewPropertyLabel(CMinimisePanel *Section, const QString &Placeholder)
+{
+    auto *Label = new TLabel(this, Section);
+    Label->SetCaption(Placeholder);
+    Label->SetFont(FontOf("Segoe UI", 16));
+    Label->SetWordWrap(true);
+    Place(Label, 3, 100 + 30 * Section->children().size(), Section->width() - 6, 22, TAlign::alTop);
+    WithMargins(Label, MarginsOf(3, 2, 3, 2));
+    return Label;
+}
+
+void TForm1::CreateDetailsPanel()
+{
+    Pkg_Image = new CImage(this, ViewBox);
+    Place(Pkg_Image, 0, 0, DetailsWidth, 80, TAlign::alTop);
+    Pkg_Image->SetDrawMode(TDrawMode::Fit);
+    Pkg_Image->hide();
+    Pkg_Name = new TLabel(this, ViewBox);
+    Pkg_Name->SetFont(FontOf("Segoe UI", 24));
+    Pkg_Name->SetWordWrap(true);
+    Place(Pkg_Name, 3, 85, DetailsWidth - 6, 32, TAlign::alTop);
+    WithMargins(Pkg_Name, MarginsOf(3, 5, 3, 5));
+
+    CButton1 = StandardButton(this, ViewBox, QString(), 30, 30);
+    CButton1->move(DetailsWidth - 32, 2);
+    CButton1->SetAnchors(akTop | akRight);
+    CButton1->SetButtonIcon(CButtonIcon::cicNo);
+    CButton1->SetFlatButton(true);
+    CButton1->SetFlatComplete(true);
+    CButton1->SetUseAccentColor(CAccentColor::None);
+    CButton1->setCursor(Qt::PointingHandCursor);
+    CButton1->UnderLine().SetEnable(false);
+    CButton1->Colors().Enter = 0x5353FF;
+    CButton1->Colors().Leave = RGB(255, 0, 0);
+    CButton1->Colors().Down = RGB(128, 0, 0);
+    CButton1->Colors().BLine = 0x33606C;
+    CButton1->Pen().Color = 0xE1E1E1;
+    CButton1->SetHint(QStringLiteral("Close"));
+    CButton1->OnClick = [this](CButton *Sender) { CButton1Click(Sender); };
+
+    PropsContainer = new TScrollBox(this, ViewBox);
+    Place(PropsContainer, 0, 130, DetailsWidth, 400, TAlign::alClient);
+    PropsContainer->SetBorderStyleSingle(false);
+    PropsContainer->SetColor(PropertiesColor);
+    PropsContainer->OnResize = [this](TScrollBox *Sender) { PropsContainerResize(Sender); };
+    CButton1->raise(); // over the logo
+
+    CMinimisePanel1 = NewSection(QStringLiteral("Package Information"), QStringLiteral("section-information.png"), Label8);
+    Pkg_Arhitect = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Arhitecture:"));
+    Pkg_Version = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Version:"));
+    Pkg_FamilyName = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Family Name:"));
+    Pkg_FullName = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Full Name:"));
+    Pkg_InstallLocation = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Installation Location"));
+    Pkg_InstallLocation->SetMargins(MarginsOf(3, 2, 3, 20));
+
+    CMinimisePanel4 = NewSection(QStringLiteral("Advanced Information"), QStringLiteral("section-advanced.png"), Label4);
+    Pgk_Publisher = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Publisher:"));
+    Pgk_ResourceID = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Resource ID:"));
+    Pgk_PublisherID = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Publisher ID:"));
+    Pgk_Framework = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Framework:"));
+    Pgk_ResourcePackage = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Resource Package:"));
+    Pgk_Bundle = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Bundle:"));
+    Pgk_NonRemoveable = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Non Removeable:"));
+    Pgk_SignatureKind = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Signature Kind:"));
+    Pgk_PartiallyStaged = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Partially Staged:"));
+    Pgk_PublisherDisplayName = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Publisher Display Name:"));
+    Pgk_Logo = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Logo:"));
+    Pgk_Dependencies = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Dependencies:"));
+    Pgk_Dependencies->SetMargins(MarginsOf(3, 2, 3, 20));
+
+    CMinimisePanel2 = NewSection(QStringLiteral("Included Applications"), QStringLiteral("section-applications.png"), Label1);
+    Pkg_MiniSize = new TCheckBox(this, CMinimisePanel2);
+    Pkg_MiniSize->SetCaption(QStringLiteral("Compact"));
+    Pkg_MiniSize->SetFont(Font());
+    Pkg_MiniSize->SetRightToLeft(true);
+    Pkg_MiniSize->setGeometry(CMinimisePanel2->width() - 78 - 8, 50, 78, 17);
+    Pkg_MiniSize->SetAnchors(akTop | akRight);
+    Pkg_MiniSize->OnClick = [this](TCheckBox *Sender) { Pkg_MiniSizeClick(Sender); };
+    Pkg_Exec = new TControlList(this, CMinimisePanel2);
+    Place(Pkg_Exec, 3, 100, CMinimisePanel2->width() - 6, ApplicationListHeight, TAlign::alTop);
+    WithMargins(Pkg_Exec, MarginsOf(3, 3, 3, 20));
+    Pkg_Exec->SetBorderStyleSingle(false);
+    Pkg_Exec->SetItemMargins(MarginsOf(0, 0, 0, 0));
+    Pkg_Exec->SetItemHeight(ApplicationRowHeight);
+    TControlListSelectionOptions Selection;
+    Selection.SelectedColorAlpha = 120;
+    Pkg_Exec->SetItemSelectionOptions(Selection);
+    Pkg_Exec->OnBeforeDrawItem = [this](TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState) {
+        Pkg_ExecBeforeDrawItem(Sender, AIndex, ACanvas, ARect, AState);
+    };
+    Pkg_Exec->OnMouseWheelDown = [this](TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &At, bool &Handled) {
+        Pkg_ExecMouseWheelDown(Sender, Shift, At, Handled);
+    };
+    Pkg_Exec->OnMouseWheelUp = [this](TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &At, bool &Handled) {
+        Pkg_ExecMouseWheelUp(Sender, Shift, At, Handled);
+    };
+    QWidget *Row = Pkg_Exec->ItemTemplate();
+    Row->resize(ApplicationTemplateWidth, ApplicationRowHeight);
+    Exec_Info = new TLabel(this, Row);
+    Exec_Info->SetAutoSize(false);
+    Exec_Info->SetFont(Font());
+    Exec_Info->SetWordWrap(true);
+    Exec_Info->SetLayout(TTextLayout::tlCenter);
+    Exec_Info->ShowAccelChar = false;
+    Exec_Info->SetTransparent(true);
+    Place(Exec_Info, 10, 2, ApplicationTemplateWidth - 85, ApplicationRowHeight - 4, TAlign::alClient);
+    WithMargins(Exec_Info, MarginsOf(10, 2, 2, 2));
+    ControlListButton3 = new TControlListButton(this, Row);
+    ControlListButton3->SetCaption(QStringLiteral("Execute"));
+    ControlListButton3->Font = Font();
+    Place(ControlListButton3, ApplicationTemplateWidth - 75, 10, 65, ApplicationRowHeight - 20, TAlign::alRight);
+    WithMargins(ControlListButton3, MarginsOf(3, 10, 10, 10));
+    ControlListButton3->OnClick = [this](TControlListButton *Sender) { ControlListButton3Click(Sender); };
+
+    CMinimisePanel3 = NewSection(QStringLiteral("Common Tasks"), QStringLiteral("section-tasks.png"), Label2);
+    CreateTaskButtons();
+
+    for (CMinimisePanel *Section : {CMinimisePanel1, CMinimisePanel4, CMinimisePanel2, CMinimisePanel3})
+        Section->SetAutoSize(true);
+}
+
+void TForm1::CreateTaskButtons()
+{
+    struct TTask
+    {
+        CButton *TForm1::*Button;
+        const char *Text;
+        CButtonIcon Icon;
+        char16_t Glyph; // of the icon font, for cicSegoeFluent
+        int32_t TopMargin;
+        void (TForm1::*Click)(CButton *);
+    };
+    static const TTask Tasks[] = {
+        {&TForm1::CButton2, "Launch Default", CButtonIcon::cicNext, 0, 3, &TForm1::CButton2Click},
+        {&TForm1::CButton3, "Browse Location", CButtonIcon::cicSegoeFluent, 0xE838, 8, &TForm1::CButton3Click},
+        {&TForm1::CButton5, "Open Manifest", CButtonIcon::cicSegoeFluent, 0xEE40, 3, &TForm1::CButton5Click},
+        {&TForm1::CButton9, "Copy execute command", CButtonIcon::cicSegoeFluent, 0xE62F, 3, &TForm1::CButton9Click},
+        {&TForm1::CButton4, "Uninstall", CButtonIcon::cicNo, 0, 8, &TForm1::CButton4Click},
+    };
+    constexpr TColor TaskEnter = 0x4A84FF, TaskLeave = 0x225CFB, TaskDown = 0x0034D3, TaskPen = 0xDCDCDC;
+    constexpr int32_t TaskHeight = 30;
+    int32_t Top = 100;
+    for (const TTask &Task : Tasks) {
+        CButton *Button = StandardButton(this, CMinimisePanel3, QLatin1String(Task.Text), CMinimisePanel3->width() - 6, TaskHeight);
+        this->*Task.Button = Button;
+        Button->SetButtonIcon(Task.Icon);
+        if (Task.Glyph)
+            Button->SetBSegoeIcon(QString(QChar(Task.Glyph)));
+        Button->UnderLine().SetEnable(true);
+        Button->Colors().Enter = TaskEnter;
+        Button->Colors().Leave = TaskLeave;
+        Button->Colors().Down = TaskDown;
+        Button->Colors().BLine = TaskDown;
+        Button->Pen().Color = TaskPen;
+        Place(Button, 3, Top, Button->width(), TaskHeight, TAlign::alTop);
+        WithMargins(Button, MarginsOf(3, Task.TopMargin, 3, 3));
+        const auto Click = Task.Click;
+        Button->OnClick = [this, Click](CButton *Sender) { (this->*Click)(Sender); };
+        Top += 40;
+    }
+}

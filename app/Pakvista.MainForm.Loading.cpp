@@ -1,0 +1,148 @@
+// Loading: the package list query and every manifest are read on a background thread while the
+// progress bar shows how far it got; the window is in its loading state until the job's
+// completion step puts it back into its ready state.
+
+#include "Pakvista.MainForm.h"
+
+#include "Platform.Math.h"
+#include "Tesk.Dialogs.h"
+#include "Toolkit.Threads.h"
+
+#include <QTimer>
+
+#include <exception>
+
+class TLoadJob;
+
+namespace {
+
+const QString ListPhaseCaption = QStringLiteral("Indexing master packages list");
+const QString ManifestPhaseCaption = QStringLiteral("Loading extended package information");
+const QString LoadFailedTitle = QStringLiteral("Unable to load the package list");
+
+bool LoadRunning = false;
+TLoadJob *RunningJob = nullptr;
+
+} // namespace
+
+// The job: the list query, then each package's manifest, with the window's changes handed to
+// the user-interface thread one synchronous call at a time.
+class TLoadJob : public TThread
+{
+public:
+    explicit TLoadJob(TForm1 *Form) : TThread(true), FForm(Form) { FreeOnTerminate = true; }
+    ~TLoadJob() override
+    {
+        if (RunningJob == this)
+            RunningJob = nullptr;
+    }
+
+protected:
+    void Execute() override
+    {
+        try {
+            Packages = PackageListQuery();
+        } catch (const Exception &E) {
+            Fail(E.Message);
+            return;
+        } catch (const std::exception &E) {
+            Fail(QString::fromLocal8Bit(E.what()));
+            return;
+        }
+        Progress = 0;
+        Call([this] { FForm->ShowManifestPhase(); });
+        const qsizetype Count = Packages.size();
+        for (qsizetype I = 0; I < Count; ++I) {
+            if (Terminated())
+                return;
+            try {
+                Packages[I].LoadExtendedInfo();
+            } catch (const Exception &) {
+                // A missing or broken manifest: the package stays listed with what the list gave.
+            }
+            // Divide first, then multiply: the quotient in double precision decides the value.
+            const int32_t P = Count == 1 ? 100 : static_cast<int32_t>(Trunc(static_cast<double>(I) / static_cast<double>(Count - 1) * 100));
+            if (P != Progress) {
+                Progress = P;
+                Call([this] { FForm->ShowProgress(Progress); });
+            }
+        }
+        Call([this] { FForm->CompleteLoad(); });
+    }
+
+private:
+    // Runs a step on the user-interface thread and waits for it; nothing more once stopped.
+    void Call(const std::function<void()> &Step)
+    {
+        if (!Terminated())
+            Synchronize(Step);
+    }
+    void Fail(const QString &Message)
+    {
+        Call([this, Message] { FForm->LoadFailed(Message); });
+    }
+
+    TForm1 *FForm;
+    int32_t Progress = 0;
+};
+
+bool TForm1::Loading() const { return LoadRunning; }
+
+void TForm1::CButton6Click(CButton *) { ReloadPackages(); }
+
+void TForm1::ReloadPackages()
+{
+    CloseDetails();
+    CButton6->SetEnabled(false);
+    CButton8->SetEnabled(false);
+    Search_Filter->SetText(QString());
+    Search_Filter->SetEnabled(false);
+    PackageList->SetItemCount(0);
+    Item_Working->show();
+    Item_Working->SetPosition(0);
+    Item_Working->AnimateProgress().AnimationSelector = CProgressAnimTypes::atySolid;
+    Item_Working->TextOverlay().SetIncludePercent(false);
+    Item_Working->TextOverlay().SetCaptionText(ListPhaseCaption);
+
+    LoadRunning = true;
+    RunningJob = new TLoadJob(this);
+    RunningJob->Start();
+}
+
+void TForm1::ShowManifestPhase()
+{
+    Item_Working->AnimateProgress().AnimationSelector = CProgressAnimTypes::atyFade;
+    Item_Working->TextOverlay().SetIncludePercent(true);
+    Item_Working->TextOverlay().SetCaptionText(ManifestPhaseCaption);
+}
+
+void TForm1::ShowProgress(int32_t Progress) { Item_Working->SetPosition(Progress); }
+
+void TForm1::CompleteLoad()
+{
+    FilterPackages(QString());
+    Item_Working->hide();
+    CButton6->SetEnabled(true);
+    CButton8->SetEnabled(true);
+    Search_Filter->SetEnabled(true);
+    LoadRunning = false;
+}
+
+void TForm1::LoadFailed(const QString &Message)
+{
+    // The window becomes usable again with what it has, and says once what went wrong.
+    CompleteLoad();
+    QTimer::singleShot(0, this, [Message] {
+        ShowMessageDialog(LoadFailedTitle, Message, CMessageType::ctError, mbOK, CButtonPreset::cbprCustom, clWindow, true, -1, false);
+    });
+}
+
+void TForm1::StopLoad()
+{
+    if (!RunningJob)
+        return;
+    RunningJob->Terminate();
+    hide(); // nothing to see while the job finishes the package it reads
+    RunningJob->WaitFor();
+    LoadRunning = false;
+}

@@ -1,0 +1,149 @@
+// The package list: how a row is filled, the logo cache behind the rows and the details panel,
+// and the search filter that decides which packages have a row.
+
+#include "Pakvista.MainForm.h"
+
+#include "Pakvista.Assets.h"
+#include "Platform.Files.h"
+#include "Tesk.FileKind.h"
+
+#include <array>
+
+namespace {
+
+// The characters the search ignores, on both sides.
+constexpr std::array<bool, 128> RemovedCharacters = [] {
+    std::array<bool, 128> Table{};
+    for (const char C : {' ', '*', '_', '-', '+', '&', '(', ')', '$', '#', '@', '!', '~'})
+        Table[static_cast<unsigned char>(C)] = true;
+    return Table;
+}();
+
+bool IsRemoved(char16_t C) { return C < RemovedCharacters.size() && RemovedCharacters[C]; }
+
+QString NormalizeAnyText(const QString &S)
+{
+    QString Lower = S.toLower();
+    Lower.removeIf([](QChar C) { return IsRemoved(C.unicode()); });
+    return Lower;
+}
+
+QString IncludeTrailingPathDelimiter(const QString &Path)
+{
+    return Path.endsWith(QLatin1Char('\\')) ? Path : Path + QLatin1Char('\\');
+}
+
+} // namespace
+
+QString NormalizeSearchText(const QString &S)
+{
+    // Package names are ASCII nearly always: lower and drop in one pass. Anything else takes
+    // the full Unicode lower-casing.
+    QString Result(S.size(), Qt::Uninitialized);
+    char16_t *Out = reinterpret_cast<char16_t *>(Result.data());
+    for (const QChar C : S) {
+        const char16_t U = C.unicode();
+        if (U >= 0x80)
+            return NormalizeAnyText(S);
+        if (IsRemoved(U))
+            continue;
+        *Out++ = (U >= u'A' && U <= u'Z') ? static_cast<char16_t>(U + (u'a' - u'A')) : U;
+    }
+    Result.truncate(Out - reinterpret_cast<char16_t *>(Result.data()));
+    return Result;
+}
+
+bool MatchesFilter(const QString &Text, const QString &PackageText)
+{
+    const QString Wanted = NormalizeSearchText(Text);
+    return !Wanted.isEmpty() && NormalizeSearchText(PackageText).contains(Wanted);
+}
+
+void TForm1::Search_FilterChange(TSearchBox *Sender) { FilterPackages(Sender->Text()); }
+
+void TForm1::FilterPackages(const QString &Text)
+{
+    VisibleIndexes.clear();
+    const int32_t Count = static_cast<int32_t>(Packages.size());
+    if (Text.isEmpty()) {
+        VisibleIndexes.reserve(Count);
+        for (int32_t I = 0; I < Count; ++I)
+            VisibleIndexes.append(I);
+    } else
+        for (int32_t I = 0; I < Count; ++I) {
+            const TAppPackage &P = Packages[I];
+            if (MatchesFilter(Text, P.Name + P.PackageFamilyName + P.PackageFullName))
+                VisibleIndexes.append(I);
+        }
+    PackageList->SetItemCount(static_cast<int32_t>(VisibleIndexes.size()));
+    PackageList->SetItemIndex(-1);
+    PackageList->Invalidate(); // the rows show other packages now
+    const int32_t Row = static_cast<int32_t>(VisibleIndexes.indexOf(SelectedPackage));
+    if (SelectedPackage >= 0 && Row >= 0)
+        PackageList->SetItemIndex(Row);
+}
+
+void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)
+{
+    const int32_t P = VisibleIndexes[AIndex];
+    const TAppPackage &Package = Packages[P];
+    PackDraw_Name->SetCaption(Package.Name);
+    PackDraw_Info->SetCaption(QStringLiteral("Version: ") + Package.Version + QStringLiteral(", ") + QStringLiteral("Platform: ")
+                              + Package.Architecture + QStringLiteral(", ") + QStringLiteral("Status: ") + Package.Status
+                              + QStringLiteral(", "));
+    PackDraw_Logo->SetPicture(PngFromImage(GetPackageLogo(P)->Image()));
+}
+
+TPngImage *TForm1::LoadPackageLogo(int32_t Index)
+{
+    const TAppPackage &Package = Packages[Index];
+    const QString &Key = Package.Name;
+    for (const TCacheByName &Entry : LogoCache)
+        if (Entry.PackageName == Key)
+            return Entry.Logo;
+    LogoCache.append(TCacheByName{new TPngImage, Key});
+    TPngImage *Logo = LogoCache.last().Logo;
+
+    QString Path = IncludeTrailingPathDelimiter(Package.InstallLocation) + Package.Logo;
+    Path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (!FileExists(Path)) {
+        // Stores often keep only scale variants: Logo.scale-100.png for Logo.png.
+        const qsizetype Slash = Path.lastIndexOf(QLatin1Char('\\'));
+        const QString Dir = Path.left(Slash);
+        const QString Name = Path.mid(Slash + 1);
+        const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
+        const QString Base = Dot < 0 ? Name : Name.left(Dot);
+        if (DirectoryExists(Dir)) {
+            QStringList Found;
+            try {
+                Found = ListFiles(Dir, Base + QStringLiteral(".*"));
+            } catch (const Exception &) {
+            }
+            if (!Found.isEmpty())
+                Path = Dir + QLatin1Char('\\') + Found.first();
+        }
+    }
+    if (!FileExists(Path))
+        return Logo;
+    try {
+        Logo->LoadFromFile(Path);
+    } catch (const Exception &) {
+        // Not a PNG whatever its name says: load what its bytes say it is.
+        try {
+            TBitmap Bitmap;
+            LoadPictureBySignature(Path, Bitmap);
+            Logo->SetImage(Bitmap.Image());
+        } catch (const Exception &) {
+        }
+    }
+    return Logo;
+}
+
+TPngImage *TForm1::GetPackageLogo(int32_t Index)
+{
+    TPngImage *Logo = LoadPackageLogo(Index);
+    if (Logo->Empty())
+        if (const TGraphic *Default = Default_Picture->Picture().Graphic())
+            Logo->SetImage(Default->Image());
+    return Logo;
+}

@@ -1,0 +1,115 @@
+// The main window as a whole: its creation, its theme colours and its closing.
+
+#include "Pakvista.MainForm.h"
+
+#include "Lumo.ThemeManager.h"
+#include "Tesk.Strings.h"
+#include "Toolkit.Application.h"
+
+#include <QKeyEvent>
+
+QList<TAppPackage> Packages;
+QList<int32_t> VisibleIndexes;
+QList<TCacheByName> LogoCache;
+QList<TApplicationItem> CurrentApplications;
+int32_t SelectedPackage = -1;
+std::function<QList<TAppPackage>()> PackageListQuery = GetAppPackages;
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// How far the header, the menu bar and the details panel stand off the window's colour.
+constexpr int32_t TaggedPanelShift = 20;
+
+} // namespace
+
+TForm1::TForm1(TComponent *AOwner) : FXForm(AOwner)
+{
+    CreateParts();
+    OnCloseQuery = [this](TForm *Sender) { return FormCloseQuery(Sender); };
+    OnCreate = [this](TForm *Sender) { FormCreate(Sender); };
+    OnCreate(this);
+}
+
+TForm1::~TForm1()
+{
+    // A window that goes without being closed still lets its load end and frees its logos.
+    StopLoad();
+    ReleasePackageData();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate(TForm *)
+{
+    ReloadPackages();
+    for (CMinimisePanel *Section : {CMinimisePanel1, CMinimisePanel2, CMinimisePanel4})
+        Section->ToggleMinimised();
+    SetAllowThemeChangeAnimation(false);
+    OnThemeChange = [this](FXForm *Sender, FXThemeType Change, bool Dark, TColor Accent) { FormThemeChange(Sender, Change, Dark, Accent); };
+    ApplyThemeColors(this);
+}
+
+bool TForm1::FormCloseQuery(TForm *)
+{
+    StopLoad();
+    ReleasePackageData();
+    return true;
+}
+
+void TForm1::CloseDetails()
+{
+    SelectedPackage = -1;
+    ViewBox->hide();
+    PackageList->SetItemIndex(-1);
+}
+
+void TForm1::ReleasePackageData()
+{
+    for (TCacheByName &Entry : LogoCache) {
+        delete Entry.Logo;
+        Entry.Logo = nullptr;
+    }
+    Packages.clear();
+    LogoCache.clear();
+    CurrentApplications.clear();
+}
+
+void TForm1::FormThemeChange(FXForm *, FXThemeType, bool, TColor) { ApplyThemeColors(this); }
+
+void TForm1::ApplyThemeColors(TComponent *Root)
+{
+    const TColor Window = Color();
+    for (TComponent *Component : Root->Components()) {
+        if (auto *Label = dynamic_cast<TLabel *>(Component)) {
+            TFont Themed = Label->Font();
+            Themed.Color = Font().Color;
+            Label->SetFont(Themed);
+        }
+        if (auto *Panel = dynamic_cast<CPanel *>(Component))
+            Panel->SetColor(Panel->Tag == 1 ? ChangeColorLight(Window, ThemeManager->DarkTheme() ? TaggedPanelShift : -TaggedPanelShift)
+                                            : Window);
+        if (auto *Box = dynamic_cast<TScrollBox *>(Component))
+            Box->SetColor(Window);
+        if (auto *List = dynamic_cast<TControlList *>(Component))
+            List->SetColor(Window);
+        if (auto *Control = dynamic_cast<TControl *>(Component))
+            ApplyThemeColors(Control);
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent *Event)
+{
+    // Keys of a desktop program, through the same handlers as the mouse.
+    if (Event->key() == Qt::Key_F && Event->modifiers() == Qt::ControlModifier && Search_Filter->isEnabled()) {
+        Search_Filter->SetFocus();
+        return;
+    }
+    if (Event->key() == Qt::Key_F5 && Event->modifiers() == Qt::NoModifier) {
+        if (CButton6->isEnabled())
+            Dispatch([this] { CButton6Click(CButton6); });
+        return;
+    }
+    FXForm::keyPressEvent(Event);
+}

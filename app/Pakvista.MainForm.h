@@ -1,0 +1,176 @@
+#pragma once
+// The main window: the installed packages with their logos, a search box that narrows them, a
+// side panel with everything about the package clicked, and the tasks that act on it. Its
+// working data lives in the module, not in the window.
+
+#include "Lumo.Forms.h"
+#include "Tesk.UWP.h"
+#include "Tesk.Visual.Button.h"
+#include "Tesk.Visual.Image.h"
+#include "Tesk.Visual.Panels.h"
+#include "Tesk.Visual.Progress.h"
+#include "Toolkit.ControlList.h"
+#include "Toolkit.Dialogs.h"
+#include "Toolkit.ExtCtrls.h"
+#include "Toolkit.Pictures.h"
+#include "Toolkit.SearchBox.h"
+#include "Toolkit.StdCtrls.h"
+
+#include <functional>
+
+// One entry of the logo cache: the logo loaded for a package name. The entry owns the image.
+struct TCacheByName
+{
+    TPngImage *Logo = nullptr; // empty when no logo could be loaded, until the default is copied in
+    QString PackageName;
+};
+
+// ---- The module's working data, from program start to program end ----
+
+// Every installed package of the last load, in the order of the list query.
+extern QList<TAppPackage> Packages;
+// One entry per row of the package list: the index into Packages of the package in that row.
+extern QList<int32_t> VisibleIndexes;
+// Logos already loaded, keyed by package name, in the order they were made.
+extern QList<TCacheByName> LogoCache;
+// The applications of the package shown in the details panel.
+extern QList<TApplicationItem> CurrentApplications;
+// Index into Packages of the package shown in the details panel; -1 when none is shown.
+extern int32_t SelectedPackage;
+// The list query the load job runs: GetAppPackages; tests and benchmarks put their own in.
+extern std::function<QList<TAppPackage>()> PackageListQuery;
+
+// The search text as the filter compares it: lower case (as the system's locale has it) with
+// blanks and the characters * _ - + & ( ) $ # @ ! ~ taken out.
+QString NormalizeSearchText(const QString &S);
+// True when the normalised Text occurs in the normalised PackageText; an empty one never does.
+bool MatchesFilter(const QString &Text, const QString &PackageText);
+
+// A button with the settings every button of the program's windows shares: its font, white
+// text, the colour fade, the rounded underline and no preset.
+CButton *StandardButton(TComponent *Owner, QWidget *Parent, const QString &Text, int32_t Width, int32_t Height);
+
+class TForm1 : public FXForm
+{
+public:
+    explicit TForm1(TComponent *AOwner = nullptr);
+    ~TForm1() override;
+
+    // ---- Parts, top to bottom ----
+    CPanel *CPanel3;         // header
+    CImage *CImage2;         // the program's logo
+    TLabel *Label5;          // "Pakvista"
+    CPanel *CPanel2;         // menu bar
+    TLabel *Label3;          // "Menu"
+    CButton *CButton6;       // "Reload"
+    CButton *CButton8;       // "Export Package List"
+    CButton *CButton7;       // "About"
+    TSearchBox *Search_Filter;
+    CProgress *Item_Working; // the load's progress
+    CPanel *CPanel1;         // everything below
+    CPanel *ViewBox;         // the details side panel
+    TSplitter *Splitter1;
+    CPanel *CPanel4;
+    TControlList *PackageList;
+    CImage *Default_Picture; // the default package picture, never shown
+    TSaveDialog *SaveDialog1;
+
+    // The package list's row template.
+    CImage *Image1;          // the dark tile behind the logo
+    TLabel *PackDraw_Info;
+    TLabel *PackDraw_Name;
+    TControlListButton *ControlListButton1, *ControlListButton2;
+    CImage *PackDraw_Logo;
+
+    // The details panel.
+    CImage *Pkg_Image;
+    TLabel *Pkg_Name;
+    CButton *CButton1;       // closes the panel
+    TScrollBox *PropsContainer;
+    CMinimisePanel *CMinimisePanel1; // "Package Information"
+    TLabel *Label8, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation;
+    CMinimisePanel *CMinimisePanel4; // "Advanced Information"
+    TLabel *Label4, *Pgk_Publisher, *Pgk_ResourceID, *Pgk_PublisherID, *Pgk_Framework, *Pgk_ResourcePackage, *Pgk_Bundle,
+        *Pgk_NonRemoveable, *Pgk_SignatureKind, *Pgk_PartiallyStaged, *Pgk_PublisherDisplayName, *Pgk_Logo, *Pgk_Dependencies;
+    CMinimisePanel *CMinimisePanel2; // "Included Applications"
+    TLabel *Label1;
+    TCheckBox *Pkg_MiniSize;         // "Compact"
+    TControlList *Pkg_Exec;
+    TLabel *Exec_Info;
+    TControlListButton *ControlListButton3; // "Execute"
+    CMinimisePanel *CMinimisePanel3; // "Common Tasks"
+    TLabel *Label2;
+    CButton *CButton2; // "Launch Default"
+    CButton *CButton3; // "Browse Location"
+    CButton *CButton5; // "Open Manifest"
+    CButton *CButton9; // "Copy execute command"
+    CButton *CButton4; // "Uninstall"
+
+    // ---- Start, theme and close ----
+    void FormCreate(TForm *Sender);
+    bool FormCloseQuery(TForm *Sender);
+    void FormThemeChange(FXForm *Sender, FXThemeType ThemeChange, bool DarkTheme, TColor Accent);
+    void ApplyThemeColors(TComponent *Root);
+    void ReleasePackageData();
+    void CloseDetails();
+
+    // ---- Loading ----
+    void ReloadPackages();
+    void CButton6Click(CButton *Sender);
+    // True while a load runs (from ReloadPackages to its completion step).
+    bool Loading() const;
+
+    // ---- Package list, logos and search ----
+    void PackageListBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);
+    TPngImage *LoadPackageLogo(int32_t Index);
+    TPngImage *GetPackageLogo(int32_t Index);
+    void Search_FilterChange(TSearchBox *Sender);
+    void FilterPackages(const QString &Text);
+
+    // ---- Details panel ----
+    void PackageListItemClick(TControlList *Sender);
+    void CButton1Click(CButton *Sender);
+    void Pkg_ExecBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);
+    void Pkg_ExecMouseWheelDown(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
+    void Pkg_ExecMouseWheelUp(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
+    void Pkg_MiniSizeClick(TCheckBox *Sender);
+    void PropsContainerResize(TScrollBox *Sender);
+
+    // ---- Tasks and export ----
+    void CButton2Click(CButton *Sender);
+    void CButton3Click(CButton *Sender);
+    void CButton5Click(CButton *Sender);
+    void CButton9Click(CButton *Sender);
+    void CButton4Click(CButton *Sender);
+    void ControlListButton3Click(TControlListButton *Sender);
+    void CButton8Click(CButton *Sender);
+
+    // ---- About ----
+    void CButton7Click(CButton *Sender);
+
+    QString ClassName() const override { return QStringLiteral("TForm1"); }
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override;
+
+private:
+    // The window's parts and their settings, as the window is defined.
+    void CreateParts();
+    void CreateHeaderAndMenu();
+    void CreatePackageList();
+    void CreateDetailsPanel();
+    CMinimisePanel *NewSection(const QString &HandleText, const QString &IconName, TLabel *&Heading);
+    TLabel *NewPropertyLabel(CMinimisePanel *Section, const QString &Placeholder);
+    void CreateTaskButtons();
+    // Ends a running load: the job stops after the package it reads and the window waits for it,
+    // so it never touches released data.
+    void StopLoad();
+    // The load job's steps that run on the user-interface thread.
+    friend class TLoadJob;
+    void ShowManifestPhase();
+    void ShowProgress(int32_t Progress);
+    void CompleteLoad();
+    void LoadFailed(const QString &Message);
+};
+
+extern TForm1 *Form1;
