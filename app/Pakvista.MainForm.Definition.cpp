@@ -17,6 +17,7 @@ constexpr int32_t RowHeight = 70, RowTemplateWidth = 708;
 constexpr int32_t ApplicationRowHeight = 125, ApplicationListHeight = 150, ApplicationTemplateWidth = 260;
 constexpr int32_t SectionHandle = 35, SectionRoundness = 20;
 constexpr double SectionAnimationSpeed = 3.5;
+constexpr int32_t CompactBoxRoom = 8 + 78 + 4;
 
 TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style = 0)
 {
@@ -338,6 +339,7 @@ void TForm1::CreateDetailsPanel()
     Pgk_Dependencies->SetMargins(MarginsOf(3, 2, 3, 20));
 
     CMinimisePanel2 = NewSection(QStringLiteral("Included Applications"), QStringLiteral("section-applications.png"), Label1);
+    Label1->SetMargins(MarginsOf(3, 45, CompactBoxRoom, 5)); // the heading wraps rather than run under "Compact"
     Pkg_MiniSize = new TCheckBox(this, CMinimisePanel2);
     Pkg_MiniSize->SetCaption(QStringLiteral("Compact"));
     Pkg_MiniSize->SetFont(Font());

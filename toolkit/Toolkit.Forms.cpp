@@ -285,6 +285,13 @@ void TForm::SetAlphaBlendValue(uint8_t Value)
 void TForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight)
 {
     setGeometry(ALeft, ATop, AWidth, AHeight);
+    LayoutFrame(); // at once, also before the window is shown, so controls placed next fit
+}
+
+void TForm::SetClientSize(int32_t AWidth, int32_t AHeight)
+{
+    resize(AWidth, AHeight + TitleBarHeightInForce());
+    LayoutFrame();
 }
 
 int32_t TForm::TitleBarHeightInForce() const

@@ -62,7 +62,7 @@ public:
     TRect BoundsRect() const { return TRect::FromQRect(geometry()); }
     void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
     // Sizes the window so that its client area (below the title bar) has this size.
-    void SetClientSize(int32_t AWidth, int32_t AHeight) { resize(AWidth, AHeight + TitleBarHeightInForce()); }
+    void SetClientSize(int32_t AWidth, int32_t AHeight);
 
     // The settings of the custom title bar; call TitleBarChanged after changing them.
     TCustomTitleBar CustomTitleBar;

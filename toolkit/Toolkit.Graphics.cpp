@@ -86,19 +86,28 @@ QString StripPrefix(const QString &Text, qsizetype &Underlined)
     return Plain;
 }
 
-// Breaks one paragraph into lines no wider than Width, at blanks; a word wider than Width
-// stands alone on its line.
+// Breaks one paragraph into lines no wider than Width, at blanks. A word wider than a whole line
+// is broken where the line is full, as an edit control does, so that none of it is cut off.
 QStringList WrapParagraph(const QString &Paragraph, const QFontMetricsF &Metrics, qreal Width)
 {
     QStringList Lines;
     QString Line;
-    for (const QString &Word : Paragraph.split(QLatin1Char(' '))) {
+    for (QString Word : Paragraph.split(QLatin1Char(' '))) {
         const QString Candidate = Line.isEmpty() ? Word : Line + QLatin1Char(' ') + Word;
-        if (!Line.isEmpty() && Metrics.horizontalAdvance(Candidate) > Width) {
-            Lines.append(Line);
-            Line = Word;
-        } else
+        if (Metrics.horizontalAdvance(Candidate) <= Width) {
             Line = Candidate;
+            continue;
+        }
+        if (!Line.isEmpty())
+            Lines.append(Line);
+        while (Word.size() > 1 && Metrics.horizontalAdvance(Word) > Width) {
+            qsizetype Fits = 1;
+            while (Fits < Word.size() && Metrics.horizontalAdvance(Word.left(Fits + 1)) <= Width)
+                ++Fits;
+            Lines.append(Word.left(Fits));
+            Word.remove(0, Fits);
+        }
+        Line = Word;
     }
     Lines.append(Line);
     return Lines;

@@ -17,3 +17,6 @@ void ButtonGallery(const QString &Folder, TColor Background, const QString &Name
 void DialogGallery(const QString &Folder, TColor FormColor, const QString &Name);
 // Panels collapsed and expanded, progress bars in every preset, all standard icons.
 void ControlsGallery(const QString &Folder, TColor Background, const QString &Name);
+
+// The real main window in its states, the About window and the task dialogs, light and dark.
+void MainWindowGallery(const QString &Folder);

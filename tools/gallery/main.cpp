@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
     DialogGallery(Folder, 0x202020, QStringLiteral("dialogs-dark.png"));
     ControlsGallery(Folder, 0xF3F3F3, QStringLiteral("controls-light.png"));
     ControlsGallery(Folder, 0x202020, QStringLiteral("controls-dark.png"));
+    MainWindowGallery(Folder);
     FinalizeTheme();
     return 0;
 }
