@@ -36,6 +36,7 @@ const TPropertyKey PropertyKeys[] = {
     {u"IsBundle", nullptr, &TAppPackage::IsBundle},
     {u"IsDevelopmentMode", nullptr, &TAppPackage::IsDevelopmentMode},
     {u"NonRemovable", nullptr, &TAppPackage::NonRemovable},
+    {u"Dependencies", &TAppPackage::Dependencies, nullptr},
     {u"IsPartiallyStaged", nullptr, &TAppPackage::IsPartiallyStaged},
     {u"SignatureKind", &TAppPackage::SignatureKind, nullptr},
     {u"Status", &TAppPackage::Status, nullptr},

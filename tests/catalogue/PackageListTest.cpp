@@ -77,7 +77,7 @@ TEST(LoadFrom, FillsFieldsByTheKeyTable)
     EXPECT_TRUE(P.IsBundle);
     EXPECT_FALSE(P.IsDevelopmentMode);
     EXPECT_FALSE(P.NonRemovable);
-    EXPECT_EQ(P.Dependencies, QString()); // no key fills it
+    EXPECT_EQ(P.Dependencies, QStringLiteral("{Microsoft.VCLibs}")); // shown in the details panel
     EXPECT_TRUE(P.IsPartiallyStaged);
     EXPECT_EQ(P.SignatureKind, QStringLiteral("Store"));
     EXPECT_EQ(P.Status, QStringLiteral("Tampered")); // the later line wins

@@ -1,0 +1,545 @@
+#include "AppTest.h"
+
+#include "Platform.Files.h"
+#include "Tesk.Strings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+// Records without manifests, as many as asked for: the load reads each one and goes on.
+QList<TAppPackage> Records(int Count)
+{
+    QList<TAppPackage> List;
+    for (int I = 0; I < Count; ++I) {
+        TAppPackage P;
+        P.Name = QStringLiteral("Contoso.Package%1").arg(I);
+        P.InstallLocation = QStringLiteral("/nonexistent/%1").arg(I);
+        List.append(P);
+    }
+    return List;
+}
+
+QList<int32_t> Range(int32_t From, int32_t To, QList<int32_t> Without = {})
+{
+    QList<int32_t> Values;
+    for (int32_t V = From; V <= To; ++V)
+        if (!Without.contains(V))
+            Values.append(V);
+    return Values;
+}
+
+// A canvas for calling the row fillers by hand; they do not draw on it.
+TCanvas &ACanvas()
+{
+    static TCanvas Idle;
+    return Idle;
+}
+
+TFixturePackage Named(const QString &Name, const QString &Architecture = QStringLiteral("x64"))
+{
+    TFixturePackage P;
+    P.Name = Name;
+    P.Architecture = Architecture;
+    return P;
+}
+
+} // namespace
+
+TEST_F(TMainFormTest, PartsAndTheStateAfterStart)
+{
+    AddPackage(TFixturePackage());
+    Form = std::make_unique<TForm1>();
+    // Creating the window starts the load: it shows with the bar and nothing to act on.
+    EXPECT_TRUE(Form->Loading());
+    EXPECT_FALSE(Form->Item_Working->isHidden());
+    EXPECT_FALSE(Form->CButton6->isEnabled());
+    EXPECT_FALSE(Form->CButton8->isEnabled());
+    EXPECT_FALSE(Form->Search_Filter->isEnabled());
+    EXPECT_TRUE(Form->CButton7->isEnabled());
+    EXPECT_TRUE(Form->ViewBox->isHidden());
+    EXPECT_EQ(Form->PackageList->ItemCount(), 0);
+    Form->show();
+    ASSERT_TRUE(WaitLoaded());
+
+    EXPECT_EQ(Form->Caption(), QStringLiteral("Pakvista"));
+    EXPECT_EQ(Form->ClientArea()->size(), QSize(984, 661));
+    QList<CPanel *> Tagged;
+    for (TComponent *Component : Form->Components())
+        if (auto *Panel = dynamic_cast<CPanel *>(Component); Panel && Panel->Tag == 1)
+            Tagged.append(Panel);
+    EXPECT_EQ(Tagged, QList<CPanel *>({Form->CPanel3, Form->CPanel2, Form->ViewBox}));
+    EXPECT_EQ(Form->CPanel3->height(), 60);
+    EXPECT_EQ(Form->CPanel2->height(), 28);
+    EXPECT_EQ(Form->CButton8->size(), QSize(176, 22));
+    EXPECT_EQ(Form->Search_Filter->size(), QSize(212, 24));
+    EXPECT_EQ(Form->Search_Filter->TextHint(), QStringLiteral("Search for"));
+    EXPECT_EQ(Form->ViewBox->width(), 278);
+    EXPECT_EQ(Form->PackageList->ItemHeight(), 70);
+
+    // Ready: the bar is gone, the list is full and only "Common Tasks" is expanded.
+    EXPECT_TRUE(Form->Item_Working->isHidden());
+    EXPECT_TRUE(Form->CButton6->isEnabled() && Form->CButton8->isEnabled() && Form->Search_Filter->isEnabled());
+    EXPECT_EQ(Form->PackageList->ItemCount(), 1);
+    EXPECT_TRUE(Form->CMinimisePanel1->IsMinimised());
+    EXPECT_TRUE(Form->CMinimisePanel2->IsMinimised());
+    EXPECT_TRUE(Form->CMinimisePanel4->IsMinimised());
+    EXPECT_FALSE(Form->CMinimisePanel3->IsMinimised());
+    EXPECT_FALSE(Form->AllowThemeChangeAnimation());
+}
+
+TEST_F(TMainFormTest, ThemeColoursOfPanelsListsAndLabels)
+{
+    TForm1 &F = StartForm();
+    struct Case { bool Dark; TColor Window, Tagged; };
+    const Case Cases[] = {
+        {false, 0xF3F3F3, 0xDFDFDF}, {true, 0x202020, 0x343434},
+        {false, RGB(10, 250, 130), RGB(0, 230, 110)}, {true, RGB(250, 10, 130), RGB(255, 30, 150)},
+    };
+    for (const Case &C : Cases) {
+        ThemeManager->SetDarkThemeMode(C.Dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
+        F.SetColor(C.Window);
+        TFont Text = F.Font();
+        Text.Color = C.Dark ? 0xFFFFFF : 0x000000;
+        F.SetFont(Text);
+        F.ApplyThemeColors(&F);
+        for (CPanel *Panel : {F.CPanel3, F.CPanel2, F.ViewBox})
+            EXPECT_EQ(Panel->Color(), C.Tagged) << std::hex << C.Window;
+        for (CPanel *Panel : {F.CPanel1, F.CPanel4, static_cast<CPanel *>(F.CMinimisePanel2)})
+            EXPECT_EQ(Panel->Color(), C.Window);
+        EXPECT_EQ(F.PropsContainer->Color(), C.Window);
+        EXPECT_EQ(F.PackageList->Color(), C.Window);
+        EXPECT_EQ(F.Pkg_Exec->Color(), C.Window);
+        for (TLabel *Label : {F.Label5, F.PackDraw_Name, F.Pkg_Version, F.Exec_Info})
+            EXPECT_EQ(Label->Font().Color, Text.Color);
+    }
+    // The theme manager's change reaches the window, which recolours its parts at once.
+    ThemeManager->SetDarkThemeMode(FXDarkSetting::ForceDark);
+    EXPECT_EQ(F.CPanel3->Color(), ChangeColorLight(F.Color(), 20));
+    EXPECT_EQ(F.Label3->Font().Color, F.Font().Color);
+}
+
+TEST_F(TMainFormTest, TheBarReceivesEachNewPercentageOnce)
+{
+    const QList<QPair<int, QList<int32_t>>> Cases = {
+        {0, {}}, {1, {100}}, {2, {100}}, {3, {50, 100}}, {101, Range(1, 100, {29, 58})}, {201, Range(1, 100)},
+    };
+    for (const auto &[Count, Expected] : Cases) {
+        const int N = Count;
+        PackageListQuery = [N] { return Records(N); };
+        Form = std::make_unique<TForm1>();
+        QList<int32_t> Received;
+        Form->Item_Working->OnChange = [&](CProgress *, int32_t Position, int32_t) { Received.append(Position); };
+        Form->show();
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(Received, Expected) << Count << " packages";
+        EXPECT_EQ(Form->PackageList->ItemCount(), Count);
+        EXPECT_EQ(Form->Item_Working->TextOverlay().CaptionText(), QStringLiteral("Loading extended package information"));
+        Form.reset();
+    }
+}
+
+TEST_F(TMainFormTest, WhileLoadingNothingReadsThePackages)
+{
+    AddPackage(TFixturePackage());
+    TForm1 &F = StartForm();
+    F.Search_Filter->SetText(QStringLiteral("notes"));
+    F.PackageList->SetItemIndex(0);
+    F.PackageListItemClick(F.PackageList);
+    ASSERT_FALSE(F.ViewBox->isHidden());
+
+    std::atomic<bool> Release{false};
+    PackageListQuery = [&Release] {
+        while (!Release)
+            QThread::msleep(2);
+        return GetAppPackages();
+    };
+    F.CButton6->Click();
+    EXPECT_TRUE(F.ViewBox->isHidden());
+    EXPECT_EQ(SelectedPackage, -1);
+    EXPECT_EQ(F.Search_Filter->Text(), QString());
+    EXPECT_FALSE(F.Search_Filter->isEnabled() || F.CButton6->isEnabled() || F.CButton8->isEnabled());
+    EXPECT_EQ(F.PackageList->ItemCount(), 0);
+    EXPECT_EQ(F.Item_Working->TextOverlay().CaptionText(), QStringLiteral("Indexing master packages list"));
+    EXPECT_FALSE(F.Item_Working->TextOverlay().IncludePercent());
+    EXPECT_EQ(F.Item_Working->AnimateProgress().AnimationSelector, CProgressAnimTypes::atySolid);
+    PressKey(&F, Qt::Key_F5); // "Reload" is disabled, and so is its key
+    Release = true;
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(F.PackageList->ItemCount(), 1);
+    EXPECT_EQ(F.PackageList->ItemIndex(), -1);
+}
+
+TEST_F(TMainFormTest, MissingAndBrokenManifestsDoNotStopTheLoad)
+{
+    AddPackage(Named(QStringLiteral("Contoso.Good")));
+    const QString Missing = AddPackage(Named(QStringLiteral("Contoso.Missing")));
+    QFile::remove(Missing + QStringLiteral("/AppxManifest.xml"));
+    Root.WriteFile(Missing.mid(Root.Path().size() + 1) + QStringLiteral("/AppxState.ini"), "Name=Contoso.Missing\n");
+    const QString Broken = AddPackage(Named(QStringLiteral("Contoso.Broken")));
+    Root.WriteFile(Broken.mid(Root.Path().size() + 1) + QStringLiteral("/AppxState.ini"), "Name=Contoso.Broken\n");
+    Root.WriteFile(Broken.mid(Root.Path().size() + 1) + QStringLiteral("/AppxManifest.xml"), "<Package><Properties>");
+    AnswerDialogs(mrOk);
+    TForm1 &F = StartForm();
+    EXPECT_EQ(F.PackageList->ItemCount(), 3);
+    for (const char *Name : {"Contoso.Good", "Contoso.Missing", "Contoso.Broken"})
+        EXPECT_GE(RowOf(QLatin1String(Name)), 0) << Name;
+    EXPECT_EQ(Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Good"))]].PublisherDisplayName, QStringLiteral("Contoso"));
+    EXPECT_TRUE(Dialogs.isEmpty());
+}
+
+TEST_F(TMainFormTest, AFailedQueryLeavesTheWindowReadyAndSaysSoOnce)
+{
+    AddPackage(TFixturePackage());
+    // The private temporary folder is a link: the query refuses to write the list there.
+    QDir().mkpath(Root.Path() + QStringLiteral("/elsewhere"));
+    QDir(Root.Path() + QStringLiteral("/Temp")).removeRecursively();
+    ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Temp")));
+    AnswerDialogs(mrOk);
+    TForm1 &F = StartForm();
+    ASSERT_TRUE(WaitUntil([&] { return !Dialogs.isEmpty(); }));
+    Pump(100);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Kind, CMessageType::ctError);
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("link"))) << Dialogs[0].Text.toStdString();
+    EXPECT_TRUE(F.CButton6->isEnabled());
+    EXPECT_TRUE(F.Search_Filter->isEnabled());
+    EXPECT_TRUE(F.Item_Working->isHidden());
+    EXPECT_EQ(F.PackageList->ItemCount(), 0);
+
+    // Mended, the next reload lists the package.
+    QFile::remove(Root.Path() + QStringLiteral("/Temp"));
+    F.CButton6->Click();
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(F.PackageList->ItemCount(), 1);
+}
+
+TEST_F(TMainFormTest, ClosingDuringALoadWaitsForTheJobAndReleasesEverything)
+{
+    // Closing while the query still runs, and while the manifests are read.
+    for (const bool InQuery : {true, false}) {
+        std::atomic<bool> Querying{false};
+        PackageListQuery = [&Querying, InQuery] {
+            Querying = true;
+            if (InQuery)
+                QThread::msleep(300);
+            QList<TAppPackage> Many = Records(3000);
+            return Many;
+        };
+        Form = std::make_unique<TForm1>();
+        Form->show();
+        ASSERT_TRUE(WaitUntil([&] { return Querying.load(); }));
+        if (!InQuery) {
+            ASSERT_TRUE(WaitUntil([&] { return Form->Item_Working->Position() > 0; }));
+        }
+        EXPECT_TRUE(Form->close());
+        EXPECT_TRUE(Packages.isEmpty());
+        EXPECT_TRUE(LogoCache.isEmpty());
+        Pump(50); // the job's own end, which must touch nothing of the window's now
+        EXPECT_TRUE(Packages.isEmpty());
+        Form.reset();
+    }
+}
+
+TEST_F(TMainFormTest, RowsShowNameInfoAndLogo)
+{
+    AddPackage(Named(QStringLiteral("Contoso.Png")), PictureBytes(Qt::red, "png"));
+    AddPackage(Named(QStringLiteral("Contoso.Scaled")), PictureBytes(Qt::green, "png"), QStringLiteral("Assets/StoreLogo.scale-200.png"));
+    AddPackage(Named(QStringLiteral("Contoso.Jpeg")), PictureBytes(Qt::blue, "jpg"));
+    AddPackage(Named(QStringLiteral("Contoso.Gif")), PictureBytes(Qt::yellow, "gif").isEmpty() ? PictureBytes(Qt::yellow, "png")
+                                                                                               : PictureBytes(Qt::yellow, "gif"));
+    AddPackage(Named(QStringLiteral("Contoso.None")));
+    AddPackage(Named(QStringLiteral("Contoso.Twice"), QStringLiteral("x64")), PictureBytes(Qt::cyan, "png"));
+    TFixturePackage Second = Named(QStringLiteral("Contoso.Twice"), QStringLiteral("x86"));
+    AddPackage(Second, PictureBytes(Qt::magenta, "png"));
+    TForm1 &F = StartForm();
+    ASSERT_EQ(F.PackageList->ItemCount(), 7);
+
+    const int32_t Row = RowOf(QStringLiteral("Contoso.Png"));
+    F.PackageListBeforeDrawItem(F.PackageList, Row, ACanvas(), TRect(), 0);
+    EXPECT_EQ(F.PackDraw_Name->Caption(), QStringLiteral("Contoso.Png"));
+    EXPECT_EQ(F.PackDraw_Info->Caption(), QStringLiteral("Version: 1.0.0.0, Platform: X64, Status: Ok, "));
+    EXPECT_EQ(F.PackDraw_Logo->Picture().Graphic()->Image().pixel(5, 5), QColor(Qt::red).rgba());
+
+    auto LogoColour = [&](const char *Name) {
+        const QImage &Logo = F.GetPackageLogo(VisibleIndexes[RowOf(QLatin1String(Name))])->Image();
+        return QColor(Logo.pixel(Logo.width() / 2, Logo.height() / 2));
+    };
+    EXPECT_EQ(LogoColour("Contoso.Scaled"), QColor(Qt::green));
+    const QColor Jpeg = LogoColour("Contoso.Jpeg"); // lossy, but blue
+    EXPECT_GT(Jpeg.blue(), 200);
+    EXPECT_LT(Jpeg.red(), 60);
+    EXPECT_EQ(LogoColour("Contoso.Gif"), QColor(Qt::yellow));
+    EXPECT_EQ(F.GetPackageLogo(VisibleIndexes[RowOf(QStringLiteral("Contoso.None"))])->Image(),
+              F.Default_Picture->Picture().Graphic()->Image());
+
+    // One cache entry per name: both architectures show the logo loaded first.
+    int32_t TwiceRows[2], Found = 0;
+    for (int32_t R = 0; R < F.PackageList->ItemCount(); ++R)
+        if (Packages[VisibleIndexes[R]].Name == QLatin1String("Contoso.Twice"))
+            TwiceRows[Found++] = R;
+    ASSERT_EQ(Found, 2);
+    TPngImage *First = F.GetPackageLogo(VisibleIndexes[TwiceRows[0]]);
+    EXPECT_EQ(F.GetPackageLogo(VisibleIndexes[TwiceRows[1]]), First);
+
+    // A reload keeps the cache, whatever the files say now.
+    const qsizetype Entries = LogoCache.size();
+    QFile::remove(Packages[VisibleIndexes[Row]].InstallLocation + QStringLiteral("/Assets/StoreLogo.png"));
+    F.CButton6->Click();
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(LogoCache.size(), Entries);
+    EXPECT_EQ(QColor(F.GetPackageLogo(VisibleIndexes[RowOf(QStringLiteral("Contoso.Png"))])->Image().pixel(5, 5)), QColor(Qt::red));
+}
+
+TEST(SearchText, NormalisesAndMatchesAsTheFilterDoes)
+{
+    struct Case { const char *Text, *PackageText; bool Matches; };
+    const Case Cases[] = {
+        {"CALC", "Microsoft.WindowsCalculator", true},
+        {"windows calculator", "Microsoft.WindowsCalculator", true},
+        {"windows_calc-ulator", "Microsoft.WindowsCalculator", true},
+        {"_8wekyb3d8bbwe", "Microsoft.WindowsCalculator_8wekyb3d8bbwe", true},
+        {"8wekyb3d8bbwe", "Microsoft.WindowsCalculator_8wekyb3d8bbwe", true},
+        {"microsoftwindowscalculator", "Microsoft.WindowsCalculator", false},
+        {"microsoft.windows", "Microsoft.WindowsCalculator", true},
+        {"calculatormicrosoft", "Microsoft.WindowsCalculatorMicrosoft.WindowsCalculator_8wekyb3d8bbwe", true}, // across the joint
+        {"--", "Microsoft.WindowsCalculator", false},
+        {" ", "Microsoft.WindowsCalculator", false},
+        {"", "Microsoft.WindowsCalculator", false},
+        {"(*+&$#@!~)", "Microsoft.WindowsCalculator", false},
+        {"\xC3\x84PFEL", "Contoso.\xC3\xA4pfel", true},      // not ASCII-only: Ä finds ä
+        {"STRASSE", "Contoso.Stra\xC3\x9F" "e", false},        // lower case, not case folding
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(MatchesFilter(QString::fromUtf8(C.Text), QString::fromUtf8(C.PackageText)), C.Matches) << C.Text;
+    EXPECT_EQ(NormalizeSearchText(QStringLiteral("A b*C_d-E+f&G(h)I$j#K@l!M~n")), QStringLiteral("abcdefghijklmn"));
+    EXPECT_EQ(NormalizeSearchText(QStringLiteral("\u00C9 \u0130")), QStringLiteral("\u00C9 \u0130").toLower().remove(QLatin1Char(' ')));
+}
+
+TEST_F(TMainFormTest, FilterKeepsTheShownPackageSelected)
+{
+    for (const char *Name : {"Microsoft.WindowsCalculator", "Microsoft.WindowsNotepad", "Contoso.Notes"}) {
+        AddPackage(Named(QLatin1String(Name)));
+    }
+    TForm1 &F = StartForm();
+    const QList<int32_t> All = VisibleIndexes;
+    ASSERT_EQ(All, QList<int32_t>({0, 1, 2}));
+    F.PackageList->SetItemIndex(RowOf(QStringLiteral("Microsoft.WindowsNotepad")));
+    F.PackageListItemClick(F.PackageList);
+
+    F.Search_Filter->SetText(QStringLiteral("windows"));
+    EXPECT_EQ(F.PackageList->ItemCount(), 2);
+    EXPECT_EQ(F.PackageList->ItemIndex(), RowOf(QStringLiteral("Microsoft.WindowsNotepad")));
+    F.Search_Filter->SetText(QStringLiteral("contoso"));
+    EXPECT_EQ(F.PackageList->ItemCount(), 1);
+    EXPECT_EQ(F.PackageList->ItemIndex(), -1);
+    EXPECT_FALSE(F.ViewBox->isHidden()); // the panel stays with its package
+    F.Search_Filter->SetText(QStringLiteral("--"));
+    EXPECT_EQ(F.PackageList->ItemCount(), 0);
+    F.Search_Filter->SetText(QString());
+    EXPECT_EQ(VisibleIndexes, All);
+    EXPECT_EQ(F.PackageList->ItemIndex(), RowOf(QStringLiteral("Microsoft.WindowsNotepad")));
+}
+
+TEST_F(TMainFormTest, DetailsShowEveryPropertyAndTheApplications)
+{
+    TFixturePackage P = Named(QStringLiteral("Contoso.Calc"));
+    P.ApplicationsXml = QStringLiteral(
+        "<Application Id=\"App\" Executable=\"Calc.exe\"><Extensions>"
+        "<uap:Extension Category=\"windows.protocol\"><uap:Protocol Name=\"calc\"/></uap:Extension>"
+        "<uap:Extension Category=\"windows.protocol\"><uap:Protocol Name=\"ms-calc\"/></uap:Extension>"
+        "</Extensions></Application>\n<Application Id=\"Second\" Executable=\"Two.exe\"/>\n");
+    P.State = QStringLiteral("NonRemovable=True\nSignatureKind=System\n");
+    P.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Runtime\"/>\n");
+    AddPackage(P);
+    TFixturePackage Runtime = Named(QStringLiteral("Contoso.Runtime"));
+    Runtime.PropertiesXml = QStringLiteral("<Framework>true</Framework>\n");
+    AddPackage(Runtime);
+    TForm1 &F = StartForm();
+    ClickRow(F.PackageList, RowOf(QStringLiteral("Contoso.Calc")));
+    ASSERT_FALSE(F.ViewBox->isHidden());
+    const TAppPackage &Shown = Packages[SelectedPackage];
+    EXPECT_EQ(Shown.Name, QStringLiteral("Contoso.Calc"));
+    EXPECT_FALSE(F.Pkg_Image->isHidden());
+    const QList<QPair<TLabel *, QString>> Captions = {
+        {F.Pkg_Name, QStringLiteral("Contoso.Calc")},
+        {F.Pkg_Arhitect, QStringLiteral("Architecture: X64")},
+        {F.Pkg_Version, QStringLiteral("Version: 1.0.0.0")},
+        {F.Pkg_FamilyName, QStringLiteral("Family name: ") + Shown.PackageFamilyName},
+        {F.Pkg_FullName, QStringLiteral("Full name: ") + Shown.PackageFullName},
+        {F.Pkg_InstallLocation, QStringLiteral("Install Location: ") + Shown.InstallLocation},
+        {F.Pgk_Publisher, QStringLiteral("Publisher: CN=Contoso Ltd., O=Contoso Ltd., C=US")},
+        {F.Pgk_ResourceID, QStringLiteral("Resource ID: ")},
+        {F.Pgk_PublisherID, QStringLiteral("Publisher ID: ") + Shown.PublisherID},
+        {F.Pgk_Framework, QStringLiteral("Framework: false")},
+        {F.Pgk_ResourcePackage, QStringLiteral("Resource Package: false")},
+        {F.Pgk_Bundle, QStringLiteral("Bundle: false")},
+        {F.Pgk_NonRemoveable, QStringLiteral("Non Removeable: true")},
+        {F.Pgk_SignatureKind, QStringLiteral("Signature Kind: System")},
+        {F.Pgk_PartiallyStaged, QStringLiteral("Partially Staged: false")},
+        {F.Pgk_PublisherDisplayName, QStringLiteral("Publisher Display Name: Contoso")},
+        {F.Pgk_Logo, QStringLiteral("Logo: Assets\\StoreLogo.png")},
+        {F.Pgk_Dependencies, QStringLiteral("Dependencies: {") + Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Runtime"))]].PackageFullName + QLatin1Char('}')},
+    };
+    for (const auto &[Label, Caption] : Captions)
+        EXPECT_EQ(Label->Caption(), Caption);
+
+    // The application rows: five lines joined by a carriage return, or the ID alone in compact mode.
+    ASSERT_EQ(F.Pkg_Exec->ItemCount(), 2);
+    F.Pkg_ExecBeforeDrawItem(F.Pkg_Exec, 0, ACanvas(), TRect(), 0);
+    EXPECT_EQ(F.Exec_Info->Caption(), QStringLiteral("App\rExecutable: Calc.exe\rProtocols: calc\rms-calc\rAliases: "));
+    F.Pkg_ExecBeforeDrawItem(F.Pkg_Exec, 1, ACanvas(), TRect(), 0);
+    EXPECT_EQ(F.Exec_Info->Caption(), QStringLiteral("Second\rExecutable: Two.exe\rProtocols: \rAliases: "));
+    EXPECT_EQ(F.Pkg_Exec->ItemHeight(), 125);
+    for (const auto &[Checked, Height, Caption] : {std::tuple{true, 40, "App"}, std::tuple{false, 100, "App\rExecutable"}}) {
+        F.Pkg_MiniSize->SetChecked(Checked);
+        F.Pkg_MiniSizeClick(F.Pkg_MiniSize);
+        EXPECT_EQ(F.Pkg_Exec->ItemHeight(), Height);
+        F.Pkg_ExecBeforeDrawItem(F.Pkg_Exec, 0, ACanvas(), TRect(), 0);
+        EXPECT_TRUE(F.Exec_Info->Caption().startsWith(QLatin1String(Caption)));
+    }
+
+    // The wheel over the application list moves neither the list nor the panel.
+    ASSERT_TRUE(WaitSectionsSettled());
+    F.CMinimisePanel2->SetIsMinimised(false);
+    F.PropsContainer->SetScrollPosition(0);
+    const QPointF Over(20, 20);
+    QWheelEvent Wheel(Over, F.Pkg_Exec->mapToGlobal(Over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(F.Pkg_Exec, &Wheel);
+    EXPECT_EQ(F.Pkg_Exec->ScrollPosition(), 0);
+    EXPECT_EQ(F.PropsContainer->ScrollPosition(), 0);
+
+    // Without the package's applications: an empty list.
+    ClickRow(F.PackageList, RowOf(QStringLiteral("Contoso.Runtime")));
+    EXPECT_EQ(F.Pkg_Exec->ItemCount(), 0);
+    EXPECT_EQ(F.Pgk_Framework->Caption(), QStringLiteral("Framework: true"));
+    F.CButton1->Click();
+    EXPECT_TRUE(F.ViewBox->isHidden());
+    EXPECT_EQ(SelectedPackage, -1);
+    EXPECT_EQ(F.PackageList->ItemIndex(), -1);
+    EXPECT_EQ(F.Pkg_Name->Caption(), QStringLiteral("Contoso.Runtime")); // the labels keep their text
+}
+
+TEST_F(TMainFormTest, SectionsKeepTheirWidthWhenTheScrollBarComesAndGoes)
+{
+    AddPackage(TFixturePackage());
+    TForm1 &F = StartForm();
+    ClickRow(F.PackageList, 0);
+    ASSERT_TRUE(WaitSectionsSettled());
+    for (CMinimisePanel *Section : {F.CMinimisePanel1, F.CMinimisePanel4, F.CMinimisePanel2})
+        Section->ToggleMinimised();
+    ASSERT_TRUE(WaitSectionsSettled());
+    ASSERT_TRUE(F.PropsContainer->VertScrollBar().IsScrollBarVisible());
+    const int32_t Bar = F.PropsContainer->width() - F.PropsContainer->ClientWidth();
+    EXPECT_GT(Bar, 0);
+    EXPECT_EQ(F.PropsContainer->VertScrollBar().ButtonSize, Bar);
+    EXPECT_EQ(F.CMinimisePanel1->Margins().Right, 0);
+    const int32_t Width = F.CMinimisePanel1->width();
+
+    for (CMinimisePanel *Section : {F.CMinimisePanel1, F.CMinimisePanel4, F.CMinimisePanel2, F.CMinimisePanel3})
+        Section->ToggleMinimised();
+    ASSERT_TRUE(WaitSectionsSettled());
+    ASSERT_FALSE(F.PropsContainer->VertScrollBar().IsScrollBarVisible());
+    for (CMinimisePanel *Section : {F.CMinimisePanel1, F.CMinimisePanel3})
+        EXPECT_EQ(Section->Margins().Right, Bar);
+    EXPECT_EQ(F.CMinimisePanel1->width(), Width);
+}
+
+TEST_F(TMainFormTest, KeyboardWalksTheListAndReachesTheSearchAndReload)
+{
+    for (int I = 0; I < 30; ++I)
+        AddPackage(Named(QStringLiteral("Contoso.App%1").arg(I, 2, 10, QLatin1Char('0'))));
+    TForm1 &F = StartForm();
+    F.PackageList->setFocus();
+    QWidget *List = F.PackageList;
+    PressKey(List, Qt::Key_Down);
+    EXPECT_EQ(F.PackageList->ItemIndex(), 0);
+    PressKey(List, Qt::Key_Down);
+    EXPECT_EQ(F.PackageList->ItemIndex(), 1);
+    PressKey(List, Qt::Key_End);
+    EXPECT_EQ(F.PackageList->ItemIndex(), 29);
+    EXPECT_GT(F.PackageList->ScrollPosition(), 0); // scrolled into view
+    const TRect Last = F.PackageList->ItemRect(29);
+    EXPECT_LE(Last.Bottom, F.PackageList->height());
+    PressKey(List, Qt::Key_PageUp);
+    const int32_t Page = F.PackageList->height() / 70;
+    EXPECT_EQ(F.PackageList->ItemIndex(), 29 - Page);
+    PressKey(List, Qt::Key_Home);
+    EXPECT_EQ(F.PackageList->ItemIndex(), 0);
+    EXPECT_EQ(F.PackageList->ScrollPosition(), 0);
+    EXPECT_TRUE(F.ViewBox->isHidden()); // walking selects, Enter opens
+    PressKey(List, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(F.ViewBox->isHidden());
+    EXPECT_EQ(Packages[SelectedPackage].Name, QStringLiteral("Contoso.App00"));
+
+    // Ctrl+F puts the focus in the search box; typing narrows; Escape empties it.
+    PressKey(List, Qt::Key_F, Qt::ControlModifier, QString(QChar(6)));
+    QWidget *Editor = F.Search_Filter->Editor();
+    EXPECT_TRUE(Editor->hasFocus());
+    for (const QChar C : QStringLiteral("app2"))
+        PressKey(Editor, 0, Qt::NoModifier, QString(C));
+    EXPECT_EQ(F.Search_Filter->Text(), QStringLiteral("app2"));
+    EXPECT_EQ(F.PackageList->ItemCount(), 10);
+    PressKey(Editor, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_EQ(F.Search_Filter->Text(), QString());
+    EXPECT_EQ(F.PackageList->ItemCount(), 30);
+
+    // F5 reloads, through the same handler as the button.
+    PressKey(List, Qt::Key_F5);
+    EXPECT_TRUE(F.Loading());
+    ASSERT_TRUE(WaitLoaded());
+}
+
+TEST_F(TMainFormTest, AnIdleWindowPaintsNothing)
+{
+    for (int I = 0; I < 12; ++I)
+        AddPackage(Named(QStringLiteral("Contoso.App%1").arg(I)), PictureBytes(Qt::red, "png"));
+    TForm1 &F = StartForm();
+    ClickRow(F.PackageList, 2);
+    WaitSectionsSettled();
+    // Let the hover, focus and fades of the click settle.
+    WaitUntil([] { return false; }, 700);
+
+    struct TPaintCounter : QObject
+    {
+        int Paints = 0;
+        bool eventFilter(QObject *, QEvent *Event) override
+        {
+            Paints += Event->type() == QEvent::Paint;
+            return false;
+        }
+    } Counter;
+    qApp->installEventFilter(&Counter);
+    Pump(500);
+    qApp->removeEventFilter(&Counter);
+    EXPECT_EQ(Counter.Paints, 0);
+}
+
+TEST_F(TMainFormTest, FromStartToThePanelOnTheDemoSystem)
+{
+    QDir(Root.Path()).removeRecursively();
+    QProcess Copy;
+    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
+    ASSERT_TRUE(Copy.waitForFinished() && Copy.exitCode() == 0);
+    TForm1 &F = StartForm();
+    EXPECT_EQ(F.PackageList->ItemCount(), 30);
+
+    // Typed into the search box, key by key.
+    F.Search_Filter->SetFocus();
+    for (const QChar C : QStringLiteral("calc"))
+        PressKey(F.Search_Filter->Editor(), 0, Qt::NoModifier, QString(C));
+    ASSERT_EQ(F.PackageList->ItemCount(), 1);
+    ClickRow(F.PackageList, 0);
+    ASSERT_FALSE(F.ViewBox->isHidden());
+    EXPECT_EQ(F.Pkg_Name->Caption(), QStringLiteral("Microsoft.WindowsCalculator"));
+    EXPECT_EQ(F.Pgk_PublisherDisplayName->Caption(), QStringLiteral("Publisher Display Name: Microsoft Corporation"));
+    EXPECT_EQ(F.Pkg_Exec->ItemCount(), 1);
+    F.Pkg_ExecBeforeDrawItem(F.Pkg_Exec, 0, ACanvas(), TRect(), 0);
+    EXPECT_TRUE(F.Exec_Info->Caption().contains(QStringLiteral("Protocols: calculator")));
+}
