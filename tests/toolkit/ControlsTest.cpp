@@ -1,0 +1,282 @@
+#include "GuiTest.h"
+#include "Toolkit.ControlList.h"
+#include "Toolkit.ExtCtrls.h"
+#include "Toolkit.Forms.h"
+#include "Toolkit.SearchBox.h"
+#include "Toolkit.StdCtrls.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Mouse(QWidget *Target, QEvent::Type Type, QPointF At, Qt::MouseButton Button = Qt::LeftButton)
+{
+    const Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease || Type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(Button);
+    QMouseEvent Event(Type, At, Target->mapToGlobal(At), Type == QEvent::MouseMove ? Qt::NoButton : Button, Held, Qt::NoModifier);
+    QCoreApplication::sendEvent(Target, &Event);
+}
+
+void Click(QWidget *Target, QPointF At)
+{
+    Mouse(Target, QEvent::MouseMove, At);
+    Mouse(Target, QEvent::MouseButtonPress, At);
+    Mouse(Target, QEvent::MouseButtonRelease, At);
+}
+
+void Wheel(QWidget *Target, int Delta)
+{
+    const QPointF At(10, 10);
+    QWheelEvent Event(At, Target->mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Target, &Event);
+}
+
+// A list on a window with a row template of one label and one row button.
+struct TListWindow
+{
+    TForm Form;
+    TControlList *List = new TControlList(&Form, Form.ClientArea());
+    TLabel *Caption = new TLabel(&Form, List->ItemTemplate());
+    TControlListButton *Button = new TControlListButton(&Form, List->ItemTemplate());
+    QList<int32_t> Filled;
+
+    TListWindow()
+    {
+        Form.SetClientSize(400, 350);
+        List->setGeometry(0, 0, 400, 350);
+        List->SetItemHeight(50);
+        Button->setGeometry(320, 10, 60, 30);
+        List->OnBeforeDrawItem = [this](TControlList *, int32_t Index, TCanvas &, const TRect &, TOwnerDrawState) {
+            Filled.append(Index);
+            Caption->SetCaption(QStringLiteral("Row %1").arg(Index));
+        };
+        Form.show();
+    }
+};
+
+} // namespace
+
+TEST(ControlList, PaintsOnlyTheRowsInView)
+{
+    TListWindow W;
+    W.List->SetItemCount(10000);
+    W.List->grab();
+    EXPECT_EQ(W.List->RowsPaintedLast(), 7);
+    EXPECT_EQ(W.Filled, QList<int32_t>({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(W.List->VertScrollBar()->isVisible());
+
+    W.Filled.clear();
+    W.List->VertScrollBar()->setValue(9990 * 50);
+    W.List->grab();
+    EXPECT_EQ(W.Filled.first(), 9990);
+    EXPECT_LE(W.Filled.size(), 8);
+
+    // A picture of a row shows its filled template: the label's text drawn where it stands.
+    W.List->VertScrollBar()->setValue(0);
+    const QImage Shot = W.List->grab().toImage();
+    bool Ink = false;
+    for (int X = 0; X < 60; ++X)
+        for (int Y = 0; Y < 20; ++Y)
+            Ink = Ink || qGray(Shot.pixel(X, Y)) < 128;
+    EXPECT_TRUE(Ink);
+}
+
+TEST(ControlList, ClicksSelectRowsAndRowButtonsKnowTheirRow)
+{
+    TListWindow W;
+    W.List->SetItemCount(5);
+    int ItemClicks = 0;
+    QList<int32_t> ButtonRows;
+    W.List->OnItemClick = [&](TControlList *) { ++ItemClicks; };
+    W.Button->OnClick = [&](TControlListButton *) { ButtonRows.append(W.List->HotItemIndex()); };
+
+    Click(W.List, QPointF(20, 2 * 50 + 25));
+    EXPECT_EQ(W.List->ItemIndex(), 2);
+    EXPECT_EQ(ItemClicks, 1);
+
+    // The button of the fourth row: it runs for that row and selects nothing.
+    Click(W.List, QPointF(330, 3 * 50 + 20));
+    EXPECT_EQ(ButtonRows, QList<int32_t>({3}));
+    EXPECT_EQ(W.List->ItemIndex(), 2);
+    EXPECT_EQ(ItemClicks, 1);
+
+    // Pressed on one row's button, released on another's: no click.
+    Mouse(W.List, QEvent::MouseButtonPress, QPointF(330, 20));
+    Mouse(W.List, QEvent::MouseButtonRelease, QPointF(330, 70));
+    EXPECT_EQ(ButtonRows.size(), 1);
+
+    // Below the last row there is nothing to click.
+    Click(W.List, QPointF(20, 300));
+    EXPECT_EQ(W.List->ItemIndex(), 2);
+    EXPECT_EQ(ItemClicks, 1);
+
+    // Fewer rows than the selected one: nothing stays selected.
+    W.List->SetItemCount(2);
+    EXPECT_EQ(W.List->ItemIndex(), -1);
+}
+
+TEST(ControlList, HighlightsAndTheWheel)
+{
+    TListWindow W;
+    W.List->SetColor(clWhite);
+    W.List->SetItemCount(20);
+    Mouse(W.List, QEvent::MouseMove, QPointF(20, 75));
+    EXPECT_EQ(W.List->HotItemIndex(), 1);
+    W.List->SetItemIndex(3);
+    const QImage Shot = W.List->grab().toImage();
+    const QColor Plain(Shot.pixel(200, 2 * 50 + 45)), Hot(Shot.pixel(200, 50 + 45)), Selected(Shot.pixel(200, 3 * 50 + 45));
+    EXPECT_EQ(Plain, QColor(Qt::white));
+    EXPECT_LT(Hot.red(), 255);           // the highlight colour laid over at alpha 50
+    EXPECT_LT(Selected.red(), Hot.red()); // and at 70
+    EXPECT_GT(Selected.blue(), Selected.red());
+
+    Wheel(W.List, -120);
+    EXPECT_EQ(W.List->ScrollPosition(), 50);
+    bool Handled = false;
+    W.List->OnMouseWheelUp = [&](TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &H) { H = Handled = true; };
+    Wheel(W.List, 120);
+    EXPECT_TRUE(Handled);
+    EXPECT_EQ(W.List->ScrollPosition(), 50); // the handler took the turn
+}
+
+TEST(SearchBox, ChangesOnEveryEditAndWhenClearedInCode)
+{
+    TForm Form;
+    TSearchBox Box(&Form, Form.ClientArea());
+    Form.show();
+    QStringList Seen;
+    Box.OnChange = [&](TSearchBox *Sender) { Seen.append(Sender->Text()); };
+    Box.SetFocus();
+    for (const QChar C : QStringLiteral("ab")) {
+        QKeyEvent Key(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+        QCoreApplication::sendEvent(Box.Editor(), &Key);
+    }
+    Box.SetText(QString());
+    Box.SetText(QString()); // already empty: nothing changes
+    Box.SetText(QStringLiteral("x"));
+    QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    QCoreApplication::sendEvent(Box.Editor(), &Escape);
+    EXPECT_EQ(Seen, QStringList({"a", "ab", "", "x", ""}));
+
+    Box.SetEnabled(false);
+    EXPECT_FALSE(Box.Editor()->isEnabled());
+}
+
+TEST(Splitter, ResizesItsNeighbourLiveAndKeepsTheMinimumOnBothSides)
+{
+    TForm Form;
+    Form.SetClientSize(800, 300);
+    auto *Side = new TControl(&Form, Form.ClientArea());
+    Side->setGeometry(0, 0, 278, 300);
+    Side->SetAlign(TAlign::alLeft);
+    auto *Bar = new TSplitter(&Form, Form.ClientArea());
+    Bar->move(278, 0);
+    Bar->SetMinSize(200);
+    Bar->SetResizeControl(Side);
+    auto *Rest = new TControl(&Form, Form.ClientArea());
+    Rest->setGeometry(283, 0, 517, 300);
+    Rest->SetAlign(TAlign::alClient);
+    Form.show();
+    EXPECT_EQ(Bar->geometry(), QRect(278, 0, 5, 300));
+
+    Mouse(Bar, QEvent::MouseButtonPress, QPointF(2, 100));
+    QMouseEvent Drag(QEvent::MouseMove, QPointF(52, 100), Bar->mapToGlobal(QPointF(52, 100)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Bar, &Drag);
+    EXPECT_EQ(Side->width(), 328); // during the drag
+    EXPECT_EQ(Rest->x(), 333);
+    QMouseEvent Far(QEvent::MouseMove, QPointF(-500, 100), Bar->mapToGlobal(QPointF(-500, 100)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Bar, &Far);
+    EXPECT_EQ(Side->width(), 200);
+    QMouseEvent Wide(QEvent::MouseMove, QPointF(900, 100), Bar->mapToGlobal(QPointF(900, 100)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Bar, &Wide);
+    EXPECT_EQ(Rest->width(), 200);
+    Mouse(Bar, QEvent::MouseButtonRelease, QPointF(900, 100));
+
+    Side->hide(); // the bar goes with the panel it resizes, and comes back right of it
+    EXPECT_TRUE(Bar->isHidden());
+    Side->show();
+    EXPECT_FALSE(Bar->isHidden());
+    EXPECT_EQ(Bar->x(), Side->width());
+}
+
+TEST(ScrollBox, ShowsItsBarForTallContentAndSaysWhenTheWidthChanges)
+{
+    TForm Form;
+    Form.SetClientSize(200, 300);
+    TScrollBox Box(&Form, Form.ClientArea());
+    Box.setGeometry(0, 0, 200, 300);
+    int Resizes = 0;
+    Box.OnResize = [&](TScrollBox *) { ++Resizes; };
+    auto *Tall = new TControl(&Form, Box.Client());
+    Tall->setGeometry(0, 0, 200, 100);
+    Tall->SetAlign(TAlign::alTop);
+    Form.show();
+    Box.UpdateScrollRange();
+    EXPECT_FALSE(Box.VertScrollBar().IsScrollBarVisible());
+    EXPECT_EQ(Tall->width(), 200);
+
+    Resizes = 0;
+    Tall->resize(Tall->width(), 700);
+    EXPECT_TRUE(Box.VertScrollBar().IsScrollBarVisible());
+    EXPECT_EQ(Resizes, 1);
+    EXPECT_EQ(Tall->width(), Box.ClientWidth());
+    EXPECT_LT(Box.ClientWidth(), 200);
+
+    Wheel(&Box, -120);
+    EXPECT_GT(Box.ScrollPosition(), 0);
+    EXPECT_EQ(Box.Client()->y(), -Box.ScrollPosition());
+
+    Tall->resize(Tall->width(), 50);
+    EXPECT_FALSE(Box.VertScrollBar().IsScrollBarVisible());
+    EXPECT_EQ(Resizes, 2);
+    EXPECT_EQ(Box.ScrollPosition(), 0);
+}
+
+TEST(CheckBox, TogglesOnClickAndSpaceWithItsBoxOnEitherSide)
+{
+    TForm Form;
+    TCheckBox Box(&Form, Form.ClientArea());
+    Box.setGeometry(10, 10, 78, 17);
+    Box.SetCaption(QStringLiteral("Compact"));
+    Form.show();
+    int Clicks = 0;
+    Box.OnClick = [&](TCheckBox *) { ++Clicks; };
+    EXPECT_EQ(Box.BoxRect().Left, 1);
+    Box.SetRightToLeft(true);
+    EXPECT_EQ(Box.BoxRect().Right, 78 - 1);
+
+    Click(&Box, QPointF(10, 8));
+    EXPECT_TRUE(Box.Checked());
+    QKeyEvent Space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(&Box, &Space);
+    EXPECT_FALSE(Box.Checked());
+    EXPECT_EQ(Clicks, 2);
+    Box.SetChecked(true); // set in code: no click
+    EXPECT_EQ(Clicks, 2);
+}
+
+TEST(Label, WrapsAtEveryKindOfBreakAndInsideLongWords)
+{
+    TForm Form;
+    TLabel Label(&Form, Form.ClientArea());
+    Label.SetWordWrap(true);
+    Label.SetCaption(QStringLiteral("one\rtwo\nthree\r\nfour"));
+    const int32_t Line = [&] {
+        TLabel One(&Form, Form.ClientArea());
+        One.SetCaption(QStringLiteral("one"));
+        return One.height();
+    }();
+    EXPECT_EQ(Label.height(), 4 * Line);
+
+    // Aligned to the top, the label keeps its width and grows to its wrapped text; a word
+    // wider than the label breaks rather than being cut off.
+    Form.SetClientSize(100, 300);
+    Label.SetAlign(TAlign::alTop);
+    Label.SetCaption(QStringLiteral("Microsoft.WindowsCalculator_8wekyb3d8bbwe"));
+    EXPECT_EQ(Label.width(), 100);
+    EXPECT_GE(Label.height(), 2 * Line);
+}
