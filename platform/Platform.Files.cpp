@@ -159,9 +159,17 @@ void SaveStringsToFile(const QString &FileName, const QStringList &Lines, TEncod
     for (const QString &Line : Lines)
         Text += Line + QLatin1String("\r\n");
     QSaveFile File(NativePath(FileName));
+    auto Fail = [&] {
+        const QString Why = File.errorString();
+        File.cancelWriting();
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(NativePath(FileName), Why), FileName);
+    };
     if (!File.open(QIODevice::WriteOnly))
-        throw EInOutError(File.errorString(), FileName);
-    File.write(EncodeText(Text, Encoding));
+        Fail();
+    // A short write (a full disk, a size limit) is a failure too: the target stays as it was.
+    const QByteArray Bytes = EncodeText(Text, Encoding);
+    if (File.write(Bytes) != Bytes.size() || !File.flush())
+        Fail();
     if (!File.commit())
-        throw EInOutError(File.errorString(), FileName);
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(NativePath(FileName), File.errorString()), FileName);
 }

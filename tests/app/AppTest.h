@@ -6,6 +6,7 @@
 #include "Lumo.ThemeManager.h"
 #include "Pakvista.MainForm.h"
 #include "Tesk.Dialogs.h"
+#include "Toolkit.Application.h"
 
 #include <QBuffer>
 #include <QKeyEvent>
@@ -98,6 +99,13 @@ protected:
         QCoreApplication::sendEvent(List, &Move);
         QCoreApplication::sendEvent(List, &Press);
         QCoreApplication::sendEvent(List, &Release);
+    }
+
+    // A click on a button as the user makes it: through the point where handlers run, so an
+    // error goes to the error box.
+    static void Press(CButton *Button)
+    {
+        Dispatch([Button] { Button->Click(); });
     }
 
     // A key as the keyboard sends it, to the widget with the focus (or the given one).

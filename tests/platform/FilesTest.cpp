@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -85,6 +88,31 @@ TEST(Files, SaveWritesCrLfInTheChosenEncodingAndLoadsBack)
 
     SaveStringsToFile(FileName, {"\u00e4"}, TEncoding::UTF8);
     EXPECT_EQ(LoadStringsFromFile(FileName), QStringList({"\u00e4"}));
+}
+
+TEST(Files, AFailedSaveLeavesWhatWasThere)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath(QStringLiteral("list.txt"));
+    QFile Mine(FileName);
+    ASSERT_TRUE(Mine.open(QIODevice::WriteOnly));
+    Mine.write("my notes\n");
+    Mine.close();
+
+    // The system allows files of at most 256 bytes for a moment: the save fails half-way.
+    struct rlimit Before {};
+    ::getrlimit(RLIMIT_FSIZE, &Before);
+    const auto PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit Small = Before;
+    Small.rlim_cur = 256;
+    ::setrlimit(RLIMIT_FSIZE, &Small);
+    EXPECT_THROW(SaveStringsToFile(FileName, QStringList(100, QStringLiteral("a line of the package list")), TEncoding::Unicode), EInOutError);
+    ::setrlimit(RLIMIT_FSIZE, &Before);
+    std::signal(SIGXFSZ, PreviousHandler);
+
+    ASSERT_TRUE(Mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Mine.readAll(), QByteArray("my notes\n"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({"list.txt"})); // nothing half-written beside it
 }
 
 TEST(Files, DeleteRaisesTheSystemsTextWithThePath)
