@@ -10,6 +10,7 @@
 #include "Toolkit.Application.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -89,6 +90,8 @@ int main(int argc, char *argv[])
     Application.MainFormOnTaskBar = true;
     Form1 = new TForm1();
     Application.CreateForm(Form1);
+    if (const QScreen *Screen = QGuiApplication::primaryScreen())
+        Form1->move(Screen->availableGeometry().center() - Form1->rect().center());
     if (!Line.ScreenshotFile.isEmpty())
         TakeScreenshotWhenLoaded(Form1, Line.ScreenshotFile);
     Application.Run();

@@ -3,7 +3,9 @@
 #include "Toolkit.Application.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -319,8 +321,10 @@ void TForm::LayoutFrame()
 TModalResult TForm::ShowModal()
 {
     ModalResult = mrNone;
+    const QPointer<QWidget> ActiveBefore = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
+    activateWindow();
     FInModalLoop = true;
     QEventLoop Loop;
     while (ModalResult == mrNone && isVisible())
@@ -330,6 +334,9 @@ TModalResult TForm::ShowModal()
         ModalResult = mrCancel;
     hide();
     setWindowModality(Qt::NonModal);
+    // The window that was active gets the keyboard back, also where no window manager hands it on.
+    if (ActiveBefore && ActiveBefore != this && ActiveBefore->isVisible())
+        ActiveBefore->activateWindow();
     return ModalResult;
 }
 
