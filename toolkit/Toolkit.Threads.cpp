@@ -16,6 +16,31 @@ struct TSyncCall
     bool Done = false;
 };
 
+// Wakes the user-interface thread for the waiting calls. The event goes ahead of the events
+// already queued (paints, timers): another thread is waiting on it.
+class TSyncWaker : public QObject
+{
+public:
+    static constexpr QEvent::Type WakeEvent = QEvent::Type(QEvent::User + 0x5359);
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() != WakeEvent)
+            return QObject::event(Event);
+        CheckSynchronize();
+        return true;
+    }
+};
+
+void WakeUserInterfaceThread()
+{
+    static TSyncWaker *Waker = [] {
+        auto *W = new TSyncWaker;
+        W->moveToThread(QCoreApplication::instance()->thread());
+        return W;
+    }();
+    QCoreApplication::postEvent(Waker, new QEvent(TSyncWaker::WakeEvent), Qt::HighEventPriority);
+}
+
 std::mutex SyncLock;
 std::condition_variable SyncDone;
 std::deque<TSyncCall *> SyncQueue;
@@ -64,7 +89,7 @@ void TThread::Synchronize(const std::function<void()> &Call)
         std::lock_guard Guard(SyncLock);
         SyncQueue.push_back(&Pending);
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    WakeUserInterfaceThread();
     std::unique_lock Guard(SyncLock);
     SyncDone.wait(Guard, [&] { return Pending.Done; });
     if (Pending.Error)

@@ -1,0 +1,237 @@
+// The main window at work, in this process: one search keystroke over 10,000 packages; the
+// whole load of 1,000 generated packages against its floor (the query and the manifests alone);
+// the longest stall of the user-interface thread while 10,000 packages load; one paint of the
+// list's visible rows with their logos; the time from making the window to its first painted
+// frame, and the memory in use once 1,000 packages are loaded with every logo shown.
+
+#include "FixtureRoot.h"
+#include "GuiTest.h"
+#include "Lumo.ThemeManager.h"
+#include "Pakvista.MainForm.h"
+#include "Platform.Process.h"
+#include "Toolkit.Application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A generated store of Count packages, made once per run.
+class TGeneratedStore
+{
+public:
+    explicit TGeneratedStore(int Count) : Root(QStringLiteral("store%1").arg(Count))
+    {
+        QProcess Generator;
+        Generator.start(ExecutableDir() + QStringLiteral("/pakvista-demo-system"),
+                        {QStringLiteral("synthetic"), Root.Path(), QString::number(Count)});
+        Generator.waitForFinished(-1);
+    }
+    TFixtureRoot Root;
+};
+
+TGeneratedStore &Store(int Count)
+{
+    static std::map<int, std::unique_ptr<TGeneratedStore>> Stores;
+    auto &Slot = Stores[Count];
+    if (!Slot)
+        Slot = std::make_unique<TGeneratedStore>(Count);
+    qputenv("PAKVISTA_SYSTEM_ROOT", QFile::encodeName(Slot->Root.Path()));
+    return *Slot;
+}
+
+// Package records as the list gives them, without files behind them.
+QList<TAppPackage> Records(int Count)
+{
+    QList<TAppPackage> List;
+    List.reserve(Count);
+    for (int I = 0; I < Count; ++I) {
+        TAppPackage P;
+        P.Name = QStringLiteral("Synthetic.Package%1").arg(I, 5, 10, QLatin1Char('0'));
+        P.PublisherID = QStringLiteral("8wekyb3d8bbwe");
+        P.PackageFamilyName = P.Name + QStringLiteral("_") + P.PublisherID;
+        P.PackageFullName = P.Name + QStringLiteral("_1.%1.0.0_x64__").arg(I % 100) + P.PublisherID;
+        P.InstallLocation = QStringLiteral("/nonexistent");
+        List.append(P);
+    }
+    return List;
+}
+
+// Runs the event loop as the program does (woken at once by what the load job hands over)
+// until the load is done.
+void RunUntilLoaded(TForm1 &Form)
+{
+    QEventLoop Loop;
+    QTimer Check;
+    QObject::connect(&Check, &QTimer::timeout, &Loop, [&] {
+        if (!Form.Loading())
+            Loop.quit();
+    });
+    Check.start(1);
+    Loop.exec();
+}
+
+std::unique_ptr<TForm1> LoadedWindow()
+{
+    auto Form = std::make_unique<TForm1>();
+    Form->show();
+    RunUntilLoaded(*Form);
+    return Form;
+}
+
+void BM_SearchKeystroke10000(benchmark::State &State)
+{
+    PackageListQuery = [] { return Records(10000); };
+    const auto Form = LoadedWindow();
+    PackageListQuery = GetAppPackages;
+    const QStringList Texts = {QStringLiteral("synthetic.package0"), QStringLiteral("synthetic.package01")};
+    int Turn = 0;
+    for (auto _ : State)
+        Form->Search_Filter->SetText(Texts[Turn++ % 2]); // one more or one fewer character
+    State.counters["rows"] = Form->PackageList->ItemCount();
+}
+BENCHMARK(BM_SearchKeystroke10000)->Unit(benchmark::kMillisecond);
+
+// From ReloadPackages to the ready state, 1,000 packages through the stand-in.
+void BM_WholeLoad1000(benchmark::State &State)
+{
+    Store(1000);
+    const auto Form = LoadedWindow();
+    for (auto _ : State) {
+        QElapsedTimer Clock;
+        Clock.start();
+        Form->ReloadPackages();
+        RunUntilLoaded(*Form);
+        State.SetIterationTime(Clock.nsecsElapsed() / 1e9);
+    }
+    State.counters["packages"] = Form->PackageList->ItemCount();
+}
+BENCHMARK(BM_WholeLoad1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of that load: the query and every manifest, with nothing of the window.
+void BM_QueryAndManifestsFloor1000(benchmark::State &State)
+{
+    Store(1000);
+    for (auto _ : State) {
+        QList<TAppPackage> List = GetAppPackages();
+        for (TAppPackage &P : List)
+            try {
+                P.LoadExtendedInfo();
+            } catch (const Exception &) {
+            }
+        benchmark::DoNotOptimize(List);
+    }
+}
+BENCHMARK(BM_QueryAndManifestsFloor1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The longest time the user-interface thread was away from its event loop during a load.
+void BM_LongestStallLoading10000(benchmark::State &State)
+{
+    Store(10000);
+    const auto Form = LoadedWindow();
+    for (auto _ : State) {
+        QElapsedTimer Clock;
+        qint64 Last = 0, Longest = 0;
+        QTimer Beat;
+        QObject::connect(&Beat, &QTimer::timeout, [&] {
+            const qint64 Now = Clock.nsecsElapsed();
+            Longest = std::max(Longest, Now - Last);
+            Last = Now;
+        });
+        Clock.start();
+        Beat.start(1);
+        Form->ReloadPackages();
+        RunUntilLoaded(*Form);
+        Pump(50); // the first paint of the full list belongs to the load
+        Beat.stop();
+        State.SetIterationTime(Longest / 1e9);
+    }
+}
+BENCHMARK(BM_LongestStallLoading10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One paint of the rows in view, each with its logo (already in the cache).
+void BM_PaintVisibleRows(benchmark::State &State)
+{
+    Store(1000);
+    const auto Form = LoadedWindow();
+    QImage Surface(Form->PackageList->size(), QImage::Format_ARGB32_Premultiplied);
+    Form->PackageList->render(&Surface); // the logos of these rows are loaded once
+    for (auto _ : State)
+        Form->PackageList->render(&Surface);
+    State.counters["rows"] = Form->PackageList->RowsPaintedLast();
+}
+BENCHMARK(BM_PaintVisibleRows)->Unit(benchmark::kMillisecond);
+
+qint64 ResidentKilobytes()
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!Status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &Line : Status.readAll().split('\n'))
+        if (Line.startsWith("VmRSS:"))
+            return Line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// From making the window to its first painted frame; then the memory with all 1,000 loaded and
+// every row (and so every logo) shown once.
+void BM_FirstFrameAndMemory1000(benchmark::State &State)
+{
+    Store(1000);
+    for (auto _ : State) {
+        struct TFirstPaint : QObject
+        {
+            qint64 At = -1;
+            QElapsedTimer *Clock;
+            bool eventFilter(QObject *, QEvent *Event) override
+            {
+                if (Event->type() == QEvent::Paint && At < 0)
+                    At = Clock->nsecsElapsed();
+                return false;
+            }
+        } FirstPaint;
+        QElapsedTimer Clock;
+        FirstPaint.Clock = &Clock;
+        qApp->installEventFilter(&FirstPaint);
+        Clock.start();
+        auto Form = std::make_unique<TForm1>();
+        Form->show();
+        WaitUntil([&] { return FirstPaint.At >= 0; });
+        qApp->removeEventFilter(&FirstPaint);
+        State.SetIterationTime(FirstPaint.At / 1e9);
+
+        RunUntilLoaded(*Form);
+        QImage Surface(Form->PackageList->size(), QImage::Format_ARGB32_Premultiplied);
+        for (int32_t Row = 0; Row < Form->PackageList->ItemCount(); Row += 5) {
+            Form->PackageList->ScrollToItem(Row);
+            Form->PackageList->render(&Surface);
+        }
+        State.counters["logos"] = static_cast<double>(LogoCache.size());
+        State.counters["resident_MB"] = ResidentKilobytes() / 1024.0;
+        Form.reset();
+    }
+}
+BENCHMARK(BM_FirstFrameAndMemory1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Qt(argc, argv);
+    TApplication App;
+    InitializeTheme();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FinalizeTheme();
+    return 0;
+}
