@@ -49,12 +49,10 @@ void TakeScreenshotWhenLoaded(TForm1 *Form, const QString &FileName)
 
 int main(int argc, char *argv[])
 {
-    QApplication Qt(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pakvista"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.pakvista.Pakvista"));
-
-    const TCommandLine Line = ParseCommandLine(QApplication::arguments());
+    QStringList Arguments;
+    for (int I = 0; I < argc; ++I)
+        Arguments.append(QString::fromLocal8Bit(argv[I]));
+    const TCommandLine Line = ParseCommandLine(Arguments);
     switch (Line.Action) {
     case TCommandLine::TAction::Help:
         std::fputs(qPrintable(UsageText()), stdout);
@@ -69,6 +67,14 @@ int main(int argc, char *argv[])
     case TCommandLine::TAction::Run:
         break;
     }
+
+    // The list needs no window: it prints also where there is no display.
+    if (Line.Action == TCommandLine::TAction::List && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication Qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pakvista"));
+    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.pakvista.Pakvista"));
 
     AllowDarkModeForApp();
     InitializeTheme();

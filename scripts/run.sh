@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds Pakvista and starts it on the stand-in system root (made from the demo the first time).
+# Where there is no display, it runs under Xvfb, waits until the list is loaded, saves a picture
+# of the window and says where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,4 +14,12 @@ if [ ! -e "$root" ]; then
   scripts/install-demo.sh "$root"
 fi
 export PAKVISTA_SYSTEM_ROOT="$root"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
+  mkdir -p build/snapshots
+  shot="$PWD/build/snapshots/pakvista.png"
+  echo "No display here: running Pakvista under Xvfb."
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" build/bin/pakvista --screenshot "$shot"
+  exit
+fi
 exec build/bin/pakvista "$@"

@@ -1,5 +1,6 @@
 #include "AppTest.h"
 
+#include "Pakvista.CommandLine.h"
 #include "Platform.Files.h"
 #include "Tesk.Strings.h"
 
@@ -542,4 +543,29 @@ TEST_F(TMainFormTest, FromStartToThePanelOnTheDemoSystem)
     EXPECT_EQ(F.Pkg_Exec->ItemCount(), 1);
     F.Pkg_ExecBeforeDrawItem(F.Pkg_Exec, 0, ACanvas(), TRect(), 0);
     EXPECT_TRUE(F.Exec_Info->Caption().contains(QStringLiteral("Protocols: calculator")));
+}
+
+TEST(CommandLine, OptionsAsCommandLineProgramsTakeThem)
+{
+    using A = TCommandLine::TAction;
+    struct Case { QStringList Arguments; A Action; const char *Screenshot; };
+    const Case Cases[] = {
+        {{"pakvista"}, A::Run, ""},
+        {{"pakvista", "--list"}, A::List, ""},
+        {{"pakvista", "--help"}, A::Help, ""},
+        {{"pakvista", "-h", "--bogus"}, A::Help, ""},
+        {{"pakvista", "--version"}, A::Version, ""},
+        {{"pakvista", "--screenshot", "shot.png"}, A::Run, "shot.png"},
+        {{"pakvista", "--screenshot=a b.png"}, A::Run, "a b.png"},
+        {{"pakvista", "--screenshot"}, A::Invalid, ""},
+        {{"pakvista", "--bogus"}, A::Invalid, ""},
+        {{"pakvista", "extra"}, A::Invalid, ""},
+    };
+    for (const Case &C : Cases) {
+        const TCommandLine Line = ParseCommandLine(C.Arguments);
+        EXPECT_EQ(Line.Action, C.Action) << C.Arguments.join(' ').toStdString();
+        EXPECT_EQ(Line.ScreenshotFile, QLatin1String(C.Screenshot));
+        EXPECT_EQ(Line.Action == A::Invalid, !Line.Error.isEmpty());
+    }
+    EXPECT_TRUE(UsageText().startsWith(QLatin1String("Usage: pakvista ")));
 }

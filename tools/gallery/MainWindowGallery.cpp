@@ -84,7 +84,7 @@ void Shoot(const QString &Folder, bool Dark)
     PackageListQuery = GetAppPackages;
     SaveShot(Grab(&Form), Folder, Name("loaded"));
 
-    Form.Search_Filter->SetText(QStringLiteral("microsoft windows"));
+    Form.Search_Filter->SetText(QStringLiteral("windows"));
     SaveShot(Grab(&Form), Folder, Name("search"));
     Form.Search_Filter->SetText(QString());
 
