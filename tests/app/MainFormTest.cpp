@@ -2,6 +2,7 @@
 
 #include "Pakvista.CommandLine.h"
 #include "Platform.Files.h"
+#include "Platform.Process.h"
 #include "Tesk.Strings.h"
 
 #include <QDir>
@@ -568,4 +569,17 @@ TEST(CommandLine, OptionsAsCommandLineProgramsTakeThem)
         EXPECT_EQ(Line.Action == A::Invalid, !Line.Error.isEmpty());
     }
     EXPECT_TRUE(UsageText().startsWith(QLatin1String("Usage: pakvista ")));
+}
+
+TEST(ProgramStart, ARootNoWindowsPathCanHoldIsRefusedWithItsName)
+{
+    TFixtureRoot Root(QStringLiteral("say \"cheese\""));
+    QProcess Program;
+    Program.start(ExecutableDir() + QStringLiteral("/pakvista"), {QStringLiteral("--list")});
+    ASSERT_TRUE(Program.waitForFinished(30000));
+    EXPECT_EQ(Program.exitCode(), 1);
+    const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
+    EXPECT_TRUE(Error.contains(Root.Path())) << Error.toStdString();
+    EXPECT_TRUE(Error.contains(QStringLiteral("double quote")));
+    EXPECT_TRUE(Program.readAllStandardOutput().isEmpty());
 }

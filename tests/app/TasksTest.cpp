@@ -301,6 +301,14 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
         Press(About->CButton2);
         About->CButton3->SetHint(QStringLiteral("Mastodon"));
         Press(About->CButton3);
+        // A theme change recolours the labels, not the buttons.
+        ThemeManager->SetDarkThemeMode(FXDarkSetting::ForceDark);
+        for (TLabel *Label : {About->Label1, About->Label2, About->Label3, About->Label4, About->Label5})
+            EXPECT_EQ(Label->Font().Color, About->Font().Color);
+        EXPECT_TRUE(WaitUntil([] { return IsDarkColor(About->Color()); })); // after its colour fade
+        EXPECT_FALSE(IsDarkColor(About->Label1->Font().Color));
+        ThemeManager->SetDarkThemeMode(FXDarkSetting::ForceLight);
+        EXPECT_TRUE(IsDarkColor(About->Label1->Font().Color));
         Press(About->CButton1);
         Closed = About->ModalResult;
     });
