@@ -315,28 +315,38 @@ void TForm1::CreateDetailsPanel()
     PropsContainer->OnResize = [this](TScrollBox *Sender) { PropsContainerResize(Sender); };
     CButton1->raise(); // over the logo
 
+    // The property labels of the first two sections, with their placeholders (never seen: the
+    // panel is filled before it is first shown). The last of each keeps 20 pixels below.
+    struct TProperty
+    {
+        TLabel *TForm1::*Label;
+        const char *Placeholder;
+    };
+    auto AddProperties = [this](CMinimisePanel *Section, std::initializer_list<TProperty> Properties) {
+        TLabel *Last = nullptr;
+        for (const TProperty &Property : Properties)
+            Last = this->*Property.Label = NewPropertyLabel(Section, QLatin1String(Property.Placeholder));
+        Last->SetMargins(MarginsOf(3, 2, 3, 20));
+    };
     CMinimisePanel1 = NewSection(QStringLiteral("Package Information"), QStringLiteral("section-information.png"), Label8);
-    Pkg_Arhitect = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Arhitecture:"));
-    Pkg_Version = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Version:"));
-    Pkg_FamilyName = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Family Name:"));
-    Pkg_FullName = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Full Name:"));
-    Pkg_InstallLocation = NewPropertyLabel(CMinimisePanel1, QStringLiteral("Installation Location"));
-    Pkg_InstallLocation->SetMargins(MarginsOf(3, 2, 3, 20));
-
+    AddProperties(CMinimisePanel1, {{&TForm1::Pkg_Arhitect, "Arhitecture:"},
+                                    {&TForm1::Pkg_Version, "Version:"},
+                                    {&TForm1::Pkg_FamilyName, "Family Name:"},
+                                    {&TForm1::Pkg_FullName, "Full Name:"},
+                                    {&TForm1::Pkg_InstallLocation, "Installation Location"}});
     CMinimisePanel4 = NewSection(QStringLiteral("Advanced Information"), QStringLiteral("section-advanced.png"), Label4);
-    Pgk_Publisher = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Publisher:"));
-    Pgk_ResourceID = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Resource ID:"));
-    Pgk_PublisherID = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Publisher ID:"));
-    Pgk_Framework = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Framework:"));
-    Pgk_ResourcePackage = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Resource Package:"));
-    Pgk_Bundle = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Bundle:"));
-    Pgk_NonRemoveable = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Non Removeable:"));
-    Pgk_SignatureKind = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Signature Kind:"));
-    Pgk_PartiallyStaged = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Partially Staged:"));
-    Pgk_PublisherDisplayName = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Publisher Display Name:"));
-    Pgk_Logo = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Logo:"));
-    Pgk_Dependencies = NewPropertyLabel(CMinimisePanel4, QStringLiteral("Dependencies:"));
-    Pgk_Dependencies->SetMargins(MarginsOf(3, 2, 3, 20));
+    AddProperties(CMinimisePanel4, {{&TForm1::Pgk_Publisher, "Publisher:"},
+                                    {&TForm1::Pgk_ResourceID, "Resource ID:"},
+                                    {&TForm1::Pgk_PublisherID, "Publisher ID:"},
+                                    {&TForm1::Pgk_Framework, "Framework:"},
+                                    {&TForm1::Pgk_ResourcePackage, "Resource Package:"},
+                                    {&TForm1::Pgk_Bundle, "Bundle:"},
+                                    {&TForm1::Pgk_NonRemoveable, "Non Removeable:"},
+                                    {&TForm1::Pgk_SignatureKind, "Signature Kind:"},
+                                    {&TForm1::Pgk_PartiallyStaged, "Partially Staged:"},
+                                    {&TForm1::Pgk_PublisherDisplayName, "Publisher Display Name:"},
+                                    {&TForm1::Pgk_Logo, "Logo:"},
+                                    {&TForm1::Pgk_Dependencies, "Dependencies:"}});
 
     CMinimisePanel2 = NewSection(QStringLiteral("Included Applications"), QStringLiteral("section-applications.png"), Label1);
     Label1->SetMargins(MarginsOf(3, 45, CompactBoxRoom, 5)); // the heading wraps rather than run under "Compact"

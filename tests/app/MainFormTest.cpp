@@ -525,10 +525,7 @@ TEST_F(TMainFormTest, AnIdleWindowPaintsNothing)
 
 TEST_F(TMainFormTest, FromStartToThePanelOnTheDemoSystem)
 {
-    QDir(Root.Path()).removeRecursively();
-    QProcess Copy;
-    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
-    ASSERT_TRUE(Copy.waitForFinished() && Copy.exitCode() == 0);
+    ASSERT_TRUE(CopyDemoSystem(Root));
     TForm1 &F = StartForm();
     EXPECT_EQ(F.PackageList->ItemCount(), 30);
 

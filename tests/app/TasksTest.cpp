@@ -332,10 +332,7 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
 
 TEST_F(TasksTest, FromTheDemoSystemUninstallAndExport)
 {
-    QDir(Root.Path()).removeRecursively();
-    QProcess Copy;
-    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
-    ASSERT_TRUE(Copy.waitForFinished() && Copy.exitCode() == 0);
+    ASSERT_TRUE(CopyDemoSystem(Root));
     TForm1 &F = StartForm();
     ASSERT_EQ(F.PackageList->ItemCount(), 30);
     Show(QStringLiteral("Microsoft.BingWeather"));

@@ -23,15 +23,6 @@ QString IndexError(const TAppPackage &Package, int32_t Index)
     return QString();
 }
 
-// Makes the fixture root a copy of the demo system.
-bool CopyDemoSystem(const TFixtureRoot &Root)
-{
-    QDir(Root.Path()).removeRecursively();
-    QProcess Copy;
-    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
-    return Copy.waitForFinished() && Copy.exitCode() == 0;
-}
-
 } // namespace
 
 TEST(PackageActions, LaunchParameterAndIndexBounds)

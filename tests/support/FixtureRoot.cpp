@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 TFixtureRoot::TFixtureRoot(const QString &FolderName)
     : FPreviousRoot(qgetenv("PAKVISTA_SYSTEM_ROOT")), FHadPreviousRoot(qEnvironmentVariableIsSet("PAKVISTA_SYSTEM_ROOT"))
@@ -79,4 +80,12 @@ void TFixtureRoot::WriteFile(const QString &RelativePath, const QByteArray &Byte
     QFile File(FileName);
     if (File.open(QIODevice::WriteOnly | QIODevice::Truncate))
         File.write(Bytes);
+}
+
+bool CopyDemoSystem(const TFixtureRoot &Root)
+{
+    QDir(Root.Path()).removeRecursively();
+    QProcess Copy;
+    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
+    return Copy.waitForFinished() && Copy.exitCode() == 0;
 }

@@ -46,3 +46,6 @@ private:
 };
 
 QString ManifestXml(const TFixturePackage &Package);
+
+// Makes the fixture root a copy of the demo system (demo/system of the source tree).
+bool CopyDemoSystem(const TFixtureRoot &Root);
