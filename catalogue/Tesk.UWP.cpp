@@ -12,6 +12,9 @@
 namespace {
 
 const QString PackageListFile = QStringLiteral("%temp%\\temp-applist.txt");
+// The list PowerShell writes takes about 3 KB a package: 64 MiB is over 20,000 packages, far
+// more than any system holds.
+constexpr qint64 MaxListFileSize = 64 * 1024 * 1024;
 
 // The keys of the list and the fields they fill, in the order they are compared.
 struct TPropertyKey
@@ -57,7 +60,7 @@ QStringList QueryPackageList(TEncoding &Encoding)
     QStringList Lines;
     Encoding = TEncoding::Default;
     if (FileExists(P)) {
-        Lines = LoadStringsFromFile(P, &Encoding);
+        Lines = LoadStringsFromFile(P, &Encoding, MaxListFileSize);
         DeleteFile(P);
     }
     return Lines;

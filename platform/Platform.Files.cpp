@@ -95,18 +95,42 @@ QStringList SplitLines(const QString &Text)
     return Lines;
 }
 
-QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount)
+QString ByteCount(qint64 Bytes)
+{
+    return Bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(Bytes / (1024 * 1024))
+                                      : (Bytes % 1024 == 0 ? QStringLiteral("%1 KiB").arg(Bytes / 1024) : QStringLiteral("%1 bytes").arg(Bytes));
+}
+
+QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLimit)
 {
     const QByteArray Path = QFile::encodeName(NativePath(FileName));
-    const int Handle = ::open(Path.constData(), O_RDONLY | O_CLOEXEC);
+    const int Handle = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (Handle < 0)
         RaiseFileError(FileName, errno);
-    // Read straight into the result, sized from the file where the system knows its size.
     struct stat Info {};
-    const qint64 Known = ::fstat(Handle, &Info) == 0 && S_ISREG(Info.st_mode) ? Info.st_size : 0;
-    const qint64 Limit = MaxCount < 0 ? std::numeric_limits<qint64>::max() : MaxCount;
+    if (::fstat(Handle, &Info) != 0) {
+        const int ErrorCode = errno;
+        ::close(Handle);
+        RaiseFileError(FileName, ErrorCode);
+    }
+    if (!S_ISREG(Info.st_mode)) {
+        ::close(Handle);
+        throw EInOutError(QStringLiteral("\"%1\" is not a regular file; it is not read.").arg(NativePath(FileName)), FileName);
+    }
+    const bool Whole = MaxCount < 0;
+    auto TooLarge = [&] {
+        ::close(Handle);
+        throw EInOutError(QStringLiteral("\"%1\" is larger than %2, the most such a file may hold; it is not read.")
+                              .arg(NativePath(FileName), ByteCount(SizeLimit)),
+                          FileName);
+    };
+    if (Whole && Info.st_size > SizeLimit)
+        TooLarge();
+    // Read straight into the result, sized from the file; a file that grows meanwhile is still
+    // read no further than its limit.
+    const qint64 Limit = Whole ? SizeLimit + 1 : std::min(MaxCount, SizeLimit + 1);
     QByteArray Bytes;
-    Bytes.resize(std::min(Limit, std::max<qint64>(Known, 0) + 1));
+    Bytes.resize(std::min<qint64>(Limit, std::max<qint64>(Info.st_size, 0) + 1));
     qint64 Filled = 0;
     int ErrorCode = 0;
     while (Filled < Limit) {
@@ -121,16 +145,20 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount)
             break;
         Filled += Got;
     }
-    ::close(Handle);
-    if (ErrorCode != 0)
+    if (ErrorCode != 0) {
+        ::close(Handle);
         RaiseFileError(FileName, ErrorCode);
+    }
+    if (Whole && Filled > SizeLimit)
+        TooLarge();
+    ::close(Handle);
     Bytes.truncate(Filled);
     return Bytes;
 }
 
-QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding)
+QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding, qint64 SizeLimit)
 {
-    return SplitLines(DecodeText(ReadFileBytes(FileName), Encoding));
+    return SplitLines(DecodeText(ReadFileBytes(FileName, -1, SizeLimit), Encoding));
 }
 
 QByteArray EncodeText(const QString &Text, TEncoding Encoding)

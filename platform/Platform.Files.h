@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QtGlobal>
+
 // The path with every `\` turned into the separator of this system.
 QString NativePath(const QString &Path);
 
@@ -19,17 +21,23 @@ void DeleteFile(const QString &FileName);
 // Names (not paths) of the entries of a folder matching a wildcard pattern such as "*.png".
 QStringList ListFiles(const QString &DirName, const QString &Pattern);
 
-// The first MaxCount bytes of a file (all of it for -1); raises EInOutError with the
-// system's text when the file cannot be opened or read.
-QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount = -1);
+// The most a whole-file read takes unless its caller states its own limit: far above any file
+// the program reads, far below what would strain the memory of the machine.
+constexpr qint64 DefaultFileSizeLimit = 64 * 1024 * 1024;
+
+// The first MaxCount bytes of a file (all of it for -1). The file is opened without blocking (a
+// FIFO or a device never hangs the read) and must be a regular file; a whole read refuses a
+// file larger than SizeLimit. Raises EInOutError with the system's text when the file cannot be
+// opened or read, and with a text naming the file (and the limit) when it is refused.
+QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount = -1, qint64 SizeLimit = DefaultFileSizeLimit);
 
 enum class TEncoding { Default, UTF8, Unicode, BigEndianUnicode };
 
 // Loads a text file as lines. The byte-order mark picks the encoding (UTF-16 LE, UTF-16 BE,
 // UTF-8), else the system code page. Lines end at CR LF, LF or CR; a break at the very end
 // adds no empty line. Raises EInOutError when the file cannot be read.
-// Encoding, when given, receives the encoding the text was read in.
-QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding = nullptr);
+// Encoding, when given, receives the encoding the text was read in; SizeLimit as for ReadFileBytes.
+QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding = nullptr, qint64 SizeLimit = DefaultFileSizeLimit);
 QStringList SplitLines(const QString &Text);
 QString DecodeText(const QByteArray &Bytes, TEncoding *Encoding = nullptr);
 

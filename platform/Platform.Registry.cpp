@@ -4,7 +4,13 @@
 #include "Platform.Files.h"
 #include "Standin.SystemRoot.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,18 +108,26 @@ bool ParseData(const QString &Data, TRegistryValue &Value)
     return false;
 }
 
-// Joins the lines that a trailing backslash continues (long hex values).
+// Joins the lines that a trailing backslash continues (long hex values). A line that grows past
+// the longest one taken is left out whole.
 QStringList JoinContinuations(const QStringList &Lines)
 {
     QStringList Joined;
     QString Pending;
+    bool Overlong = false;
     for (const QString &Raw : Lines) {
         QString Line = Raw.trimmed();
-        if (!Pending.isEmpty()) {
-            Line = Pending + Line;
+        if (!Pending.isEmpty() || Overlong) {
+            if (!Overlong)
+                Line = Pending + Line;
             Pending.clear();
         }
-        if (Line.endsWith(QLatin1Char('\\')) && !Line.startsWith(QLatin1Char('['))) {
+        const bool Continues = Line.endsWith(QLatin1Char('\\')) && !Line.startsWith(QLatin1Char('['));
+        if (Overlong || Line.size() > MaxRegistryLineLength) {
+            Overlong = Continues;
+            continue;
+        }
+        if (Continues) {
             Pending = Line.chopped(1);
             continue;
         }
@@ -124,41 +138,120 @@ QStringList JoinContinuations(const QStringList &Lines)
     return Joined;
 }
 
-void SetValue(TRegistryKey &Key, TRegistryValue Value)
+QString Folded(const QString &Name) { return Name.toCaseFolded(); }
+
+std::atomic<int64_t> ParseCount{0};
+
+// The file as last parsed: what identifies its version, and when it was read.
+struct TParsedFile
 {
-    for (TRegistryValue &Existing : Key.Values)
-        if (Existing.Name.compare(Value.Name, Qt::CaseInsensitive) == 0) {
-            Existing = std::move(Value);
-            return;
-        }
-    Key.Values.append(std::move(Value));
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = -1;
+    timespec Modified{};
+    int64_t ReadAtNs = 0;
+    QString Path;
+    std::shared_ptr<const TRegistryHive> Hive;
+};
+
+std::mutex ParsedLock;
+TParsedFile Parsed;
+
+int64_t Nanoseconds(const timespec &T) { return static_cast<int64_t>(T.tv_sec) * 1000000000 + T.tv_nsec; }
+
+int64_t NowNs()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_REALTIME, &Now);
+    return Nanoseconds(Now);
+}
+
+// An edit within this long of the last read may not have changed the file's time yet (file
+// times move in coarse steps): such a file is parsed again rather than trusted.
+constexpr int64_t FileTimeUncertaintyNs = 1000000000;
+
+// The hive of the registry file now; null when there is no readable registry file.
+std::shared_ptr<const TRegistryHive> CurrentHive()
+{
+    const QString Path = RegistryFileName();
+    struct stat Info {};
+    if (::stat(QFile::encodeName(Path).constData(), &Info) != 0)
+        return nullptr;
+    {
+        std::lock_guard Guard(ParsedLock);
+        const bool Same = Parsed.Hive && Parsed.Path == Path && Parsed.Device == Info.st_dev && Parsed.Inode == Info.st_ino
+                          && Parsed.Size == Info.st_size && Nanoseconds(Parsed.Modified) == Nanoseconds(Info.st_mtim)
+                          && Nanoseconds(Info.st_mtim) + FileTimeUncertaintyNs < Parsed.ReadAtNs;
+        if (Same)
+            return Parsed.Hive;
+    }
+    const int64_t ReadAt = NowNs();
+    QStringList Lines;
+    try {
+        Lines = LoadStringsFromFile(Path, nullptr, MaxRegistryFileSize);
+    } catch (const EInOutError &) {
+        return nullptr; // unreadable or refused: every key is missing
+    }
+    auto Hive = std::make_shared<const TRegistryHive>(ParseRegistryText(Lines));
+    ++ParseCount;
+    std::lock_guard Guard(ParsedLock);
+    Parsed = TParsedFile{Info.st_dev, Info.st_ino, Info.st_size, Info.st_mtim, ReadAt, Path, Hive};
+    return Hive;
 }
 
 } // namespace
 
-QList<TRegistryKey> ParseRegistryText(const QStringList &Lines)
+const TRegistryValue *TRegistryKey::Find(const QString &ValueName) const
 {
-    QList<TRegistryKey> Keys;
-    TRegistryKey *Current = nullptr;
+    const auto Found = FIndex.constFind(Folded(ValueName));
+    return Found == FIndex.constEnd() ? nullptr : &Values[*Found];
+}
+
+void TRegistryKey::Set(TRegistryValue Value)
+{
+    const QString Name = Folded(Value.Name);
+    if (const auto Found = FIndex.constFind(Name); Found != FIndex.constEnd()) {
+        Values[*Found] = std::move(Value);
+        return;
+    }
+    FIndex.insert(Name, Values.size());
+    Values.append(std::move(Value));
+}
+
+const TRegistryKey *TRegistryHive::Find(const QString &KeyName) const
+{
+    const auto Found = FIndex.constFind(Folded(KeyName));
+    return Found == FIndex.constEnd() ? nullptr : &Keys[*Found];
+}
+
+TRegistryKey &TRegistryHive::Add(const QString &KeyName)
+{
+    const QString Name = Folded(KeyName);
+    if (const auto Found = FIndex.constFind(Name); Found != FIndex.constEnd())
+        return Keys[*Found];
+    FIndex.insert(Name, Keys.size());
+    TRegistryKey Key;
+    Key.Name = KeyName;
+    Keys.append(std::move(Key));
+    return Keys.last();
+}
+
+TRegistryHive ParseRegistryText(const QStringList &Lines)
+{
+    TRegistryHive Hive;
+    qsizetype Current = -1; // the key the lines below belong to, by place
     for (const QString &Line : JoinContinuations(Lines)) {
         if (Line.isEmpty() || Line.startsWith(QLatin1Char(';')))
             continue;
         if (Line.startsWith(QLatin1Char('['))) {
-            Current = nullptr;
+            Current = -1;
             if (!Line.endsWith(QLatin1Char(']')) || Line.startsWith(QLatin1String("[-")))
                 continue;
-            const QString Name = NormalizeKey(Line.mid(1, Line.size() - 2));
-            auto Found = std::find_if(Keys.begin(), Keys.end(), [&](const TRegistryKey &K) {
-                return K.Name.compare(Name, Qt::CaseInsensitive) == 0;
-            });
-            if (Found == Keys.end()) {
-                Keys.append(TRegistryKey{Name, {}});
-                Current = &Keys.last();
-            } else
-                Current = &*Found;
+            TRegistryKey &Key = Hive.Add(NormalizeKey(Line.mid(1, Line.size() - 2)));
+            Current = &Key - Hive.Keys.data();
             continue;
         }
-        if (!Current)
+        if (Current < 0)
             continue;
         TRegistryValue Value;
         qsizetype After = 0;
@@ -174,36 +267,33 @@ QList<TRegistryKey> ParseRegistryText(const QStringList &Lines)
         if (!Rest.startsWith(QLatin1Char('=')))
             continue;
         if (ParseData(Rest.mid(1).trimmed(), Value))
-            SetValue(*Current, std::move(Value));
+            Hive.Keys[Current].Set(std::move(Value));
     }
-    return Keys;
+    return Hive;
 }
 
 QString RegistryFileName() { return SystemRootPath() + QStringLiteral("/registry.reg"); }
 
+int64_t RegistryParseCount() { return ParseCount; }
+
 bool TRegistry::OpenKeyReadOnly(const QString &Key)
 {
     CloseKey();
-    QStringList Lines;
-    try {
-        Lines = LoadStringsFromFile(RegistryFileName());
-    } catch (const EInOutError &) {
+    std::shared_ptr<const TRegistryHive> Hive = CurrentHive();
+    if (!Hive)
         return false; // no registry file: every key is missing
-    }
-    const QString Wanted = RootName(RootKey) + QLatin1Char('\\') + NormalizeKey(Key);
-    for (const TRegistryKey &K : ParseRegistryText(Lines))
-        if (K.Name.compare(Wanted, Qt::CaseInsensitive) == 0) {
-            FValues = K.Values;
-            FOpen = true;
-            return true;
-        }
-    return false;
+    const TRegistryKey *Found = Hive->Find(RootName(RootKey) + QLatin1Char('\\') + NormalizeKey(Key));
+    if (!Found)
+        return false;
+    FHive = std::move(Hive);
+    FKey = Found;
+    return true;
 }
 
 void TRegistry::CloseKey()
 {
-    FValues.clear();
-    FOpen = false;
+    FKey = nullptr;
+    FHive.reset();
 }
 
 bool TRegistry::KeyExists(const QString &Key) const
@@ -213,19 +303,14 @@ bool TRegistry::KeyExists(const QString &Key) const
     return Probe.OpenKeyReadOnly(Key);
 }
 
-const TRegistryValue *TRegistry::Find(const QString &Name) const
-{
-    for (const TRegistryValue &Value : FValues)
-        if (Value.Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return &Value;
-    return nullptr;
-}
+const TRegistryValue *TRegistry::Find(const QString &Name) const { return FKey ? FKey->Find(Name) : nullptr; }
 
 QStringList TRegistry::GetValueNames() const
 {
     QStringList Names;
-    for (const TRegistryValue &Value : FValues)
-        Names.append(Value.Name);
+    if (FKey)
+        for (const TRegistryValue &Value : FKey->Values)
+            Names.append(Value.Name);
     return Names;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // The registry, read only. On this system it is the file registry.reg of the system root,
-// in the registry editor's text format, read afresh whenever a key is opened.
+// in the registry editor's text format, read again whenever it changes.
 
 #include "Platform.Exceptions.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 enum class HKEY { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
 
@@ -23,12 +25,47 @@ struct TRegistryValue
     QByteArray Bytes;    // rdBinary and other hex forms
 };
 
+// The largest registry file read: the values the program reads take a few kilobytes.
+constexpr qint64 MaxRegistryFileSize = 16 * 1024 * 1024;
+// The longest line (continuations joined) taken from it; a longer one (a value of hundreds of
+// kilobytes, which no setting the program reads has) is passed over.
+constexpr qsizetype MaxRegistryLineLength = 64 * 1024;
+
+// One key of the registry file with its values, found by name without regard to case.
+struct TRegistryKey
+{
+    QString Name; // the full name, such as "HKEY_CURRENT_USER\Software\..."
+    QList<TRegistryValue> Values;
+    const TRegistryValue *Find(const QString &ValueName) const;
+    void Set(TRegistryValue Value);
+
+private:
+    QHash<QString, qsizetype> FIndex; // case-folded value name -> place in Values
+};
+
+// The keys of a registry file, found by full name without regard to case.
+struct TRegistryHive
+{
+    QList<TRegistryKey> Keys;
+    const TRegistryKey *Find(const QString &KeyName) const;
+    TRegistryKey &Add(const QString &KeyName);
+
+private:
+    QHash<QString, qsizetype> FIndex;
+};
+
+// Parses registry-editor text into keys and their values, in time linear in its length;
+// anything malformed is skipped.
+TRegistryHive ParseRegistryText(const QStringList &Lines);
+
 class TRegistry
 {
 public:
     HKEY RootKey = HKEY::HKEY_CURRENT_USER;
 
     // Opens a key under RootKey for reading; key names ignore case, a trailing `\` is allowed.
+    // The file is parsed again only when it changed since it was last parsed (or may have:
+    // an edit shows at the next read, as on Windows).
     bool OpenKeyReadOnly(const QString &Key);
     void CloseKey();
     bool KeyExists(const QString &Key) const;
@@ -42,18 +79,11 @@ public:
 
 private:
     const TRegistryValue *Find(const QString &Name) const;
-    QList<TRegistryValue> FValues;
-    bool FOpen = false;
+    std::shared_ptr<const TRegistryHive> FHive; // keeps the key's values alive while it is open
+    const TRegistryKey *FKey = nullptr;
 };
 
 // The path of the registry file in force.
 QString RegistryFileName();
-
-// Parses registry-editor text into keys (full names such as
-// "HKEY_CURRENT_USER\Software\...") and their values; anything malformed is skipped.
-struct TRegistryKey
-{
-    QString Name;
-    QList<TRegistryValue> Values;
-};
-QList<TRegistryKey> ParseRegistryText(const QStringList &Lines);
+// How often the registry file has been parsed (for tests and benchmarks).
+int64_t RegistryParseCount();

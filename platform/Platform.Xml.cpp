@@ -6,9 +6,7 @@
 
 void LoadXmlFile(const QString &FileName, pugi::xml_document &Document)
 {
-    const QByteArray Bytes = ReadFileBytes(FileName, MaxXmlFileSize + 1);
-    if (Bytes.size() > MaxXmlFileSize)
-        throw EInOutError(QStringLiteral("The file is too large to be read."), FileName);
+    const QByteArray Bytes = ReadFileBytes(FileName, -1, MaxXmlFileSize);
 
     const unsigned Options = pugi::parse_default | pugi::parse_comments;
     const pugi::xml_parse_result Result = Document.load_buffer(Bytes.constData(), Bytes.size(), Options);

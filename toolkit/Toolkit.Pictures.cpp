@@ -9,9 +9,15 @@
 
 void TGraphic::LoadImage(const QString &FileName, const char *Format)
 {
-    QByteArray Bytes = ReadFileBytes(FileName);
+    QByteArray Bytes = ReadFileBytes(FileName, -1, MaxPictureFileSize);
     QBuffer Buffer(&Bytes);
     QImageReader Reader(&Buffer, Format);
+    if (const QSize Size = Reader.size(); static_cast<qint64>(Size.width()) * Size.height() > MaxPicturePixels)
+        throw Exception(QStringLiteral("%1: a picture of %2 x %3 pixels is larger than the %4 pixels a picture may have.")
+                            .arg(FileName)
+                            .arg(Size.width())
+                            .arg(Size.height())
+                            .arg(MaxPicturePixels));
     QImage Decoded;
     if (!Reader.read(&Decoded))
         throw Exception(QStringLiteral("%1: %2").arg(FileName, Reader.errorString()));
@@ -79,7 +85,7 @@ TGIFImage::~TGIFImage() = default;
 void TGIFImage::LoadFromFile(const QString &FileName)
 {
     LoadImage(FileName, "gif");
-    FBytes = ReadFileBytes(FileName);
+    FBytes = ReadFileBytes(FileName, -1, MaxPictureFileSize);
     UpdateMovie();
 }
 

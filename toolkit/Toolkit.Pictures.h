@@ -9,6 +9,13 @@
 #include <functional>
 #include <memory>
 
+// The largest picture file read: store logos are a few kilobytes, their largest scale variants
+// well under a megabyte.
+constexpr qint64 MaxPictureFileSize = 16 * 1024 * 1024;
+// The most pixels a picture may have: 4096 x 4096, far beyond any logo; a header that claims
+// more (a hostile or broken file) is refused before anything is decoded.
+constexpr qint64 MaxPicturePixels = 4096LL * 4096LL;
+
 // A picture of some format, decoded into an image.
 class TGraphic
 {

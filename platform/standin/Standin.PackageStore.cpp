@@ -14,6 +14,8 @@ namespace {
 
 const QString ManifestFileName = QStringLiteral("AppxManifest.xml");
 const QString StateFileName = QStringLiteral("AppxState.ini");
+// A state file holds a dozen short lines; anything larger is not one.
+constexpr qint64 MaxStateFileSize = 64 * 1024;
 
 bool IsTrue(const QString &Value) { return Value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 
@@ -47,7 +49,7 @@ void ReadState(const QString &Folder, TStorePackage &Package)
 {
     QStringList Lines;
     try {
-        Lines = LoadStringsFromFile(Folder + QLatin1Char('/') + StateFileName);
+        Lines = LoadStringsFromFile(Folder + QLatin1Char('/') + StateFileName, nullptr, MaxStateFileSize);
     } catch (const EInOutError &) {
         return;
     }

@@ -3,6 +3,9 @@
 #include "Platform.Exceptions.h"
 #include "Platform.Registry.h"
 
+#include <QDateTime>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,4 +89,61 @@ TEST(Environment, WindowsVersionComesFromTheRegistry)
     EXPECT_EQ(Version.Minor, 0u);
     EXPECT_EQ(Version.Build, 17134u);
     EXPECT_EQ(LoadSystemLibrary(QStringLiteral("uxtheme.dll")), nullptr);
+}
+
+TEST(Registry, ParsesOnlyWhenTheFileChangedAndShowsEveryEdit)
+{
+    TFixtureRoot Root;
+    auto Write = [&](uint32_t Accent, bool InThePast) {
+        Root.WriteRegistry(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:%1\n")
+                               .arg(Accent, 8, 16, QLatin1Char('0')));
+        if (InThePast) { // as a file written a while ago
+            QFile File(RegistryFileName());
+            File.open(QIODevice::ReadWrite);
+            File.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+        }
+    };
+    auto Accent = [] {
+        TRegistry Registry;
+        return Registry.OpenKeyReadOnly(QStringLiteral("Software\\Microsoft\\Windows\\DWM"))
+                   ? static_cast<uint32_t>(Registry.ReadInteger(QStringLiteral("AccentColor"))) : 0u;
+    };
+    Write(0x10, true);
+    EXPECT_EQ(Accent(), 0x10u);
+    const int64_t Parses = RegistryParseCount();
+    for (int I = 0; I < 50; ++I)
+        EXPECT_EQ(Accent(), 0x10u);
+    EXPECT_EQ(RegistryParseCount(), Parses); // unchanged: read from what was parsed
+
+    // Edits of the same size right after one another still show at the next read.
+    Write(0x20, false);
+    EXPECT_EQ(Accent(), 0x20u);
+    Write(0x30, false);
+    EXPECT_EQ(Accent(), 0x30u);
+}
+
+TEST(Registry, ManyKeysAndValuesAndOverlongLines)
+{
+    QStringList Lines{QStringLiteral("Windows Registry Editor Version 5.00")};
+    for (int K = 0; K < 8000; ++K) {
+        Lines.append(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Key%1]").arg(K));
+        Lines.append(QStringLiteral("\"Value\"=dword:%1").arg(K, 8, 16, QLatin1Char('0')));
+    }
+    Lines.append(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Key17]"));
+    Lines.append(QStringLiteral("\"VALUE\"=dword:00000001")); // the same value again, named in other case
+    Lines.append(QStringLiteral("\"Long\"=\"") + QString(MaxRegistryLineLength, QLatin1Char('x')) + QLatin1Char('"'));
+    Lines.append(QStringLiteral("\"Hex\"=hex:") + QStringLiteral("00,").repeated(MaxRegistryLineLength / 3) + QStringLiteral("\\"));
+    Lines.append(QStringLiteral("  00,00"));
+    Lines.append(QStringLiteral("\"After\"=\"kept\""));
+    const TRegistryHive Hive = ParseRegistryText(Lines);
+    ASSERT_EQ(Hive.Keys.size(), 8000);
+    const TRegistryKey *Key = Hive.Find(QStringLiteral("hkey_current_user\\software\\key7999"));
+    ASSERT_NE(Key, nullptr);
+    EXPECT_EQ(Key->Find(QStringLiteral("value"))->Number, 7999u);
+    const TRegistryKey *Again = Hive.Find(QStringLiteral("HKEY_CURRENT_USER\\Software\\Key17"));
+    EXPECT_EQ(Again->Values.size(), 2); // "Value" replaced, "After" added; the overlong ones passed over
+    EXPECT_EQ(Again->Find(QStringLiteral("Value"))->Number, 1u);
+    EXPECT_EQ(Again->Find(QStringLiteral("Long")), nullptr);
+    EXPECT_EQ(Again->Find(QStringLiteral("Hex")), nullptr);
+    EXPECT_EQ(Again->Find(QStringLiteral("After"))->Text, QStringLiteral("kept"));
 }
