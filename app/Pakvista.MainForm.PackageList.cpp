@@ -126,15 +126,9 @@ TPngImage *TForm1::LoadPackageLogo(int32_t Index)
     if (!FileExists(Path))
         return Logo;
     try {
-        Logo->LoadFromFile(Path);
+        LoadPngOrBySignature(Path, *Logo);
     } catch (const Exception &) {
-        // Not a PNG whatever its name says: load what its bytes say it is.
-        try {
-            TBitmap Bitmap;
-            LoadPictureBySignature(Path, Bitmap);
-            Logo->SetImage(Bitmap.Image());
-        } catch (const Exception &) {
-        }
+        // No logo problem is reported: the default picture stands in for it.
     }
     return Logo;
 }

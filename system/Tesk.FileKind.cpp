@@ -105,3 +105,14 @@ void LoadPictureBySignature(const QString &FileName, TBitmap &Bitmap)
         break;
     }
 }
+
+void LoadPngOrBySignature(const QString &FileName, TPngImage &Image)
+{
+    try {
+        Image.LoadFromFile(FileName);
+    } catch (const Exception &) {
+        TBitmap Bitmap;
+        LoadPictureBySignature(FileName, Bitmap);
+        Image.SetImage(Bitmap.Image());
+    }
+}

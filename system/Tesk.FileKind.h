@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class TBitmap;
+class TPngImage;
 
 enum class TFileKind : uint8_t {
     fkNone = 1, fkBitmap, fkPNG, fkJPEG, fkGIF, fkHEIC, fkTIFF, fkMP3, fkMP4, fkMatroska, fkFLAC, fkMIDI, fkOgg,
@@ -25,3 +26,8 @@ TFileKind DetectFileKind(const QString &FileName);
 // Loads a bitmap, PNG, JPEG or GIF file into Bitmap by what its bytes say; any other kind
 // leaves Bitmap as it was. Decoder errors reach the caller.
 void LoadPictureBySignature(const QString &FileName, TBitmap &Bitmap);
+
+// Loads a picture file into a PNG image as a logo is loaded: as a PNG, and when that fails, by
+// what its bytes say it is (a JPEG or GIF under a .png name), converted to PNG. Raises the
+// error of the second attempt when neither works; the image then stays as far as it got.
+void LoadPngOrBySignature(const QString &FileName, TPngImage &Image);

@@ -4,11 +4,11 @@
 
 #include "Platform.Files.h"
 #include "Standin.PackageStore.h"
+#include "Standin.PowerShell.h"
 #include "Standin.SystemRoot.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,50 +20,6 @@ int Fail(const QString &Message)
 {
     std::fputs((Message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     return 1;
-}
-
-// The four characters PowerShell takes as a single quote.
-bool IsSingleQuote(QChar C)
-{
-    return C == QLatin1Char('\'') || C == QChar(0x2018) || C == QChar(0x2019) || C == QChar(0x201A) || C == QChar(0x201B);
-}
-
-// A single-quoted literal as PowerShell reads it: any single quote opens and closes it, and
-// two in a row (of any kind) stand for the second one. Empty optional when Text is not exactly
-// one such literal.
-std::optional<QString> ParseSingleQuoted(const QString &Text)
-{
-    if (Text.size() < 2 || !IsSingleQuote(Text.front()))
-        return std::nullopt;
-    QString Value;
-    for (qsizetype I = 1; I < Text.size(); ++I) {
-        const QChar C = Text[I];
-        if (!IsSingleQuote(C)) {
-            Value += C;
-            continue;
-        }
-        if (I + 1 < Text.size() && IsSingleQuote(Text[I + 1])) {
-            Value += Text[++I];
-            continue;
-        }
-        return I == Text.size() - 1 ? std::optional<QString>(Value) : std::nullopt;
-    }
-    return std::nullopt; // never closed
-}
-
-// A PowerShell string argument: 'single-quoted', "double-quoted" without expansions, or a bare
-// word. Empty optional when it is none of these.
-std::optional<QString> ParseStringArgument(const QString &Text)
-{
-    static const QRegularExpression Double(QStringLiteral("^\"([^\"$`]*)\"$"));
-    static const QRegularExpression Bare(QStringLiteral("^[^\\s'\"$`;|&<>(){}\u2018\u2019\u201A\u201B]+$"));
-    if (!Text.isEmpty() && IsSingleQuote(Text.front()))
-        return ParseSingleQuoted(Text);
-    if (const auto M = Double.match(Text); M.hasMatch())
-        return M.captured(1);
-    if (Bare.match(Text).hasMatch())
-        return Text;
-    return std::nullopt;
 }
 
 // Writes why packages of the store are not registered, as Windows would have refused them.
@@ -154,16 +110,14 @@ int main(int argc, char *argv[])
     Arguments.removeFirst();
     const QString Command = Arguments.join(QLatin1Char(' ')).trimmed();
 
-    static const QRegularExpression List(QStringLiteral(
-        "^Get-AppxPackage\\s*(?:\\|\\s*Out-String(?:\\s+-Width\\s+\\d+)?\\s*(?:>\\s*(?<target>.+?))?)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression Remove(QStringLiteral(
-        "^Get-AppxPackage\\s+(?:-Name\\s+)?(?<name>.+?)\\s*\\|\\s*Remove-AppxPackage$"),
-        QRegularExpression::CaseInsensitiveOption);
-
-    if (const auto M = List.match(Command); M.hasMatch())
-        return ListPackages(M.captured(QStringLiteral("target")));
-    if (const auto M = Remove.match(Command); M.hasMatch())
-        return RemovePackages(M.captured(QStringLiteral("name")));
+    const TPowerShellRequest Request = ReadPowerShellCommand(Command);
+    switch (Request.Kind) {
+    case TPowerShellRequest::TKind::List:
+        return ListPackages(Request.Argument);
+    case TPowerShellRequest::TKind::Remove:
+        return RemovePackages(Request.Argument);
+    case TPowerShellRequest::TKind::Unknown:
+        break;
+    }
     return Fail(QStringLiteral("The term or expression '%1' is not recognized by this stand-in for PowerShell.").arg(Command));
 }

@@ -1,0 +1,28 @@
+#pragma once
+// How the stand-in PowerShell reads the commands it is sent: which request a command is, and
+// string arguments as PowerShell reads them.
+
+#include <QString>
+
+#include <optional>
+
+// The four characters PowerShell takes as a single quote: ' and the typographic ones.
+bool IsSingleQuote(QChar C);
+
+// A single-quoted literal as PowerShell reads it: any single quote opens and closes it, and
+// two in a row (of any kind) stand for the second one. Empty optional when Text is not exactly
+// one such literal.
+std::optional<QString> ParseSingleQuoted(const QString &Text);
+
+// A string argument: 'single-quoted', "double-quoted" without expansions, or a bare word.
+// Empty optional when it is none of these.
+std::optional<QString> ParseStringArgument(const QString &Text);
+
+// The two requests the stand-in carries out, with their argument as written: the redirection
+// target of a list (empty for none), the name (a wildcard pattern) of a removal.
+struct TPowerShellRequest
+{
+    enum class TKind { Unknown, List, Remove } Kind = TKind::Unknown;
+    QString Argument;
+};
+TPowerShellRequest ReadPowerShellCommand(const QString &Command);
