@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
+#   scripts/test.sh             the ordinary build and its tests (build/)
+#   scripts/test.sh --sanitize  everything built with AddressSanitizer and UndefinedBehavior-
+#                               Sanitizer, every test run under them (build-sanitize/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+if [ "${1:-}" = "--sanitize" ]; then
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKVISTA_SANITIZE=ON \
+    -DPAKVISTA_BENCHMARKS=OFF -DPAKVISTA_GALLERY=OFF >/dev/null
+  cmake --build build-sanitize
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  cd build-sanitize
+  ctest --output-on-failure --timeout 600 -j "$(nproc)"
+  exit
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 cd build

@@ -157,11 +157,14 @@ TEST_F(ManifestTest, MissingManifestNamesThePackageAndChangesNothing)
 
 TEST_F(ManifestTest, HostileManifestsEndInAnErrorOrEmptyFieldsQuickly)
 {
-    // Keep a runaway parse from taking the machine down with it.
+    // Keep a runaway parse from taking the machine down with it. Under AddressSanitizer the
+    // address space is mostly its shadow memory, reserved up front: no limit can apply there.
+#if !defined(__SANITIZE_ADDRESS__)
     rlimit Limit{2ull << 30, 2ull << 30};
     rlimit Previous{};
     getrlimit(RLIMIT_AS, &Previous);
     setrlimit(RLIMIT_AS, &Limit);
+#endif
 
     QByteArray Deep = "<Package><Applications>";
     for (int I = 0; I < 100000; ++I)
@@ -198,5 +201,7 @@ TEST_F(ManifestTest, HostileManifestsEndInAnErrorOrEmptyFieldsQuickly)
     ASSERT_EQ(::truncate(QFile::encodeName(Root.Path() + QStringLiteral("/pkg/AppxManifest.xml")).constData(), 50 << 20), 0);
     EXPECT_THROW(Huge.LoadExtendedInfo(), EInOutError);
 
+#if !defined(__SANITIZE_ADDRESS__)
     setrlimit(RLIMIT_AS, &Previous);
+#endif
 }
