@@ -17,11 +17,16 @@ constexpr qint64 ReadBufferSize = 2400;
 
 } // namespace
 
-QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput)
+QString PowerShellCommandLine(const QString &Command)
 {
     QString Changed = Command;
     Changed.replace(QLatin1Char('"'), QLatin1Char('\''));
-    const QString CommandLine = QStringLiteral("powershell -c \"") + Changed + QLatin1Char('"');
+    return QStringLiteral("powershell -c \"") + Changed + QLatin1Char('"');
+}
+
+QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput)
+{
+    const QString CommandLine = PowerShellCommandLine(Command);
 
     QStringList Result;
     TChildProcess Child;

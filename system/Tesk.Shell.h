@@ -8,6 +8,8 @@
 // Runs `powershell -c "Command"` (double quotes in Command become single quotes) and waits
 // for it to exit; the captured output lines, or an empty list when nothing was captured.
 QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput);
+// The command line RunPowerShell starts for a command.
+QString PowerShellCommandLine(const QString &Command);
 
 // Hands a file, folder, address or program to the shell; returns at once, reports nothing.
 void ShellRun(const QString &FileName, bool ShowWindow, const QString &Parameters, bool Elevated,

@@ -40,6 +40,19 @@ std::optional<QString> ParseStringArgument(const QString &Text)
     return std::nullopt;
 }
 
+std::optional<QString> CommandOfArguments(QStringList Arguments)
+{
+    static const QStringList CommandSwitches = {QStringLiteral("-c"), QStringLiteral("-command")};
+    static const QStringList IgnoredSwitches = {QStringLiteral("-noprofile"), QStringLiteral("-noninteractive"),
+                                                QStringLiteral("-nologo")};
+    while (!Arguments.isEmpty() && IgnoredSwitches.contains(Arguments.first().toLower()))
+        Arguments.removeFirst();
+    if (Arguments.isEmpty() || !CommandSwitches.contains(Arguments.first().toLower()))
+        return std::nullopt;
+    Arguments.removeFirst();
+    return Arguments.join(QLatin1Char(' ')).trimmed();
+}
+
 TPowerShellRequest ReadPowerShellCommand(const QString &Command)
 {
     static const QRegularExpression List(QStringLiteral(

@@ -3,6 +3,7 @@
 // string arguments as PowerShell reads them.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,10 @@ std::optional<QString> ParseSingleQuoted(const QString &Text);
 // A string argument: 'single-quoted', "double-quoted" without expansions, or a bare word.
 // Empty optional when it is none of these.
 std::optional<QString> ParseStringArgument(const QString &Text);
+
+// The command given with -c (or -command), from the arguments PowerShell was started with:
+// the words after it joined by blanks. Empty optional when there is no such switch.
+std::optional<QString> CommandOfArguments(QStringList Arguments);
 
 // The two requests the stand-in carries out, with their argument as written: the redirection
 // target of a list (empty for none), the name (a wildcard pattern) of a removal.

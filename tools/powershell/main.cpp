@@ -100,17 +100,10 @@ int main(int argc, char *argv[])
     for (int I = 1; I < argc; ++I)
         Arguments.append(QString::fromLocal8Bit(argv[I]));
 
-    static const QStringList CommandSwitches = {QStringLiteral("-c"), QStringLiteral("-command")};
-    static const QStringList IgnoredSwitches = {QStringLiteral("-noprofile"), QStringLiteral("-noninteractive"),
-                                                QStringLiteral("-nologo")};
-    while (!Arguments.isEmpty() && IgnoredSwitches.contains(Arguments.first().toLower()))
-        Arguments.removeFirst();
-    if (Arguments.isEmpty() || !CommandSwitches.contains(Arguments.first().toLower()))
+    const std::optional<QString> Command = CommandOfArguments(Arguments);
+    if (!Command)
         return Fail(QStringLiteral("powershell: this stand-in only runs commands given with -c."));
-    Arguments.removeFirst();
-    const QString Command = Arguments.join(QLatin1Char(' ')).trimmed();
-
-    const TPowerShellRequest Request = ReadPowerShellCommand(Command);
+    const TPowerShellRequest Request = ReadPowerShellCommand(*Command);
     switch (Request.Kind) {
     case TPowerShellRequest::TKind::List:
         return ListPackages(Request.Argument);
@@ -119,5 +112,5 @@ int main(int argc, char *argv[])
     case TPowerShellRequest::TKind::Unknown:
         break;
     }
-    return Fail(QStringLiteral("The term or expression '%1' is not recognized by this stand-in for PowerShell.").arg(Command));
+    return Fail(QStringLiteral("The term or expression '%1' is not recognized by this stand-in for PowerShell.").arg(*Command));
 }
