@@ -4,6 +4,7 @@
 #include "Lumo.ThemeManager.h"
 #include "Pakvista.CommandLine.h"
 #include "Pakvista.MainForm.h"
+#include "Platform.Process.h"
 #include "Standin.SystemRoot.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.Shell.h"
@@ -86,6 +87,13 @@ int main(int argc, char *argv[])
             ShowMessageDialog(QStringLiteral("Unable to start"), RootProblem, CMessageType::ctError, mbOK);
         FinalizeTheme();
         return 1;
+    }
+    // An installed program makes the stand-in system from its demo the first time.
+    try {
+        if (SeedSystemRoot(ExecutableDir() + QStringLiteral("/../") + QLatin1String(InstalledDemoFolder)))
+            std::fprintf(stderr, "pakvista: made the stand-in system %s from the demo\n", qPrintable(SystemRootPath()));
+    } catch (const Exception &E) {
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(E.Message));
     }
     if (Line.Action == TCommandLine::TAction::List) {
         const int Result = PrintList();

@@ -3,6 +3,7 @@
 #include "Platform.Files.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -87,9 +88,13 @@ QString ResolveProgram(const QString &Name)
         return {};
     if (Path.contains(QLatin1Char('/')))
         return QFileInfo(Path).isExecutable() ? Path : QString();
-    const QString Beside = ExecutableDir() + QLatin1Char('/') + Path;
-    if (QFileInfo(Beside).isExecutable() && !QFileInfo(Beside).isDir())
-        return Beside;
+    // Beside the program (as built), then in the program's own helper folder (as installed),
+    // which is never on the user's PATH; then on PATH.
+    for (const QString &Folder : {ExecutableDir(), ExecutableDir() + QStringLiteral("/../") + QLatin1String(HelperFolder)}) {
+        const QFileInfo Candidate(Folder + QLatin1Char('/') + Path);
+        if (Candidate.isExecutable() && !Candidate.isDir())
+            return QDir::cleanPath(Candidate.filePath());
+    }
     return QStandardPaths::findExecutable(Path);
 }
 

@@ -16,8 +16,13 @@ QStringList SplitCommandLine(const QString &CommandLine);
 // The folder of the running program.
 QString ExecutableDir();
 
+// Where an installed program keeps the helper programs it runs (the stand-in powershell),
+// relative to the folder of the program itself.
+constexpr const char *HelperFolder = "libexec/pakvista";
+
 // The program a command line names: a path is taken as it is; a bare name is looked up
-// beside the running program first, then on PATH (the order Windows uses). Empty when not found.
+// beside the running program first (the order Windows uses), then in its helper folder, then
+// on PATH. Empty when not found.
 QString ResolveProgram(const QString &Name);
 
 // One child process. Nothing runs through a shell. Standard input is this process's; standard

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Pakvista needs to build, test and take screenshots.
-# Does nothing when they are all present.
+# Installs the Debian packages Pakvista needs to build, test, fuzz and take screenshots, and
+# any further packages named as arguments. Does nothing when they are all present.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
-  libpugixml-dev
+  libpugixml-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   clang libclang-rt-14-dev
+  desktop-file-utils appstream
   fonts-open-sans fonts-dejavu-core fonts-dejavu-extra fonts-material-design-icons-iconfont fonts-symbola
 )
 
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,4 +80,34 @@ void AppendLaunchLog(const QString &Line)
         return;
     const QString Stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
     Log.write((Stamp + QLatin1Char(' ') + Line + QLatin1Char('\n')).toUtf8());
+}
+
+bool SeedSystemRoot(const QString &DemoFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path Root(QFile::encodeName(SystemRootPath()).toStdString());
+    const fs::path Demo(QFile::encodeName(DemoFolder).toStdString());
+    std::error_code Error;
+    if (fs::symlink_status(Root, Error).type() != fs::file_type::not_found || !fs::is_directory(Demo, Error))
+        return false;
+    auto Fail = [&](const std::error_code &Why) {
+        throw EInOutError(QStringLiteral("Cannot make the system root from the demo: %1").arg(QString::fromLocal8Bit(Why.message().c_str())),
+                          SystemRootPath());
+    };
+    fs::create_directories(Root.parent_path(), Error);
+    fs::copy(Demo, Root, fs::copy_options::recursive | fs::copy_options::copy_symlinks, Error);
+    if (Error)
+        Fail(Error);
+    fs::remove(Root / "README.md", Error);
+    const QString Registry = SystemRootPath() + QStringLiteral("/registry.reg");
+    QFile File(Registry);
+    if (File.open(QIODevice::ReadOnly)) {
+        QByteArray Text = File.readAll();
+        File.close();
+        Text.replace("@HOME@", QFile::encodeName(QDir::homePath()));
+        if (File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            File.write(Text);
+    }
+    PrivateTempFolder();
+    return true;
 }

@@ -27,3 +27,12 @@ QString PrivateTempFolder();
 QString LaunchLogPath();
 // Appends one line, stamped with the time, to the launch log; failures are silent.
 void AppendLaunchLog(const QString &Line);
+
+// Where an installed program finds the demo system, relative to the folder of the program.
+constexpr const char *InstalledDemoFolder = "share/pakvista/demo-system";
+
+// Makes the system root a copy of a demo system when there is no system root yet: the folder is
+// copied (links as links), its README.md left out, "@HOME@" in registry.reg replaced by the
+// user's home folder, and the private temporary folder made. False, with nothing changed, when
+// a system root is already there or the demo is missing; raises EInOutError when the copy fails.
+bool SeedSystemRoot(const QString &DemoFolder);

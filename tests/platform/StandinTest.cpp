@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -286,4 +288,35 @@ TEST(SystemRoot, PathsNoWindowsPathCanHoldAreRefused)
         TFixtureRoot Root(QStringLiteral("line\nbreak"));
         EXPECT_TRUE(SystemRootProblem().contains(QStringLiteral("the control character U+000A"))) << SystemRootProblem().toStdString();
     }
+}
+
+TEST(SystemRoot, TheFirstStartSeedsTheRootFromTheDemo)
+{
+    QTemporaryDir Demo;
+    QDir().mkpath(Demo.filePath(QStringLiteral("Program Files/WindowsApps/Contoso.Notes")));
+    QFile Registry(Demo.filePath(QStringLiteral("registry.reg")));
+    ASSERT_TRUE(Registry.open(QIODevice::WriteOnly));
+    Registry.write("\"Personal\"=\"@HOME@/Documents\"\n");
+    Registry.close();
+    QFile(Demo.filePath(QStringLiteral("README.md"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(QStringLiteral("WindowsApps/Contoso.Notes"), Demo.filePath(QStringLiteral("Program Files/Linked"))));
+
+    TFixtureRoot Root;
+    QDir(Root.Path()).removeRecursively();
+    ASSERT_TRUE(SeedSystemRoot(Demo.path()));
+    EXPECT_TRUE(QDir(Root.StorePath() + QStringLiteral("/Contoso.Notes")).exists());
+    EXPECT_TRUE(QFileInfo(Root.Path() + QStringLiteral("/Program Files/Linked")).isSymLink());
+    EXPECT_FALSE(QFile::exists(Root.Path() + QStringLiteral("/README.md")));
+    QFile Seeded(Root.Path() + QStringLiteral("/registry.reg"));
+    ASSERT_TRUE(Seeded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Seeded.readAll(), "\"Personal\"=\"" + QFile::encodeName(QDir::homePath()) + "/Documents\"\n");
+    struct stat Info {};
+    ASSERT_EQ(::stat(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0700u);
+
+    // Once there, the system root is the user's: it is never seeded again.
+    QFile::remove(Root.Path() + QStringLiteral("/registry.reg"));
+    EXPECT_FALSE(SeedSystemRoot(Demo.path()));
+    EXPECT_FALSE(QFile::exists(Root.Path() + QStringLiteral("/registry.reg")));
+    EXPECT_FALSE(SeedSystemRoot(Demo.filePath(QStringLiteral("missing"))));
 }

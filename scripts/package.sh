@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Pakvista into build-package/, shows what it holds and what
+# lintian says of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh dpkg-dev lintian
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DPAKVISTA_BENCHMARKS=OFF -DPAKVISTA_GALLERY=OFF >/dev/null
+cmake --build build-package
+(cd build-package && cpack >/dev/null)
+deb="$(ls build-package/pakvista_*.deb)"
+echo "== $deb"
+dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+echo "== contents"
+dpkg-deb -c "$deb" | grep -v '/demo-system/.' 
+echo "== lintian"
+lintian --no-tag-display-limit "$deb" || true
+echo "Install it with: sudo apt-get install ./$deb"
