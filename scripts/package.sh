@@ -15,5 +15,5 @@ dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
 echo "== contents"
 dpkg-deb -c "$deb" | grep -v '/demo-system/.' 
 echo "== lintian"
-lintian --no-tag-display-limit "$deb" || true
+lintian --tag-display-limit 0 "$deb" || true
 echo "Install it with: sudo apt-get install ./$deb"
