@@ -109,6 +109,10 @@ void LoadPictureBySignature(const QString &FileName, TBitmap &Bitmap)
 void LoadPngOrBySignature(const QString &FileName, TPngImage &Image)
 {
     try {
+        // Bytes that are no PNG at all fail as a PNG for certain: they go to the second way at
+        // once, and the PNG decoder has nothing to complain about on the terminal.
+        if (DetectFileKind(FileName) != TFileKind::fkPNG)
+            throw Exception(QStringLiteral("%1 is not a PNG file").arg(FileName));
         Image.LoadFromFile(FileName);
     } catch (const Exception &) {
         TBitmap Bitmap;
