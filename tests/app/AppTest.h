@@ -6,6 +6,7 @@
 #include "Lumo.ThemeManager.h"
 #include "Pakvista.MainForm.h"
 #include "Tesk.Dialogs.h"
+#include "TestFiles.h"
 #include "Toolkit.Application.h"
 
 #include <QBuffer>
@@ -16,18 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// A picture file's bytes: a square of one colour in the given format.
-inline QByteArray PictureBytes(QColor Color, const char *Format, int Size = 24)
-{
-    QImage Image(Size, Size, QImage::Format_ARGB32);
-    Image.fill(Color);
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Image.save(&Buffer, Format);
-    return Bytes;
-}
 
 class TMainFormTest : public ::testing::Test
 {

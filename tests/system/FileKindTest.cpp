@@ -1,5 +1,6 @@
 #include "Platform.Exceptions.h"
 #include "Tesk.FileKind.h"
+#include "TestFiles.h"
 #include "Toolkit.Pictures.h"
 
 #include <QBuffer>
@@ -10,15 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Write(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Bytes)
-{
-    const QString FileName = Dir.filePath(Name);
-    QFile File(FileName);
-    EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(Bytes);
-    return FileName;
-}
 
 QByteArray Encoded(const char *Format)
 {
@@ -83,16 +75,16 @@ TEST(FileKind, RecognisesEachKindByItsFirstBytes)
     };
     QTemporaryDir Dir;
     for (const Case &C : Cases)
-        EXPECT_EQ(DetectFileKind(Write(Dir, QStringLiteral("sample"), C.Bytes)), C.Kind) << C.Bytes.toHex().constData();
+        EXPECT_EQ(DetectFileKind(WriteTestFile(Dir, QStringLiteral("sample"), C.Bytes)), C.Kind) << C.Bytes.toHex().constData();
 }
 
 TEST(FileKind, SignatureReadsOnlyWhatItIsAsked)
 {
     QTemporaryDir Dir;
-    const QString FileName = Write(Dir, QStringLiteral("long"), QByteArray(100, '\x0A'));
+    const QString FileName = WriteTestFile(Dir, QStringLiteral("long"), QByteArray(100, '\x0A'));
     EXPECT_EQ(ReadFileSignature(FileName, 16), QStringList(16, QStringLiteral("0A")));
     EXPECT_EQ(ReadFileSignature(FileName, -1).size(), 100);
-    EXPECT_EQ(ReadFileSignature(Write(Dir, QStringLiteral("short"), "ab"), 16), QStringList({"61", "62"}));
+    EXPECT_EQ(ReadFileSignature(WriteTestFile(Dir, QStringLiteral("short"), "ab"), 16), QStringList({"61", "62"}));
     EXPECT_THROW(ReadFileSignature(Dir.filePath(QStringLiteral("missing")), 16), EInOutError);
     EXPECT_FALSE(MatchesSignature(QStringLiteral("4749"), {}));
     EXPECT_TRUE(MatchesSignature(QStringLiteral("474946"), {"00", "47 49"}));
@@ -102,24 +94,24 @@ TEST(LoadPictureBySignature, LoadsWhatTheBytesSayWhateverTheName)
 {
     QTemporaryDir Dir;
     TBitmap Bitmap;
-    LoadPictureBySignature(Write(Dir, QStringLiteral("photo.png"), Encoded("jpeg")), Bitmap);
+    LoadPictureBySignature(WriteTestFile(Dir, QStringLiteral("photo.png"), Encoded("jpeg")), Bitmap);
     EXPECT_EQ(Bitmap.Width(), 8);
     EXPECT_EQ(Bitmap.Height(), 6);
 
     TBitmap FromPng;
-    LoadPictureBySignature(Write(Dir, QStringLiteral("logo.jpg"), Encoded("png")), FromPng);
+    LoadPictureBySignature(WriteTestFile(Dir, QStringLiteral("logo.jpg"), Encoded("png")), FromPng);
     EXPECT_EQ(FromPng.Width(), 8);
     EXPECT_EQ(DetectFileKind(Dir.filePath(QStringLiteral("logo.jpg"))), TFileKind::fkPNG);
 
     TBitmap FromBmp;
-    LoadPictureBySignature(Write(Dir, QStringLiteral("old.png"), Encoded("bmp")), FromBmp);
+    LoadPictureBySignature(WriteTestFile(Dir, QStringLiteral("old.png"), Encoded("bmp")), FromBmp);
     EXPECT_EQ(FromBmp.Height(), 6);
 
-    LoadPictureBySignature(Write(Dir, QStringLiteral("empty.png"), QByteArray()), Bitmap);
-    LoadPictureBySignature(Write(Dir, QStringLiteral("text.png"), "not a picture"), Bitmap);
+    LoadPictureBySignature(WriteTestFile(Dir, QStringLiteral("empty.png"), QByteArray()), Bitmap);
+    LoadPictureBySignature(WriteTestFile(Dir, QStringLiteral("text.png"), "not a picture"), Bitmap);
     EXPECT_EQ(Bitmap.Width(), 8); // unchanged
 
-    const QString ThreeBytes = Write(Dir, QStringLiteral("tiny.gif"), "GIF");
+    const QString ThreeBytes = WriteTestFile(Dir, QStringLiteral("tiny.gif"), "GIF");
     EXPECT_EQ(DetectFileKind(ThreeBytes), TFileKind::fkGIF);
     EXPECT_THROW(LoadPictureBySignature(ThreeBytes, Bitmap), Exception);
     EXPECT_EQ(Bitmap.Width(), 8);

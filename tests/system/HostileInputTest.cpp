@@ -10,6 +10,7 @@
 #include "Tesk.FileKind.h"
 #include "Tesk.PackageCommands.h"
 #include "Tesk.UWP.h"
+#include "TestFiles.h"
 #include "Toolkit.Pictures.h"
 
 #include <QBuffer>
@@ -47,26 +48,6 @@ void ExpectSmallPeakMemory()
     if (MemoryIsMeasurable) {
         EXPECT_LT(PeakMemoryKB(), PeakMemoryLimitKB);
     }
-}
-
-QString Write(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Bytes)
-{
-    const QString FileName = Dir.filePath(Name);
-    QFile File(FileName);
-    EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(Bytes);
-    return FileName;
-}
-
-QByteArray Encoded(const char *Format, QColor Color = QColor(200, 30, 30))
-{
-    QImage Image(16, 16, QImage::Format_ARGB32);
-    Image.fill(Color);
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    Image.save(&Buffer, Format);
-    return Bytes;
 }
 
 // A PNG chunk: its length, type, data and checksum.
@@ -118,25 +99,25 @@ QString LoadLogo(const QString &FileName)
 TEST(HostileInput, LogoFiles)
 {
     QTemporaryDir Dir;
-    const QByteArray Png = Encoded("png");
+    const QByteArray Png = PictureBytes(QColor(200, 30, 30), "png");
     struct Case { const char *What; QString FileName; bool Loads; const char *Says; };
     const QString Fifo = Dir.filePath(QStringLiteral("fifo.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
     const QString Zero = Dir.filePath(QStringLiteral("zero.png"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Zero));
-    const QString Huge = Write(Dir, QStringLiteral("huge.png"), Png);
+    const QString Huge = WriteTestFile(Dir, QStringLiteral("huge.png"), Png);
     ASSERT_TRUE(QFile::resize(Huge, 1024LL * 1024 * 1024)); // a gigabyte, sparse
     QDir().mkpath(Dir.filePath(QStringLiteral("folder.png")));
-    const QString Unreadable = Write(Dir, QStringLiteral("unreadable.png"), Png);
+    const QString Unreadable = WriteTestFile(Dir, QStringLiteral("unreadable.png"), Png);
     QFile::setPermissions(Unreadable, QFileDevice::Permissions());
 
     const Case Cases[] = {
-        {"a PNG", Write(Dir, QStringLiteral("ok.png"), Png), true, ""},
-        {"a JPEG under .png", Write(Dir, QStringLiteral("jpeg.png"), Encoded("jpg")), true, ""},
-        {"a GIF of 10,000 frames", Write(Dir, QStringLiteral("frames.png"), GifOfFrames(10000)), true, ""},
-        {"a truncated PNG", Write(Dir, QStringLiteral("cut.png"), Png.left(Png.size() / 2)), false, ""},
-        {"a header claiming 30,000 x 30,000", Write(Dir, QStringLiteral("claims.png"), PngClaiming(30000, 30000)), false, "pixels"},
-        {"an empty file", Write(Dir, QStringLiteral("empty.png"), QByteArray()), false, ""},
+        {"a PNG", WriteTestFile(Dir, QStringLiteral("ok.png"), Png), true, ""},
+        {"a JPEG under .png", WriteTestFile(Dir, QStringLiteral("jpeg.png"), PictureBytes(QColor(200, 30, 30), "jpg")), true, ""},
+        {"a GIF of 10,000 frames", WriteTestFile(Dir, QStringLiteral("frames.png"), GifOfFrames(10000)), true, ""},
+        {"a truncated PNG", WriteTestFile(Dir, QStringLiteral("cut.png"), Png.left(Png.size() / 2)), false, ""},
+        {"a header claiming 30,000 x 30,000", WriteTestFile(Dir, QStringLiteral("claims.png"), PngClaiming(30000, 30000)), false, "pixels"},
+        {"an empty file", WriteTestFile(Dir, QStringLiteral("empty.png"), QByteArray()), false, ""},
         {"a folder", Dir.filePath(QStringLiteral("folder.png")), false, "not a regular file"},
         {"a FIFO", Fifo, false, "not a regular file"},
         {"a link to /dev/zero", Zero, false, "not a regular file"},
@@ -192,7 +173,7 @@ TEST(HostileInput, AListOfAHundredThousandPackages)
 
     // A list file larger than any system's is refused, naming the file.
     QTemporaryDir Dir;
-    const QString List = Write(Dir, QStringLiteral("temp-applist.txt"), QByteArray("\xFF\xFE", 2));
+    const QString List = WriteTestFile(Dir, QStringLiteral("temp-applist.txt"), QByteArray("\xFF\xFE", 2));
     ASSERT_TRUE(QFile::resize(List, 512LL * 1024 * 1024));
     try {
         LoadStringsFromFile(List, nullptr, 64LL * 1024 * 1024);

@@ -1,0 +1,30 @@
+#pragma once
+// Files for tests: bytes written to a temporary folder, and picture files made on the spot.
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+// Writes the bytes to a file of the folder; its path.
+inline QString WriteTestFile(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Bytes)
+{
+    const QString FileName = Dir.filePath(Name);
+    QFile File(FileName);
+    if (File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        File.write(Bytes);
+    return FileName;
+}
+
+// A picture file's bytes: a square of one colour in the given format.
+inline QByteArray PictureBytes(QColor Color, const char *Format, int Size = 16)
+{
+    QImage Image(Size, Size, QImage::Format_ARGB32);
+    Image.fill(Color);
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Image.save(&Buffer, Format);
+    return Bytes;
+}
