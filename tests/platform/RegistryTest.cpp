@@ -147,3 +147,15 @@ TEST(Registry, ManyKeysAndValuesAndOverlongLines)
     EXPECT_EQ(Again->Find(QStringLiteral("Hex")), nullptr);
     EXPECT_EQ(Again->Find(QStringLiteral("After"))->Text, QStringLiteral("kept"));
 }
+
+TEST(Registry, NamesIgnoreCaseAsSimpleCaseFoldingHasIt)
+{
+    // Found by fuzzing: upper and lower case of the dotless i are different letters, not cases.
+    const TRegistryHive Hive = ParseRegistryText({QStringLiteral("[HKEY_CURRENT_USER\\Software\\Stra\u00DFe\\\u0131]"),
+                                                  QStringLiteral("\"\u00C4rger\"=dword:00000001")});
+    ASSERT_EQ(Hive.Keys.size(), 1);
+    EXPECT_NE(Hive.Find(QStringLiteral("hkey_current_user\\SOFTWARE\\STRA\u00DFE\\\u0131")), nullptr);
+    EXPECT_EQ(Hive.Find(QStringLiteral("HKEY_CURRENT_USER\\Software\\Stra\u00DFe\\I")), nullptr);
+    EXPECT_EQ(Hive.Find(QStringLiteral("HKEY_CURRENT_USER\\Software\\Strasse\\\u0131")), nullptr);
+    EXPECT_NE(Hive.Keys[0].Find(QStringLiteral("\u00E4RGER")), nullptr);
+}
