@@ -28,6 +28,28 @@ QString NormalizeAnyText(const QString &S)
     return Lower;
 }
 
+// The filter's test for one package, the same as MatchesFilter(Text, Name + FamilyName +
+// FullName) but made cheap for every keystroke: the search text comes normalised, and the
+// package's fields are normalised straight into one buffer, kept between packages, without
+// joining them first. Text with anything but ASCII takes the general way.
+bool PackageMatches(const QString &Wanted, const TAppPackage &P, QString &Buffer)
+{
+    if (Wanted.isEmpty())
+        return false;
+    Buffer.resize(P.Name.size() + P.PackageFamilyName.size() + P.PackageFullName.size());
+    char16_t *Out = reinterpret_cast<char16_t *>(Buffer.data());
+    for (const QString *Field : {&P.Name, &P.PackageFamilyName, &P.PackageFullName})
+        for (const QChar C : *Field) {
+            const char16_t U = C.unicode();
+            if (U >= 0x80)
+                return NormalizeSearchText(P.Name + P.PackageFamilyName + P.PackageFullName).contains(Wanted);
+            if (IsRemoved(U))
+                continue;
+            *Out++ = (U >= u'A' && U <= u'Z') ? static_cast<char16_t>(U + (u'a' - u'A')) : U;
+        }
+    return QStringView(Buffer).first(Out - reinterpret_cast<const char16_t *>(Buffer.constData())).contains(Wanted);
+}
+
 QString IncludeTrailingPathDelimiter(const QString &Path)
 {
     return Path.endsWith(QLatin1Char('\\')) ? Path : Path + QLatin1Char('\\');
@@ -69,12 +91,13 @@ void TForm1::FilterPackages(const QString &Text)
         VisibleIndexes.reserve(Count);
         for (int32_t I = 0; I < Count; ++I)
             VisibleIndexes.append(I);
-    } else
-        for (int32_t I = 0; I < Count; ++I) {
-            const TAppPackage &P = Packages[I];
-            if (MatchesFilter(Text, P.Name + P.PackageFamilyName + P.PackageFullName))
+    } else {
+        const QString Wanted = NormalizeSearchText(Text);
+        QString Buffer;
+        for (int32_t I = 0; I < Count; ++I)
+            if (PackageMatches(Wanted, Packages[I], Buffer))
                 VisibleIndexes.append(I);
-        }
+    }
     PackageList->SetItemCount(static_cast<int32_t>(VisibleIndexes.size()));
     PackageList->SetItemIndex(-1);
     PackageList->Invalidate(); // the rows show other packages now

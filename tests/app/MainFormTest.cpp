@@ -324,6 +324,34 @@ TEST(SearchText, NormalisesAndMatchesAsTheFilterDoes)
     EXPECT_EQ(NormalizeSearchText(QStringLiteral("\u00C9 \u0130")), QStringLiteral("\u00C9 \u0130").toLower().remove(QLatin1Char(' ')));
 }
 
+TEST_F(TMainFormTest, TheFilterListsExactlyWhatMatchesFilterSays)
+{
+    PackageListQuery = [] {
+        QList<TAppPackage> List;
+        for (const char *Name : {"Microsoft.WindowsCalculator", "Contoso.\xC3\x84pfel", "Contoso.STRASSE", "Fabrikam.Photo-Frame_2",
+                                 "\xCE\xA3\xCE\xAF\xCF\x83\xCF\x85\xCF\x86\xCE\xBF\xCF\x82.App", "x_y", "A(B)C$D#E@F!G~H+I&J*K"}) {
+            TAppPackage P;
+            P.Name = QString::fromUtf8(Name);
+            P.PackageFamilyName = P.Name + QStringLiteral("_8wekyb3d8bbwe");
+            P.PackageFullName = P.Name + QStringLiteral("_1.0.0.0_x64__8wekyb3d8bbwe");
+            P.InstallLocation = QStringLiteral("/nonexistent");
+            List.append(P);
+        }
+        return List;
+    };
+    TForm1 &F = StartForm();
+    for (const char *Text : {"calc", "\xC3\xA4", "\xC3\x84PFEL", "photo frame", "\xCF\x83", "\xCE\xA3\xCE\xAF", "_8we", "strasse",
+                             "--", "x y", "xy", "pfelcontoso", "abcdefghijk", "8wekyb3d8bbwecontoso", " "}) {
+        const QString Search = QString::fromUtf8(Text);
+        F.FilterPackages(Search);
+        QList<int32_t> Expected;
+        for (int32_t I = 0; I < Packages.size(); ++I)
+            if (MatchesFilter(Search, Packages[I].Name + Packages[I].PackageFamilyName + Packages[I].PackageFullName))
+                Expected.append(I);
+        EXPECT_EQ(VisibleIndexes, Expected) << Text;
+    }
+}
+
 TEST_F(TMainFormTest, FilterKeepsTheShownPackageSelected)
 {
     for (const char *Name : {"Microsoft.WindowsCalculator", "Microsoft.WindowsNotepad", "Contoso.Notes"}) {
