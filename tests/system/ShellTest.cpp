@@ -33,18 +33,19 @@ private:
     std::vector<const char *> FNames;
 };
 
-bool WaitForFile(const QString &FileName)
-{
-    const QDeadlineTimer Deadline(10000);
-    while (!QFile::exists(FileName) && !Deadline.hasExpired())
-        QThread::msleep(20);
-    return QFile::exists(FileName);
-}
-
 QString ReadText(const QString &FileName)
 {
     QFile File(FileName);
     return File.open(QIODevice::ReadOnly) ? QString::fromUtf8(File.readAll()) : QString();
+}
+
+// A started program creates its output file before it writes to it: wait for a whole line.
+bool WaitForLine(const QString &FileName)
+{
+    const QDeadlineTimer Deadline(10000);
+    while (!ReadText(FileName).contains(QLatin1Char('\n')) && !Deadline.hasExpired())
+        QThread::msleep(20);
+    return ReadText(FileName).contains(QLatin1Char('\n'));
 }
 
 void MakeExecutable(const QString &FileName, const QByteArray &Script)
@@ -126,7 +127,7 @@ TEST(ShellRun, StartsAPackagesApplicationThroughTheStore)
 
     TStorePackage Identity = ReadStorePackage(Folder);
     ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\%1!App").arg(Identity.FamilyName()), false, QString());
-    ASSERT_TRUE(WaitForFile(Marker));
+    ASSERT_TRUE(WaitForLine(Marker));
     EXPECT_EQ(ReadText(Marker).trimmed(), Folder + QStringLiteral("/bin"));
 
     ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\%1!Native").arg(Identity.FamilyName()), false, QString());
@@ -146,10 +147,7 @@ TEST(ShellRun, OpensFilesFoldersAndAddressesWithTheDesktopOpener)
     TEnvironment Environment{{"PAKVISTA_OPENER", QFile::encodeName(Opener).constData()}};
 
     ShellRun(QStringLiteral("-rf folder"), true, QString(), false, QString());
-    ASSERT_TRUE(WaitForFile(Record));
-    QDeadlineTimer Deadline(5000);
-    while (!ReadText(Record).contains(QLatin1Char('\n')) && !Deadline.hasExpired())
-        QThread::msleep(20);
+    ASSERT_TRUE(WaitForLine(Record));
     EXPECT_EQ(ReadText(Record), QStringLiteral("./-rf folder\n")); // one argument, never an option
 }
 
