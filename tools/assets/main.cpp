@@ -40,7 +40,7 @@ const QColor LogoFrom(0x2B, 0x6C, 0xE8), LogoTo(0x7A, 0x3F, 0xE4);
 const QPolygonF BoxTop({{32, 13}, {51, 22}, {32, 31}, {13, 22}});
 const QPolygonF BoxLeft({{13, 22}, {32, 31}, {32, 53}, {13, 44}});
 const QPolygonF BoxRight({{51, 22}, {32, 31}, {32, 53}, {51, 44}});
-const QPolygonF Lens({{40, 40}, {56, 56}}); // the handle of a magnifier over the box's corner
+const QPolygonF Lens(QList<QPointF>{{40, 40}, {56, 56}}); // the handle of a magnifier over the box's corner
 
 void DrawLogo(QPainter &P)
 {
