@@ -20,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -100,37 +102,50 @@ void BM_SearchKeystroke10000(benchmark::State &State)
 }
 BENCHMARK(BM_SearchKeystroke10000)->Unit(benchmark::kMillisecond);
 
-// From ReloadPackages to the ready state, 1,000 packages through the stand-in.
+// The query and every manifest, with nothing of the window: the floor of a load.
+void LoadWithoutWindow()
+{
+    QList<TAppPackage> List = GetAppPackages();
+    for (TAppPackage &P : List)
+        try {
+            P.LoadExtendedInfo();
+        } catch (const Exception &) {
+        }
+    benchmark::DoNotOptimize(List);
+}
+
+double Median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
+// From ReloadPackages to the ready state, 1,000 packages through the stand-in, against its
+// floor. The two alternate, so that both meet the same machine: a load here takes a different
+// time from one minute to the next.
 void BM_WholeLoad1000(benchmark::State &State)
 {
     Store(1000);
     const auto Form = LoadedWindow();
+    std::vector<double> Floors, Loads;
     for (auto _ : State) {
         QElapsedTimer Clock;
         Clock.start();
+        LoadWithoutWindow();
+        Floors.push_back(Clock.nsecsElapsed() / 1e6);
+
+        Clock.restart();
         Form->ReloadPackages();
         RunUntilLoaded(*Form);
-        State.SetIterationTime(Clock.nsecsElapsed() / 1e9);
+        Loads.push_back(Clock.nsecsElapsed() / 1e6);
+        State.SetIterationTime(Loads.back() / 1e3);
     }
     State.counters["packages"] = Form->PackageList->ItemCount();
+    State.counters["floor_ms"] = Median(Floors);
+    State.counters["load_ms"] = Median(Loads);
+    State.counters["ratio"] = Median(Loads) / Median(Floors);
 }
-BENCHMARK(BM_WholeLoad1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The floor of that load: the query and every manifest, with nothing of the window.
-void BM_QueryAndManifestsFloor1000(benchmark::State &State)
-{
-    Store(1000);
-    for (auto _ : State) {
-        QList<TAppPackage> List = GetAppPackages();
-        for (TAppPackage &P : List)
-            try {
-                P.LoadExtendedInfo();
-            } catch (const Exception &) {
-            }
-        benchmark::DoNotOptimize(List);
-    }
-}
-BENCHMARK(BM_QueryAndManifestsFloor1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WholeLoad1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The longest time the user-interface thread was away from its event loop during a load.
 void BM_LongestStallLoading10000(benchmark::State &State)
