@@ -361,14 +361,11 @@ QImage CProgress::PaintToImage()
     // Composition: corners painted in the border colour, then only the rounded inside kept.
     QImage Whole(W, H, QImage::Format_ARGB32_Premultiplied);
     {
-        TCanvas Canvas(&Whole);
-        Canvas.Painter().setCompositionMode(QPainter::CompositionMode_Source);
-        Canvas.Painter().drawImage(QRect(0, 0, W, H), Surface);
-        Canvas.Painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
-        Canvas.Brush.Style = TBrushStyle::bsClear;
-        Canvas.Pen.Color = FOptions->BorderColor;
-        for (int32_t I = 1; I <= FOptions->BorderRadius; ++I)
-            Canvas.RoundRect(0, 0, W + 1, H + 1, I, I);
+        QPainter P(&Whole);
+        P.setCompositionMode(QPainter::CompositionMode_Source);
+        P.drawImage(QRect(0, 0, W, H), Surface);
+        P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        P.drawImage(0, 0, CornerRings(W, H));
     }
     QImage Composition(W, H, QImage::Format_ARGB32_Premultiplied);
     Composition.fill(Qt::transparent);
@@ -380,6 +377,27 @@ QImage CProgress::PaintToImage()
         Into.Draw(0, 0, Whole);
     Into.Release();
     return Composition;
+}
+
+// One rounded rectangle per corner size up to the radius, over nothing: the same pixels for
+// every paint until the size, the radius or the colour changes, and most of a paint's time when
+// drawn each time (an animated bar paints sixty times a second).
+const QImage &CProgress::CornerRings(int32_t W, int32_t H)
+{
+    const TColor Color = FOptions->BorderColor;
+    const int32_t Radius = FOptions->BorderRadius;
+    if (FCornerRings.size() == QSize(W, H) && Color == FCornerRingsColor && Radius == FCornerRingsRadius)
+        return FCornerRings;
+    FCornerRings = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+    FCornerRings.fill(Qt::transparent);
+    TCanvas Canvas(&FCornerRings);
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    Canvas.Pen.Color = Color;
+    for (int32_t I = 1; I <= Radius; ++I)
+        Canvas.RoundRect(0, 0, W + 1, H + 1, I, I);
+    FCornerRingsColor = Color;
+    FCornerRingsRadius = Radius;
+    return FCornerRings;
 }
 
 void CProgress::Paint() { Canvas().Draw(0, 0, PaintToImage()); }

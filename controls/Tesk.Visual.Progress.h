@@ -150,6 +150,7 @@ protected:
 private:
     void ApplyProgressAccent();
     void ApplyPreset();
+    const QImage &CornerRings(int32_t W, int32_t H);
 
     int32_t FPosition = 0, FMin = 0, FMax = 100;
     CProgressPreset FPresets = CProgressPreset::cprNone;
@@ -162,4 +163,9 @@ private:
     std::unique_ptr<CProgressAnimation> FAnimations;
     std::unique_ptr<CProgressAnimate> FAnimateProgress;
     std::unique_ptr<TTimer> FValueTimer, FDrawTimer;
+    // The rings that paint the corners in the border colour, for the size, radius and colour
+    // they were drawn for.
+    QImage FCornerRings;
+    TColor FCornerRingsColor = 0;
+    int32_t FCornerRingsRadius = -1;
 };

@@ -117,6 +117,16 @@ TEST_F(ProgressTest, PresetsAndCorners)
     const QImage Opaque = Round->PaintToImage();
     EXPECT_EQ(qAlpha(Opaque.pixel(0, 0)), 255);
     EXPECT_EQ(Opaque.pixel(0, 0) & 0xFFFFFF, Rgb(Round->ProgressbarOptions().BorderColor));
+
+    // The corners follow a new size, colour and radius.
+    Round->Colors().FormSyncedColor = false;
+    Round->ProgressbarOptions().BorderColor = 0x0000FF;
+    Round->resize(200, 30);
+    const QImage Resized = Round->PaintToImage();
+    EXPECT_EQ(Resized.pixel(199, 29) & 0xFFFFFF, Rgb(0x0000FF));
+    EXPECT_EQ(Resized.pixel(0, 0) & 0xFFFFFF, Rgb(0x0000FF));
+    Round->ProgressbarOptions().BorderRadius = 0;
+    EXPECT_EQ(Round->PaintToImage().pixel(0, 0) & 0xFFFFFF, Rgb(Round->Colors().Foreground));
 }
 
 TEST_F(ProgressTest, TheGlowTravelsOverTheFilledPart)
