@@ -15,14 +15,6 @@ constexpr int32_t ClientWidth = 434, ClientHeight = 441;
 constexpr int32_t LabelLeft = 40, LabelWidth = 359;
 constexpr int32_t LinkTop = 291, LinkWidth = 50, LinkHeight = 45;
 
-TFont FontOf(const char *Name, int32_t Pixels)
-{
-    TFont Font;
-    Font.Name = QLatin1String(Name);
-    Font.SetHeight(-Pixels);
-    return Font;
-}
-
 } // namespace
 
 const TAboutSettings &AboutSettings()

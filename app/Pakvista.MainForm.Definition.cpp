@@ -12,20 +12,28 @@ constexpr int32_t HeaderHeight = 60, MenuHeight = 28, ProgressHeight = 20;
 constexpr int32_t DetailsWidth = 278, SplitterWidth = 5, SplitterMinSize = 200;
 constexpr TColor DetailsColor = 0xE1E1E1, PropertiesColor = 0xDCDCDC;
 constexpr TColor WindowButtonFontColor = 0xD7821A;
-constexpr TColor MenuEnter = 0x4A84FF, MenuLeave = 0x225CFB, MenuDown = 0x0034D3, MenuPen = 0xCDCDCD;
 constexpr int32_t RowHeight = 70, RowTemplateWidth = 708;
 constexpr int32_t ApplicationRowHeight = 125, ApplicationListHeight = 150, ApplicationTemplateWidth = 260;
 constexpr int32_t SectionHandle = 35, SectionRoundness = 20;
 constexpr double SectionAnimationSpeed = 3.5;
 constexpr int32_t CompactBoxRoom = 8 + 78 + 4;
 
-TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style = 0)
+// The colours of a button of the menu bar, of the task list and of the panel's close button.
+struct TButtonLook
 {
-    TFont Font;
-    Font.Name = QLatin1String(Name);
-    Font.SetHeight(-Pixels);
-    Font.Style = Style;
-    return Font;
+    TColor Enter, Leave, Down, BLine, Pen;
+};
+constexpr TButtonLook MenuLook{0x4A84FF, 0x225CFB, 0x0034D3, 0x0034D3, 0xCDCDCD};
+constexpr TButtonLook TaskLook{0x4A84FF, 0x225CFB, 0x0034D3, 0x0034D3, 0xDCDCDC};
+constexpr TButtonLook CloseLook{0x5353FF, RGB(255, 0, 0), RGB(128, 0, 0), 0x33606C, 0xE1E1E1};
+
+void SetLook(CButton *Button, const TButtonLook &Look)
+{
+    Button->Colors().Enter = Look.Enter;
+    Button->Colors().Leave = Look.Leave;
+    Button->Colors().Down = Look.Down;
+    Button->Colors().BLine = Look.BLine;
+    Button->Pen().Color = Look.Pen;
 }
 
 TMargins MarginsOf(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }
@@ -45,6 +53,15 @@ void WithMargins(TControl *Control, const TMargins &Margins)
 }
 
 } // namespace
+
+TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style)
+{
+    TFont Font;
+    Font.Name = QLatin1String(Name);
+    Font.SetHeight(-Pixels);
+    Font.Style = Style;
+    return Font;
+}
 
 CButton *StandardButton(TComponent *Owner, QWidget *Parent, const QString &Text, int32_t Width, int32_t Height)
 {
@@ -166,11 +183,7 @@ void TForm1::CreateHeaderAndMenu()
     for (CButton *Button : {CButton6, CButton8, CButton7}) {
         Button->SetButtonIcon(CButtonIcon::cicNone);
         Button->UnderLine().SetEnable(false);
-        Button->Colors().Enter = MenuEnter;
-        Button->Colors().Leave = MenuLeave;
-        Button->Colors().Down = MenuDown;
-        Button->Colors().BLine = MenuDown;
-        Button->Pen().Color = MenuPen;
+        SetLook(Button, MenuLook);
         Place(Button, Left, 3, Button->width(), 22, TAlign::alLeft);
         WithMargins(Button, TMargins());
         Left += Button->width() + 6;
@@ -300,11 +313,7 @@ void TForm1::CreateDetailsPanel()
     CButton1->SetUseAccentColor(CAccentColor::None);
     CButton1->setCursor(Qt::PointingHandCursor);
     CButton1->UnderLine().SetEnable(false);
-    CButton1->Colors().Enter = 0x5353FF;
-    CButton1->Colors().Leave = RGB(255, 0, 0);
-    CButton1->Colors().Down = RGB(128, 0, 0);
-    CButton1->Colors().BLine = 0x33606C;
-    CButton1->Pen().Color = 0xE1E1E1;
+    SetLook(CButton1, CloseLook);
     CButton1->SetHint(QStringLiteral("Close"));
     CButton1->OnClick = [this](CButton *Sender) { CButton1Click(Sender); };
 
@@ -418,7 +427,6 @@ void TForm1::CreateTaskButtons()
         {&TForm1::CButton9, "Copy execute command", CButtonIcon::cicSegoeFluent, 0xE62F, 3, &TForm1::CButton9Click},
         {&TForm1::CButton4, "Uninstall", CButtonIcon::cicNo, 0, 8, &TForm1::CButton4Click},
     };
-    constexpr TColor TaskEnter = 0x4A84FF, TaskLeave = 0x225CFB, TaskDown = 0x0034D3, TaskPen = 0xDCDCDC;
     constexpr int32_t TaskHeight = 30;
     int32_t Top = 100;
     for (const TTask &Task : Tasks) {
@@ -428,11 +436,7 @@ void TForm1::CreateTaskButtons()
         if (Task.Glyph)
             Button->SetBSegoeIcon(QString(QChar(Task.Glyph)));
         Button->UnderLine().SetEnable(true);
-        Button->Colors().Enter = TaskEnter;
-        Button->Colors().Leave = TaskLeave;
-        Button->Colors().Down = TaskDown;
-        Button->Colors().BLine = TaskDown;
-        Button->Pen().Color = TaskPen;
+        SetLook(Button, TaskLook);
         Place(Button, 3, Top, Button->width(), TaskHeight, TAlign::alTop);
         WithMargins(Button, MarginsOf(3, Task.TopMargin, 3, 3));
         const auto Click = Task.Click;

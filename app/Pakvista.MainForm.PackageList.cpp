@@ -21,6 +21,23 @@ constexpr std::array<bool, 128> RemovedCharacters = [] {
 
 bool IsRemoved(char16_t C) { return C < RemovedCharacters.size() && RemovedCharacters[C]; }
 
+// Writes Text lower-cased and without the removed characters at Out, which moves past what was
+// written; false, having written part of it, when Text holds anything but ASCII (package names
+// nearly never do).
+bool NormalizeAscii(QStringView Text, char16_t *&Out)
+{
+    for (const QChar C : Text) {
+        const char16_t U = C.unicode();
+        if (U >= 0x80)
+            return false;
+        if (IsRemoved(U))
+            continue;
+        *Out++ = (U >= u'A' && U <= u'Z') ? static_cast<char16_t>(U + (u'a' - u'A')) : U;
+    }
+    return true;
+}
+
+// The full Unicode lower-casing, for text that is not ASCII.
 QString NormalizeAnyText(const QString &S)
 {
     QString Lower = S.toLower();
@@ -39,14 +56,8 @@ bool PackageMatches(const QString &Wanted, const TAppPackage &P, QString &Buffer
     Buffer.resize(P.Name.size() + P.PackageFamilyName.size() + P.PackageFullName.size());
     char16_t *Out = reinterpret_cast<char16_t *>(Buffer.data());
     for (const QString *Field : {&P.Name, &P.PackageFamilyName, &P.PackageFullName})
-        for (const QChar C : *Field) {
-            const char16_t U = C.unicode();
-            if (U >= 0x80)
-                return NormalizeSearchText(P.Name + P.PackageFamilyName + P.PackageFullName).contains(Wanted);
-            if (IsRemoved(U))
-                continue;
-            *Out++ = (U >= u'A' && U <= u'Z') ? static_cast<char16_t>(U + (u'a' - u'A')) : U;
-        }
+        if (!NormalizeAscii(*Field, Out))
+            return NormalizeSearchText(P.Name + P.PackageFamilyName + P.PackageFullName).contains(Wanted);
     return QStringView(Buffer).first(Out - reinterpret_cast<const char16_t *>(Buffer.constData())).contains(Wanted);
 }
 
@@ -59,18 +70,10 @@ QString IncludeTrailingPathDelimiter(const QString &Path)
 
 QString NormalizeSearchText(const QString &S)
 {
-    // Package names are ASCII nearly always: lower and drop in one pass. Anything else takes
-    // the full Unicode lower-casing.
     QString Result(S.size(), Qt::Uninitialized);
     char16_t *Out = reinterpret_cast<char16_t *>(Result.data());
-    for (const QChar C : S) {
-        const char16_t U = C.unicode();
-        if (U >= 0x80)
-            return NormalizeAnyText(S);
-        if (IsRemoved(U))
-            continue;
-        *Out++ = (U >= u'A' && U <= u'Z') ? static_cast<char16_t>(U + (u'a' - u'A')) : U;
-    }
+    if (!NormalizeAscii(S, Out))
+        return NormalizeAnyText(S);
     Result.truncate(Out - reinterpret_cast<char16_t *>(Result.data()));
     return Result;
 }

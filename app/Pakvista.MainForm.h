@@ -46,6 +46,9 @@ QString NormalizeSearchText(const QString &S);
 // True when the normalised Text occurs in the normalised PackageText; an empty one never does.
 bool MatchesFilter(const QString &Text, const QString &PackageText);
 
+// A font of the program's windows: a face at a height in pixels, with a style.
+TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style = 0);
+
 // A button with the settings every button of the program's windows shares: its font, white
 // text, the colour fade, the rounded underline and no preset.
 CButton *StandardButton(TComponent *Owner, QWidget *Parent, const QString &Text, int32_t Width, int32_t Height);

@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(UsageText()), stdout);
         return 0;
     case TCommandLine::TAction::Version:
-        std::printf("pakvista 1.1.0\n");
+        std::printf("pakvista %s\n", PAKVISTA_VERSION);
         return 0;
     case TCommandLine::TAction::Invalid:
         std::fprintf(stderr, "pakvista: %s\nTry 'pakvista --help' for more information.\n", qPrintable(Line.Error));
@@ -74,8 +74,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication Qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pakvista"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.pakvista.Pakvista"));
+    QApplication::setApplicationVersion(QStringLiteral(PAKVISTA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(PAKVISTA_APP_ID));
 
     AllowDarkModeForApp();
     InitializeTheme();
