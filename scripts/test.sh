@@ -15,7 +15,15 @@ if [ "${1:-}" = "--sanitize" ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   cd build-sanitize
-  ctest --output-on-failure --timeout 600 -j "$(nproc)"
+  # LeakSanitizer's own tracer now and then crashes while it stops the process at exit ("Tracer
+  # caught signal 11"), after every test in it passed. When that is in the output, the failed
+  # tests run once more, and must pass then; any other failure stands.
+  if ctest --output-on-failure --timeout 600 -j "$(nproc)" 2>&1 | tee ctest.log; then
+    exit 0
+  fi
+  grep -q "LeakSanitizer has encountered a fatal error" ctest.log || exit 1
+  echo "LeakSanitizer's tracer crashed; the failed tests run once more:"
+  ctest --output-on-failure --timeout 600 --rerun-failed
   exit
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
