@@ -3,6 +3,7 @@
 #include "Platform.Math.h"
 #include "Platform.Registry.h"
 #include "Tesk.Strings.h"
+#include "Toolkit.Application.h"
 
 #include <cmath>
 
@@ -28,9 +29,17 @@ void TMPersistent::Assign(const TPersistent &Source)
     AssignPropertiesByName(Source);
 }
 
+namespace {
+
+// The system's accent notices so far (none without an application object).
+uint64_t AccentNoticesNow() { return Application ? Application->AccentNotices() : 0; }
+
+} // namespace
+
 void ReadAccentColor()
 {
     AccentCache.LastAccentRead = Now();
+    AccentCache.NoticesAtRead = AccentNoticesNow();
     AccentCache.SystemAccent = DefaultAccentColor;
     TRegistry Registry;
     Registry.RootKey = HKEY::HKEY_CURRENT_USER;
@@ -55,7 +64,10 @@ void ReadAccentColor()
 void RefreshAccentColor()
 {
     const double WholeSeconds = std::floor((Now() - AccentCache.LastAccentRead) / OneSecond + 1e-6);
-    if (!AccentCache.ForceAccentRead && WholeSeconds <= AccentCacheSeconds)
+    // The system's notice of a new accent colour makes the cache stale at once, so a running
+    // program shows what a program started now would.
+    const bool Announced = AccentCache.NoticesAtRead != AccentNoticesNow();
+    if (!AccentCache.ForceAccentRead && !Announced && WholeSeconds <= AccentCacheSeconds)
         return;
     ReadAccentColor();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the controls' option groups, and the system accent colour as the controls read
-// it (independently of the theme manager), cached for 30 seconds.
+// it (independently of the theme manager), cached for 30 seconds or until the system announces
+// a new one.
 
 #include "Platform.Clock.h"
 #include "Platform.Colors.h"
@@ -33,6 +34,7 @@ struct TAccentCache
     TColor CustomAccent = 0xC57517;
     TDateTime LastAccentRead = 0;
     bool ForceAccentRead = false;
+    uint64_t NoticesAtRead = 0; // the application's accent notices when it was last read
     std::function<void()> OnAccentRead;
 };
 extern TAccentCache AccentCache;

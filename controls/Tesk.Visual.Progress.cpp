@@ -6,6 +6,7 @@
 #include "Toolkit.Application.h"
 #include "Toolkit.Timers.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <optional>
@@ -84,7 +85,7 @@ void CProgressAnimate::SetEnable(bool Value)
 {
     FEnable = Value;
     if (auto *Bar = dynamic_cast<CProgress *>(Owner())) {
-        Bar->DrawTimer().SetEnabled(Value);
+        Bar->UpdateDrawTimer();
         Bar->Invalidate();
     }
 }
@@ -121,7 +122,8 @@ CProgress::CProgress(TComponent *AOwner, QWidget *AParent)
     FValueTimer->OnTimer = [this](TTimer *) { ValueAnimationTick(); };
     FDrawTimer->SetInterval(1);
     FDrawTimer->OnTimer = [this](TTimer *) { DrawTimerTick(); };
-    FDrawTimer->SetEnabled(true);
+    UpdateDrawTimer();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this] { UpdateDrawTimer(); });
     resize(DefaultWidth, DefaultHeight);
 }
 
@@ -235,6 +237,26 @@ void CProgress::ValueAnimationTick()
     if (OnChange)
         OnChange(this, FPosition, FMax);
     Invalidate();
+}
+
+void CProgress::UpdateDrawTimer()
+{
+    // The highlight only moves where someone can see it: the timer rests while the bar is
+    // hidden or the program is in the background, instead of ticking to draw nothing.
+    const bool Seen = isVisible() && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    FDrawTimer->SetEnabled(FAnimateProgress->Enable() && Seen);
+}
+
+void CProgress::showEvent(QShowEvent *Event)
+{
+    TCustomControl::showEvent(Event);
+    UpdateDrawTimer();
+}
+
+void CProgress::hideEvent(QHideEvent *Event)
+{
+    TCustomControl::hideEvent(Event);
+    UpdateDrawTimer();
 }
 
 void CProgress::DrawTimerTick()

@@ -139,6 +139,8 @@ public:
     void DrawTimerTick();
     bool ValueAnimating() const;
     TTimer &DrawTimer() { return *FDrawTimer; }
+    // Runs the draw timer while the highlight can be seen and is enabled, and stops it otherwise.
+    void UpdateDrawTimer();
     // One whole paint as it reaches the screen: transparent where the corners are.
     QImage PaintToImage();
 
@@ -146,6 +148,8 @@ public:
 
 protected:
     void Paint() override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
 
 private:
     void ApplyProgressAccent();

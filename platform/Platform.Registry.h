@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 enum class HKEY { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
@@ -87,3 +88,10 @@ private:
 QString RegistryFileName();
 // How often the registry file has been parsed (for tests and benchmarks).
 int64_t RegistryParseCount();
+
+// The registry's change notice, as Windows gives it to whoever asks (RegNotifyChangeKeyValue):
+// Listener runs on the user-interface thread shortly after the registry file was written,
+// replaced or made, and never while it stays as it is. The watch follows the system root in
+// force when a listener is added. Returns the listener's number for removing it.
+int32_t AddRegistryChangeListener(std::function<void()> Listener);
+void RemoveRegistryChangeListener(int32_t Id);

@@ -5,7 +5,9 @@
 #include "Toolkit.Application.h"
 #include "Toolkit.Forms.h"
 #include "Toolkit.Graphics.h"
-#include "Toolkit.Timers.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <cmath>
 
@@ -18,7 +20,10 @@ const QString DwmKey = QStringLiteral("Software\\Microsoft\\Windows\\DWM\\");
 constexpr TColor FallbackAccent = 0xD77800;
 constexpr int32_t AccentLightening = 50;
 constexpr int32_t AccentStateShift = 25;
-constexpr uint32_t RegistryPollInterval = 100;
+// Where the design polls the registry every 100 ms, the registry's change notice comes instead;
+// a switch back to following the system looks at the registry after this long, as the next poll
+// would have.
+constexpr int32_t RegistryPollInterval = 100;
 
 void *ThemeLibrary = nullptr;
 
@@ -100,19 +105,14 @@ FXThemeManager::FXThemeManager()
     SystemAccentInteractStates = std::make_unique<FXSingleColorStateSet>(*SystemGrayControl, FDarkTheme);
     UpdateColors();
     FSystemToolTip = std::make_unique<FXCompleteColorSets>();
-    if (!FDesigning) {
-        FRegistryMonitor = std::make_unique<TTimer>();
-        FRegistryMonitor->SetInterval(RegistryPollInterval);
-        FRegistryMonitor->OnTimer = [this](TTimer *) { RegistryMonitorTick(); };
-        FRegistryMonitor->SetEnabled(true);
-    }
+    if (!FDesigning)
+        FRegistryMonitor = AddRegistryChangeListener([this] { RegistryMonitorTick(); });
 }
 
 FXThemeManager::~FXThemeManager()
 {
     if (FRegistryMonitor)
-        FRegistryMonitor->SetEnabled(false);
-    FRegistryMonitor.reset();
+        RemoveRegistryChangeListener(FRegistryMonitor);
 }
 
 void FXThemeManager::SetDarkTheme(bool Value)
@@ -125,6 +125,8 @@ void FXThemeManager::SetDarkTheme(bool Value)
 
 void FXThemeManager::SetDarkThemeMode(FXDarkSetting Value)
 {
+    if (Value == FXDarkSetting::Auto && FDarkThemeMode != Value && FRegistryMonitor && QCoreApplication::instance())
+        QTimer::singleShot(RegistryPollInterval, &FMonitorContext, [this] { RegistryMonitorTick(); });
     FDarkThemeMode = Value;
     bool Dark = FDarkTheme;
     if (Value == FXDarkSetting::ForceDark)

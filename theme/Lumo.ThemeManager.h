@@ -5,12 +5,12 @@
 #include "Lumo.Colors.h"
 #include "Platform.Clock.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 
-class TTimer;
 
 enum class FXDarkSetting : uint8_t { Auto = 0, ForceDark = 1, ForceLight = 2 };
 
@@ -46,7 +46,8 @@ public:
     bool AutoAccentColor() const { return FAutoAccentColor; }
     void SetAutoAccentColor(bool Value);
     bool Designing() const { return FDesigning; }
-    TTimer *RegistryMonitor() const { return FRegistryMonitor.get(); }
+    // Whether the manager follows the registry's change notice (not while designing).
+    bool WatchesRegistry() const { return FRegistryMonitor != 0; }
 
     void LoadColorSet(FXColorSet &ColorSet) const { ColorSet.Assign(*SystemColor); }
     void LoadColorSet(FXColorSets &ColorSet) const { ColorSet.Assign(*SystemColorSet); }
@@ -62,7 +63,8 @@ public:
 private:
     void RegistryMonitorTick();
 
-    std::unique_ptr<TTimer> FRegistryMonitor;
+    int32_t FRegistryMonitor = 0; // the registry change listener
+    QObject FMonitorContext;      // the look after a switch back to Auto goes with the manager
     bool FDarkTheme = false;
     FXDarkSetting FDarkThemeMode = FXDarkSetting::Auto;
     QString FFormFont, FIconFont;

@@ -20,9 +20,19 @@ namespace {
 QWidget *LockedWindowHandle = nullptr;
 uint32_t LastBeep = 0xFFFFFFFF;
 constexpr int32_t HintOffsetBelowCursor = 20;
-// How often the system accent colour is checked; a change reaches every form as the system's
-// colourisation message.
-constexpr int32_t AccentWatchInterval = 250;
+
+// Unfreezes a window and has all of it painted, as Windows repaints a window whose lock goes.
+// The window system's first expose of a window being shown may have come during the lock and
+// been dropped, while the repaint manager still believes a repaint is on its way: asking for
+// one makes sure the window is drawn.
+void RepaintAfterLock(QWidget *Window)
+{
+    Window->setUpdatesEnabled(true);
+    if (!Window->isVisible())
+        return;
+    Window->update();
+    QCoreApplication::postEvent(Window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
 
 } // namespace
 
@@ -51,9 +61,8 @@ uint32_t ReadAccentColorValue()
 bool LockWindowUpdate(QWidget *Window)
 {
     if (!Window) {
-        if (LockedWindowHandle)
-            LockedWindowHandle->setUpdatesEnabled(true);
-        LockedWindowHandle = nullptr;
+        if (QWidget *Released = std::exchange(LockedWindowHandle, nullptr))
+            RepaintAfterLock(Released);
         return true;
     }
     if (LockedWindowHandle && LockedWindowHandle != Window)
@@ -79,15 +88,16 @@ TApplication::TApplication() : FHintWindowClass(&NewHintWindow<THintWindow>)
     if (qApp) {
         qApp->installEventFilter(this);
         FLastAccent = ReadAccentColorValue();
-        FAccentKnown = true;
-        auto *Watch = new QTimer(this);
-        QObject::connect(Watch, &QTimer::timeout, this, [this] { CheckAccentColor(); });
-        Watch->start(AccentWatchInterval);
+        // Windows tells every window when the accent colour changes; here the registry's own
+        // change notice says when to look.
+        FRegistryListener = AddRegistryChangeListener([this] { CheckAccentColor(); });
     }
 }
 
 TApplication::~TApplication()
 {
+    if (FRegistryListener)
+        RemoveRegistryChangeListener(FRegistryListener);
     WaitForAllThreads();
     FHint.reset();
     if (Application == this)
@@ -145,13 +155,16 @@ void TApplication::SetHintWindowClass(THintWindowClass Value)
 void TApplication::CheckAccentColor()
 {
     const uint32_t Accent = ReadAccentColorValue();
-    const bool Changed = FAccentKnown && Accent != FLastAccent;
-    FLastAccent = Accent;
-    FAccentKnown = true;
-    if (!Changed)
+    if (Accent == FLastAccent)
         return;
+    FLastAccent = Accent;
+    ++FAccentNotices;
     for (TForm *Form : QList<TForm *>(FForms))
         Dispatch([Form] { Form->ColorizationColorChanged(); });
+    // Controls that draw in the accent colour take the new one at their next paint.
+    for (QWidget *Window : QApplication::topLevelWidgets())
+        if (Window->isVisible())
+            Window->update();
 }
 
 void TApplication::ShowHintFor(QWidget *Control, const QPoint &At)

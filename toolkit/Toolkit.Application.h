@@ -58,6 +58,10 @@ public:
     void SetHintWindowClass(THintWindowClass Value);
     int32_t HintHidePause = 2500;
 
+    // How many times the system's accent colour has changed while the program runs; whatever
+    // keeps the accent colour reads it again when this moved on.
+    uint64_t AccentNotices() const { return FAccentNotices; }
+
     // The name of the active visual style.
     QString ActiveStyleName() const { return QStringLiteral("Windows"); }
 
@@ -75,7 +79,8 @@ private:
     std::unique_ptr<THintWindow> FHint;
     QWidget *FHintControl = nullptr;
     uint32_t FLastAccent = 0;
-    bool FAccentKnown = false;
+    uint64_t FAccentNotices = 0;
+    int32_t FRegistryListener = 0;
 };
 
 // The one application object; exists while a TApplication lives.

@@ -326,9 +326,11 @@ TModalResult TForm::ShowModal()
     show();
     activateWindow();
     FInModalLoop = true;
+    // Sleeps until something happens, like any message loop; each turn handles what came and
+    // looks whether that closed the window.
     QEventLoop Loop;
     while (ModalResult == mrNone && isVisible())
-        Loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+        Loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     FInModalLoop = false;
     if (ModalResult == mrNone)
         ModalResult = mrCancel;

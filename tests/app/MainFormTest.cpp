@@ -5,7 +5,9 @@
 #include "Platform.Process.h"
 #include "Tesk.Strings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -526,7 +528,7 @@ TEST_F(TMainFormTest, KeyboardWalksTheListAndReachesTheSearchAndReload)
     ASSERT_TRUE(WaitLoaded());
 }
 
-TEST_F(TMainFormTest, AnIdleWindowPaintsNothing)
+TEST_F(TMainFormTest, AnIdleWindowPaintsNothingAndSleeps)
 {
     for (int I = 0; I < 12; ++I)
         AddPackage(Named(QStringLiteral("Contoso.App%1").arg(I)), PictureBytes(Qt::red, "png"));
@@ -536,19 +538,41 @@ TEST_F(TMainFormTest, AnIdleWindowPaintsNothing)
     // Let the hover, focus and fades of the click settle.
     WaitUntil([] { return false; }, 700);
 
-    struct TPaintCounter : QObject
-    {
-        int Paints = 0;
-        bool eventFilter(QObject *, QEvent *Event) override
-        {
-            Paints += Event->type() == QEvent::Paint;
-            return false;
-        }
-    } Counter;
-    qApp->installEventFilter(&Counter);
+    TPaintCounter Counter;
     Pump(500);
-    qApp->removeEventFilter(&Counter);
     EXPECT_EQ(Counter.Paints, 0);
+
+    // Nor does it wake up: no timer runs while nothing moves (the theme follows the registry's
+    // change notice, the progress bar's timer rests while the bar is hidden).
+    int Wakes = 0;
+    const auto Connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++Wakes; });
+    QEventLoop Loop;
+    QTimer::singleShot(1000, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    QObject::disconnect(Connection);
+    EXPECT_LE(Wakes, 5) << "wake-ups in one idle second";
+}
+
+TEST_F(TMainFormTest, ANewAccentColourReachesTheRunningWindow)
+{
+    const QString Light = QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize]\n"
+                                         "\"AppsUseLightTheme\"=dword:00000001\n");
+    auto WithAccent = [&](const char *Value) {
+        return Light + QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:%1\n").arg(QLatin1String(Value));
+    };
+    Root.WriteRegistry(WithAccent("ff107c10"));
+    TForm1 &F = StartForm();
+    Pump(200); // the first registry's notice has come and gone
+    const TColor Before = F.CButton6->Colors().Leave;
+
+    Root.WriteRegistry(WithAccent("ffd02020"));
+    // Within a second the buttons have repainted in the colours a program started now shows.
+    EXPECT_TRUE(WaitUntil([&] { return F.CButton6->Colors().Leave != Before; }, 1000));
+    AccentCache.ForceAccentRead = true;
+    std::unique_ptr<CButton> Fresh(StandardButton(nullptr, nullptr, QStringLiteral("Reload"), 100, 40));
+    Fresh->grab();
+    AccentCache.ForceAccentRead = false;
+    EXPECT_EQ(F.CButton6->Colors().Leave, Fresh->Colors().Leave);
 }
 
 TEST_F(TMainFormTest, FromStartToThePanelOnTheDemoSystem)

@@ -330,6 +330,22 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
     EXPECT_TRUE(Links.Email.startsWith(QLatin1String("mailto:")));
 }
 
+TEST_F(TasksTest, TheAboutWindowIsDrawnEveryTimeItOpens)
+{
+    TForm1 &F = StartForm();
+    TPaintCounter Counter;
+    for (int I = 0; I < 5; ++I) {
+        bool Painted = false;
+        QTimer::singleShot(0, &F, [&] {
+            Counter.Watch(About);
+            Painted = WaitUntil([&] { return Counter.Paints > 0; }, 2000);
+            Press(About->CButton1);
+        });
+        Press(F.CButton7);
+        EXPECT_TRUE(Painted) << "opening " << I;
+    }
+}
+
 TEST_F(TasksTest, FromTheDemoSystemUninstallAndExport)
 {
     ASSERT_TRUE(CopyDemoSystem(Root));

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,30 @@ TEST_F(DialogsTest, EscapeOnTheFocusedButtonCancels)
                                 mbOK | mbCancel),
               mrCancel);
     EXPECT_TRUE(FocusOnAButton);
+}
+
+TEST_F(DialogsTest, AnOpenDialogSleepsUntilSomethingHappens)
+{
+    // Over a second in which nobody touches an open dialog, its loop waits for events: the
+    // user-interface thread uses a few milliseconds of processor time, not the whole second.
+    auto ThreadTime = [] {
+        timespec T{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+        return T.tv_sec * 1000.0 + T.tv_nsec / 1e6;
+    };
+    double Used = -1;
+    CDialog::OnShowForTesting = [&](CDialog *Dialog) {
+        QTimer::singleShot(200, Dialog->Form(), [&, Dialog] { // after the showing's paints
+            const double Start = ThreadTime();
+            QTimer::singleShot(1000, Dialog->Form(), [&, Dialog, Start] {
+                Used = ThreadTime() - Start;
+                Dialog->Form()->Close();
+            });
+        });
+    };
+    ShowMessageDialog(QStringLiteral("Idle"), QStringLiteral("Nobody answers."), CMessageType::ctInformation, mbOK);
+    EXPECT_GE(Used, 0);
+    EXPECT_LT(Used, 250) << "milliseconds of processor time in one idle second";
 }
 
 TEST_F(DialogsTest, NoButtonsStillShowsTheFooter)

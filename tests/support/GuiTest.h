@@ -3,6 +3,7 @@
 // program's main; these wait on the event loop.
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -29,3 +30,22 @@ inline void Pump(int Milliseconds)
 {
     WaitUntil([] { return false; }, Milliseconds);
 }
+
+// Counts the paint events of one widget, or of every widget while it watches none.
+struct TPaintCounter : QObject
+{
+    TPaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TPaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    void Watch(QObject *Widget)
+    {
+        Target = Widget;
+        Paints = 0;
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        Paints += Event->type() == QEvent::Paint && (!Target || Watched == Target);
+        return false;
+    }
+    QObject *Target = nullptr;
+    int Paints = 0;
+};

@@ -231,3 +231,30 @@ TEST_F(FormsTest, WindowUpdateLockAndMoveNotices)
     EXPECT_EQ(LockedWindow(), nullptr);
     EXPECT_TRUE(Form->updatesEnabled());
 }
+
+TEST_F(FormsTest, EveryShowingOfAWindowPaintsIt)
+{
+    TPaintCounter Counter;
+    // A new window's first showing holds the update lock until its colour fade's first step, so
+    // the window system's first expose comes while it is locked.
+    for (int I = 0; I < 10; ++I) {
+        auto Form = MakeForm();
+        Form->resize(300, 200);
+        Counter.Watch(Form.get());
+        Form->show();
+        EXPECT_TRUE(WaitUntil([&] { return Counter.Paints > 0; }, 2000)) << "new window, showing " << I;
+    }
+    // A window shown again with the lock taken around the show.
+    auto Form = MakeForm();
+    Form->resize(300, 200);
+    Counter.Watch(Form.get());
+    for (int I = 0; I < 10; ++I) {
+        Counter.Paints = 0;
+        LockWindowUpdate(Form.get());
+        Form->show();
+        Pump(20);
+        LockWindowUpdate(nullptr);
+        EXPECT_TRUE(WaitUntil([&] { return Counter.Paints > 0; }, 2000)) << "showing " << I;
+        Form->hide();
+    }
+}

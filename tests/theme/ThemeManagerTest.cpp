@@ -67,8 +67,7 @@ TEST_F(ThemeManagerTest, AccentColourInForceAndItsStates)
     EXPECT_EQ(ThemeManager->LargeFontHeight(), -20);
     EXPECT_EQ(ThemeManager->IconFont(), QStringLiteral("Segoe MDL2 Assets")); // no Fluent icons here
     EXPECT_FALSE(ThemeManager->Designing());
-    ASSERT_NE(ThemeManager->RegistryMonitor(), nullptr);
-    EXPECT_EQ(ThemeManager->RegistryMonitor()->Interval(), 100u);
+    EXPECT_TRUE(ThemeManager->WatchesRegistry());
 
     Root.WriteRegistry(Registry("00000001", "801a2b3c")); // below 0xFF000000: kept whole
     EXPECT_EQ(ReadSystemAccentColor(false), 0x801A2B3Cu);
