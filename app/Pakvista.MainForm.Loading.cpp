@@ -104,6 +104,7 @@ void TForm1::ReloadPackages()
     Item_Working->TextOverlay().SetIncludePercent(false);
     Item_Working->TextOverlay().SetCaptionText(ListPhaseCaption);
 
+    FLoadError.clear();
     LoadRunning = true;
     RunningJob = new TLoadJob(this);
     RunningJob->Start();
@@ -132,6 +133,7 @@ void TForm1::LoadFailed(const QString &Message)
 {
     // The window becomes usable again with what it has, and says once what went wrong.
     CompleteLoad();
+    FLoadError = Message;
     QTimer::singleShot(0, this, [Message] {
         ShowMessageDialog(LoadFailedTitle, Message, CMessageType::ctError, mbOK, CButtonPreset::cbprCustom, clWindow, true, -1, false);
     });

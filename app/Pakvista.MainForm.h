@@ -122,6 +122,8 @@ public:
     void CButton6Click(CButton *Sender);
     // True while a load runs (from ReloadPackages to its completion step).
     bool Loading() const;
+    // Why the last load failed; empty when it succeeded (or runs).
+    QString LoadError() const { return FLoadError; }
 
     // ---- Package list, logos and search ----
     void PackageListBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);
@@ -174,6 +176,8 @@ private:
     void ShowProgress(int32_t Progress);
     void CompleteLoad();
     void LoadFailed(const QString &Message);
+
+    QString FLoadError;
 };
 
 extern TForm1 *Form1;

@@ -20,14 +20,22 @@ namespace {
 
 int PrintList()
 {
-    const QList<TAppPackage> List = GetAppPackages();
+    QList<TAppPackage> List;
+    try {
+        List = GetAppPackages();
+    } catch (const Exception &E) {
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(E.Message));
+        return 1;
+    }
     std::printf("%d packages are installed:\n", static_cast<int>(List.size()));
     for (const TAppPackage &Package : List)
         std::printf("  %s %s (%s)\n", qPrintable(Package.Name), qPrintable(Package.Version), qPrintable(Package.Architecture));
     return 0;
 }
 
-// Waits for the load and the sections' first animation, then saves the window as a picture.
+// Waits for the load and the sections' first animation, then saves the window as a picture. The
+// program fails when the picture could not be saved or the load failed (the picture is saved
+// all the same, showing what the user would see).
 void TakeScreenshotWhenLoaded(TForm1 *Form, const QString &FileName)
 {
     auto *Poll = new QTimer(Form);
@@ -41,7 +49,10 @@ void TakeScreenshotWhenLoaded(TForm1 *Form, const QString &FileName)
         std::printf("%s %s\npackages: %d\n", Saved ? "screenshot written:" : "could not write screenshot", qPrintable(FileName),
                     Form->PackageList->ItemCount());
         std::fflush(stdout);
-        QApplication::exit(Saved ? 0 : 1);
+        if (!Form->LoadError().isEmpty())
+            std::fprintf(stderr, "pakvista: %s\n", qPrintable(Form->LoadError()));
+        QApplication::closeAllWindows(); // a dialog on screen ends its own loop
+        QApplication::exit(Saved && Form->LoadError().isEmpty() ? 0 : 1);
     });
     Poll->start(100);
 }
@@ -108,8 +119,8 @@ int main(int argc, char *argv[])
         Form1->move(Screen->availableGeometry().center() - Form1->rect().center());
     if (!Line.ScreenshotFile.isEmpty())
         TakeScreenshotWhenLoaded(Form1, Line.ScreenshotFile);
-    Application.Run();
+    const int ExitCode = Application.Run();
     delete Form1;
     FinalizeTheme();
-    return 0;
+    return ExitCode;
 }

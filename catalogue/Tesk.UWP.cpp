@@ -7,6 +7,7 @@
 #include "Tesk.Shell.h"
 #include "Tesk.Strings.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -56,13 +57,34 @@ QStringList QueryPackageList()
 QStringList QueryPackageList(TEncoding &Encoding)
 {
     const QString P = ExpandPath(PackageListFile);
-    RunPowerShell(PackageListCommand(P), false, true, false);
-    QStringList Lines;
-    Encoding = TEncoding::Default;
-    if (FileExists(P)) {
-        Lines = LoadStringsFromFile(P, &Encoding, MaxListFileSize);
-        DeleteFile(P);
+    auto Unreadable = [](const QString &Why) {
+        return EInOutError(QStringLiteral("The list of installed packages could not be read. ") + Why, PackageListFile);
+    };
+    // Whatever was left at the list's name (an old list, or a link or FIFO planted there) goes
+    // first, so what is read afterwards is what PowerShell made.
+    try {
+        RemoveStaleEntry(P);
+    } catch (const EInOutError &E) {
+        throw Unreadable(E.Message);
     }
+    TPowerShellOutcome Outcome;
+    RunPowerShell(PackageListCommand(P), false, true, false, Outcome);
+    Encoding = TEncoding::Default;
+    QStringList Lines;
+    try {
+        if (!Outcome.Succeeded())
+            throw Unreadable(Outcome.FailureText());
+        Lines = LoadStringsFromFile(P, &Encoding, MaxListFileSize, TLinks::Refuse);
+    } catch (const EInOutError &E) {
+        try {
+            RemoveStaleEntry(P); // nothing is left behind, whatever went wrong
+        } catch (const EInOutError &) {
+        }
+        if (E.FileName == PackageListFile)
+            throw;
+        throw Unreadable(E.ErrorCode == ENOENT ? QStringLiteral("PowerShell wrote no list.") : E.Message);
+    }
+    DeleteFile(P);
     return Lines;
 }
 

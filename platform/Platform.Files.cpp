@@ -101,10 +101,13 @@ QString ByteCount(qint64 Bytes)
                                       : (Bytes % 1024 == 0 ? QStringLiteral("%1 KiB").arg(Bytes / 1024) : QStringLiteral("%1 bytes").arg(Bytes));
 }
 
-QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLimit)
+QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLimit, TLinks Links)
 {
     const QByteArray Path = QFile::encodeName(NativePath(FileName));
-    const int Handle = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int NoFollow = Links == TLinks::Refuse ? O_NOFOLLOW : 0;
+    const int Handle = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | NoFollow);
+    if (Handle < 0 && errno == ELOOP && NoFollow)
+        throw EInOutError(QStringLiteral("\"%1\" is a link, not the file itself; it is not read.").arg(NativePath(FileName)), FileName);
     if (Handle < 0)
         RaiseFileError(FileName, errno);
     struct stat Info {};
@@ -156,9 +159,59 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLi
     return Bytes;
 }
 
-QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding, qint64 SizeLimit)
+QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding, qint64 SizeLimit, TLinks Links)
 {
-    return SplitLines(DecodeText(ReadFileBytes(FileName, -1, SizeLimit), Encoding));
+    return SplitLines(DecodeText(ReadFileBytes(FileName, -1, SizeLimit, Links), Encoding));
+}
+
+void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
+{
+    const QString Target = NativePath(FileName);
+    const qsizetype Slash = Target.lastIndexOf(QLatin1Char('/'));
+    const QString Folder = Slash < 0 ? QStringLiteral(".") : Target.left(Slash);
+    // mkstemp creates the file exclusively: nothing that stands at its name is ever opened.
+    QByteArray Fresh = QFile::encodeName(Folder + QStringLiteral("/.") + Target.mid(Slash + 1) + QStringLiteral(".XXXXXX"));
+    const int Handle = ::mkostemp(Fresh.data(), O_CLOEXEC);
+    if (Handle < 0)
+        RaiseFileError(FileName, errno);
+    auto Fail = [&](int ErrorCode) {
+        ::close(Handle);
+        ::unlink(Fresh.constData());
+        RaiseFileError(FileName, ErrorCode);
+    };
+    for (qint64 Written = 0; Written < Bytes.size();) {
+        const ssize_t Put = ::write(Handle, Bytes.constData() + Written, static_cast<size_t>(Bytes.size() - Written));
+        if (Put < 0 && errno == EINTR)
+            continue;
+        if (Put <= 0)
+            Fail(Put < 0 ? errno : ENOSPC);
+        Written += Put;
+    }
+    if (::close(Handle) != 0) {
+        const int ErrorCode = errno;
+        ::unlink(Fresh.constData());
+        RaiseFileError(FileName, ErrorCode);
+    }
+    if (::rename(Fresh.constData(), QFile::encodeName(Target).constData()) != 0) {
+        const int ErrorCode = errno;
+        ::unlink(Fresh.constData());
+        RaiseFileError(FileName, ErrorCode);
+    }
+}
+
+void RemoveStaleEntry(const QString &FileName)
+{
+    const QByteArray Path = QFile::encodeName(NativePath(FileName));
+    struct stat Info {};
+    if (::lstat(Path.constData(), &Info) != 0) {
+        if (errno == ENOENT)
+            return;
+        RaiseFileError(FileName, errno);
+    }
+    if (S_ISDIR(Info.st_mode))
+        throw EInOutError(QStringLiteral("\"%1\" is a folder where a file is to be made.").arg(NativePath(FileName)), FileName);
+    if (::unlink(Path.constData()) != 0)
+        RaiseFileError(FileName, errno);
 }
 
 QByteArray EncodeText(const QString &Text, TEncoding Encoding)

@@ -25,11 +25,25 @@ QStringList ListFiles(const QString &DirName, const QString &Pattern);
 // the program reads, far below what would strain the memory of the machine.
 constexpr qint64 DefaultFileSizeLimit = 64 * 1024 * 1024;
 
+// Whether a read goes through a link at the path: files the user chose are followed; a file the
+// program expects a helper to have made (the package list) must be that file itself.
+enum class TLinks { Follow, Refuse };
+
 // The first MaxCount bytes of a file (all of it for -1). The file is opened without blocking (a
 // FIFO or a device never hangs the read) and must be a regular file; a whole read refuses a
 // file larger than SizeLimit. Raises EInOutError with the system's text when the file cannot be
 // opened or read, and with a text naming the file (and the limit) when it is refused.
-QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount = -1, qint64 SizeLimit = DefaultFileSizeLimit);
+QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount = -1, qint64 SizeLimit = DefaultFileSizeLimit,
+                         TLinks Links = TLinks::Follow);
+
+// Writes Bytes to a file made anew beside the target, which then takes the target's name: what
+// stood there (an old file, a link, a FIFO) is replaced, never written through or into. Raises
+// EInOutError when it cannot be done; the target is then as it was.
+void WriteFileAnew(const QString &FileName, const QByteArray &Bytes);
+
+// Clears the way for a file to be made at the path: whatever entry is there (a file, a link, a
+// FIFO) goes, never what a link points to. Raises EInOutError for a folder or when it cannot go.
+void RemoveStaleEntry(const QString &FileName);
 
 enum class TEncoding { Default, UTF8, Unicode, BigEndianUnicode };
 
@@ -37,7 +51,8 @@ enum class TEncoding { Default, UTF8, Unicode, BigEndianUnicode };
 // UTF-8), else the system code page. Lines end at CR LF, LF or CR; a break at the very end
 // adds no empty line. Raises EInOutError when the file cannot be read.
 // Encoding, when given, receives the encoding the text was read in; SizeLimit as for ReadFileBytes.
-QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding = nullptr, qint64 SizeLimit = DefaultFileSizeLimit);
+QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding = nullptr, qint64 SizeLimit = DefaultFileSizeLimit,
+                                TLinks Links = TLinks::Follow);
 QStringList SplitLines(const QString &Text);
 QString DecodeText(const QByteArray &Bytes, TEncoding *Encoding = nullptr);
 

@@ -3,6 +3,7 @@
 #include "Platform.Files.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -127,8 +128,32 @@ bool TChildProcess::WaitForExit(int32_t Milliseconds)
     if (!FProcess)
         return true;
     const bool Exited = FProcess->state() == QProcess::NotRunning || FProcess->waitForFinished(Milliseconds);
-    FProcess->readAllStandardError(); // nobody reads the error stream; keep the pipe empty
+    DrainErrorOutput();
     return Exited;
+}
+
+TChildProcess::TWaitResult TChildProcess::WaitForExitWithin(int32_t TimeLimit, int32_t Step, const std::function<void()> &WhileWaiting)
+{
+    const QDeadlineTimer Deadline(TimeLimit);
+    while (!WaitForExit(std::min<int64_t>(Step, std::max<int64_t>(Deadline.remainingTime(), 0)))) {
+        const TWaitResult Ended = Deadline.hasExpired() ? TWaitResult::TimedOut
+                                  : ThreadStopRequested() ? TWaitResult::Stopped
+                                                          : TWaitResult::Exited;
+        if (Ended != TWaitResult::Exited) {
+            Kill();
+            return Ended;
+        }
+        if (WhileWaiting)
+            WhileWaiting();
+    }
+    return TWaitResult::Exited;
+}
+
+void TChildProcess::DrainErrorOutput()
+{
+    // The pipe is always emptied, so the child never blocks on it; only the start is kept.
+    const QByteArray Chunk = FProcess->readAllStandardError();
+    FErrorOutput += Chunk.left(ErrorOutputLimit - FErrorOutput.size());
 }
 
 QByteArray TChildProcess::ReadOutput(qint64 MaxBytes)
@@ -136,7 +161,31 @@ QByteArray TChildProcess::ReadOutput(qint64 MaxBytes)
     return FProcess ? FProcess->read(MaxBytes) : QByteArray();
 }
 
-int32_t TChildProcess::ExitCode() const { return FProcess ? FProcess->exitCode() : -1; }
+int32_t TChildProcess::ExitCode() const
+{
+    if (!FProcess || FProcess->state() != QProcess::NotRunning || FProcess->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return FProcess->exitCode();
+}
+
+void TChildProcess::Kill()
+{
+    if (!FProcess || FProcess->state() == QProcess::NotRunning)
+        return;
+    FProcess->kill();
+    FProcess->waitForFinished(-1);
+    DrainErrorOutput();
+}
+
+namespace {
+
+thread_local const std::atomic<bool> *StopFlag = nullptr;
+
+} // namespace
+
+void SetThreadStopFlag(const std::atomic<bool> *Flag) { StopFlag = Flag; }
+
+bool ThreadStopRequested() { return StopFlag && StopFlag->load(); }
 
 void ProcessMessages()
 {

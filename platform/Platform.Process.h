@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -26,8 +28,8 @@ constexpr const char *HelperFolder = "libexec/pakvista";
 QString ResolveProgram(const QString &Name);
 
 // One child process. Nothing runs through a shell. Standard input is this process's; standard
-// error goes into a pipe that is drained (and discarded) while the child runs, so the child can
-// never block on it; standard output is captured or discarded.
+// error goes into a pipe that is drained while the child runs, so the child can never block on
+// it, and its first ErrorOutputLimit bytes are kept; standard output is captured or discarded.
 class TChildProcess
 {
 public:
@@ -41,13 +43,33 @@ public:
     bool Start(const QString &CommandLine, bool CaptureOutput, bool ShowWindow);
     // Waits at most that long; true once the child has exited.
     bool WaitForExit(int32_t Milliseconds);
+    // Waits for the child's exit, looking every Step milliseconds and running WhileWaiting
+    // (when set) between looks. A child still running after TimeLimit milliseconds, or when the
+    // calling thread is asked to stop, is ended.
+    enum class TWaitResult { Exited, TimedOut, Stopped };
+    TWaitResult WaitForExitWithin(int32_t TimeLimit, int32_t Step, const std::function<void()> &WhileWaiting = nullptr);
     // Up to MaxBytes of the captured output not read yet.
     QByteArray ReadOutput(qint64 MaxBytes);
+    // What the child wrote on its standard error, as far as it was kept.
+    QByteArray ErrorOutput() const { return FErrorOutput; }
+    static constexpr qsizetype ErrorOutputLimit = 16 * 1024;
+    // The exit code; -1 while the child runs, when it was ended or when it crashed.
     int32_t ExitCode() const;
+    // Ends the child at once and waits until it has gone.
+    void Kill();
 
 private:
+    void DrainErrorOutput();
+
     std::unique_ptr<QProcess> FProcess;
+    QByteArray FErrorOutput;
 };
+
+// The stop request of the calling thread's owner (a background thread's Terminate): waits on a
+// child process in the thread look at it, so the thread can be stopped while a child hangs.
+// The flag must outlive the thread's use of it; null clears it.
+void SetThreadStopFlag(const std::atomic<bool> *Flag);
+bool ThreadStopRequested();
 
 // Processes the application's pending window messages once; does nothing off the
 // user-interface thread or without an application object.

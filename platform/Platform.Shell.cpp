@@ -2,8 +2,8 @@
 
 #include "Standin.Shell.h"
 
-void ShellExecute(const QString &Operation, const QString &FileName, const QString &Parameters,
-                  const QString &Directory, int32_t /*ShowCmd*/)
+QString ShellExecute(const QString &Operation, const QString &FileName, const QString &Parameters,
+                     const QString &Directory, int32_t /*ShowCmd*/)
 {
-    StandinShellExecute(Operation, FileName, Parameters, Directory);
+    return StandinShellExecute(Operation, FileName, Parameters, Directory);
 }

@@ -1,6 +1,7 @@
 #include "Tesk.Shell.h"
 
 #include "Platform.Environment.h"
+#include "Platform.Exceptions.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Platform.Registry.h"
@@ -24,18 +25,50 @@ QString PowerShellCommandLine(const QString &Command)
     return QStringLiteral("powershell -c \"") + Changed + QLatin1Char('"');
 }
 
+QString TPowerShellOutcome::FailureText() const
+{
+    if (Succeeded())
+        return {};
+    QString Why;
+    if (!Started)
+        Why = QStringLiteral("PowerShell could not be started.");
+    else if (TimedOut)
+        Why = QStringLiteral("PowerShell did not finish within %1 seconds and was stopped.").arg(PowerShellTimeLimit / 1000);
+    else if (Stopped)
+        Why = QStringLiteral("The request to PowerShell was stopped.");
+    else if (ExitCode < 0)
+        Why = QStringLiteral("PowerShell ended abnormally.");
+    else
+        Why = QStringLiteral("PowerShell ended with exit code %1.").arg(ExitCode);
+    const QString Said = Errors.trimmed();
+    return Said.isEmpty() ? Why : Why + QLatin1Char('\n') + Said;
+}
+
 QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput)
+{
+    TPowerShellOutcome Outcome;
+    return RunPowerShell(Command, ShowWindow, SkipMessages, CaptureOutput, Outcome);
+}
+
+QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput,
+                          TPowerShellOutcome &Outcome)
 {
     const QString CommandLine = PowerShellCommandLine(Command);
 
+    Outcome = TPowerShellOutcome();
     QStringList Result;
     TChildProcess Child;
     if (!Child.Start(CommandLine, CaptureOutput, ShowWindow))
         return Result;
+    Outcome.Started = true;
 
-    while (!Child.WaitForExit(WaitStepMilliseconds))
-        if (!SkipMessages)
-            ProcessMessages();
+    using TWaitResult = TChildProcess::TWaitResult;
+    const TWaitResult Waited = Child.WaitForExitWithin(PowerShellTimeLimit, WaitStepMilliseconds,
+                                                       SkipMessages ? std::function<void()>() : &ProcessMessages);
+    Outcome.TimedOut = Waited == TWaitResult::TimedOut;
+    Outcome.Stopped = Waited == TWaitResult::Stopped;
+    Outcome.ExitCode = Child.ExitCode();
+    Outcome.Errors = QString::fromLocal8Bit(Child.ErrorOutput());
 
     if (CaptureOutput) {
         // The console's text is in the system code page; one decoder across all reads keeps a
@@ -52,8 +85,10 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
 void ShellRun(const QString &FileName, bool ShowWindow, const QString &Parameters, bool Elevated,
               const QString &Directory)
 {
-    ShellExecute(Elevated ? QStringLiteral("runas") : QStringLiteral("open"), FileName, Parameters, Directory,
-                 ShowWindow ? SW_SHOWNORMAL : SW_HIDE);
+    const QString Refused = ShellExecute(Elevated ? QStringLiteral("runas") : QStringLiteral("open"), FileName, Parameters,
+                                         Directory, ShowWindow ? SW_SHOWNORMAL : SW_HIDE);
+    if (!Refused.isEmpty())
+        throw EOSError(Refused, 0);
 }
 
 QString ExpandPath(const QString &Path) { return ExpandEnvironmentVars(ExpandShellFolders(Path)); }

@@ -5,13 +5,34 @@
 #include <QString>
 #include <QStringList>
 
+// The longest a request to PowerShell may take; one that has not finished by then is ended and
+// counts as failed, so whoever waits for it always gets on.
+constexpr int32_t PowerShellTimeLimit = 60000; // milliseconds
+
+// What became of a request to PowerShell.
+struct TPowerShellOutcome
+{
+    bool Started = false;
+    bool TimedOut = false, Stopped = false; // ended by the time limit, or by the waiting thread's stop
+    int32_t ExitCode = -1;
+    QString Errors; // what PowerShell wrote on its error stream, as far as it was kept
+    bool Succeeded() const { return Started && !TimedOut && !Stopped && ExitCode == 0; }
+    // Why it failed, in a sentence for the user; empty when it succeeded.
+    QString FailureText() const;
+};
+
 // Runs `powershell -c "Command"` (double quotes in Command become single quotes) and waits
-// for it to exit; the captured output lines, or an empty list when nothing was captured.
+// for it to exit, at most PowerShellTimeLimit; the captured output lines, or an empty list when
+// nothing was captured.
 QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput);
+// The same, telling what became of the request.
+QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput,
+                          TPowerShellOutcome &Outcome);
 // The command line RunPowerShell starts for a command.
 QString PowerShellCommandLine(const QString &Command);
 
-// Hands a file, folder, address or program to the shell; returns at once, reports nothing.
+// Hands a file, folder, address or program to the shell and returns at once. Raises EOSError,
+// with the shell's reason, when the shell could not carry the request out.
 void ShellRun(const QString &FileName, bool ShowWindow, const QString &Parameters, bool Elevated,
               const QString &Directory);
 

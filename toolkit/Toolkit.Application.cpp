@@ -119,12 +119,12 @@ void TApplication::CreateForm(TForm *Form)
         FMainForm = Form;
 }
 
-void TApplication::Run()
+int TApplication::Run()
 {
     if (!FMainForm)
-        return;
+        return 0;
     FMainForm->show();
-    QApplication::exec();
+    return QApplication::exec();
 }
 
 void TApplication::ProcessMessages()

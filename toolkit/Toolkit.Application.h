@@ -42,8 +42,8 @@ public:
     bool MainFormOnTaskBar = true;
     // Makes the form the main form when there is none yet.
     void CreateForm(TForm *Form);
-    // Shows the main form and runs the message loop until it closes.
-    void Run();
+    // Shows the main form and runs the message loop until it closes; the loop's exit code.
+    int Run();
     void ProcessMessages();
     bool Active() const;
 

@@ -1,5 +1,7 @@
 #include "Toolkit.Threads.h"
 
+#include "Platform.Process.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -134,6 +136,7 @@ void TThread::Start()
 
 void TThread::Run()
 {
+    SetThreadStopFlag(&FTerminated); // a child process the thread waits on ends when it is stopped
     try {
         Execute();
     } catch (...) {

@@ -6,7 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QRegularExpression>
+#include <QHash>
 
 #include <algorithm>
 
@@ -101,17 +101,27 @@ QString DisplayArchitecture(const QString &Architecture)
 
 QString BooleanText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
 
+// The installed packages by identity name, each name's packages in store order.
+using TPackagesByName = QHash<QString, QList<const TStorePackage *>>;
+
+TPackagesByName IndexByName(const QList<TStorePackage> &Packages)
+{
+    TPackagesByName Index;
+    Index.reserve(Packages.size());
+    for (const TStorePackage &Package : Packages)
+        Index[Package.Name].append(&Package);
+    return Index;
+}
+
 // A dependency is the installed package of that name in the same architecture, else a neutral one.
-QString ResolveDependency(const QList<TStorePackage> &Packages, const QString &Name, const QString &Architecture)
+QString ResolveDependency(const TPackagesByName &Index, const QString &Name, const QString &Architecture)
 {
     const TStorePackage *Best = nullptr;
-    for (const TStorePackage &Candidate : Packages) {
-        if (Candidate.Name != Name)
-            continue;
-        if (Candidate.Architecture == Architecture)
-            return Candidate.FullName();
-        if (!Best || Candidate.Architecture == QLatin1String("neutral"))
-            Best = &Candidate;
+    for (const TStorePackage *Candidate : Index.value(Name)) {
+        if (Candidate->Architecture == Architecture)
+            return Candidate->FullName();
+        if (!Best || Candidate->Architecture == QLatin1String("neutral"))
+            Best = Candidate;
     }
     return Best ? Best->FullName() : QString();
 }
@@ -207,10 +217,11 @@ QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Ref
 QStringList FormatPackageList(const QList<TStorePackage> &Packages)
 {
     QStringList Lines{QString()};
+    const TPackagesByName Index = IndexByName(Packages);
     for (const TStorePackage &P : Packages) {
         QStringList Dependencies;
         for (const QString &Name : P.DependencyNames) {
-            const QString FullName = ResolveDependency(Packages, Name, P.Architecture);
+            const QString FullName = ResolveDependency(Index, Name, P.Architecture);
             if (!FullName.isEmpty())
                 Dependencies.append(FullName);
         }
@@ -246,15 +257,26 @@ QStringList FormatPackageList(const QList<TStorePackage> &Packages)
 
 bool MatchesWildcard(const QString &Text, const QString &Pattern)
 {
-    QString Expression = QStringLiteral("^");
-    for (QChar C : Pattern) {
-        if (C == QLatin1Char('*'))
-            Expression += QLatin1String(".*");
-        else if (C == QLatin1Char('?'))
-            Expression += QLatin1Char('.');
-        else
-            Expression += QRegularExpression::escape(QString(C));
+    // Every character but * and ? stands for itself. Each * first takes nothing and takes one
+    // more character whenever the rest fails to match; only the last * is ever gone back to,
+    // so the match takes at most text length times pattern length steps, however many stars.
+    const QString T = Text.toCaseFolded(), P = Pattern.toCaseFolded();
+    qsizetype I = 0, J = 0, Star = -1, StarAt = 0;
+    while (I < T.size()) {
+        if (J < P.size() && P[J] == QLatin1Char('*')) {
+            Star = J++;
+            StarAt = I;
+        } else if (J < P.size() && (P[J] == QLatin1Char('?') || P[J] == T[I])) {
+            ++I;
+            ++J;
+        } else if (Star >= 0) {
+            J = Star + 1;
+            I = ++StarAt;
+        } else {
+            return false;
+        }
     }
-    Expression += QLatin1Char('$');
-    return QRegularExpression(Expression, QRegularExpression::CaseInsensitiveOption).match(Text).hasMatch();
+    while (J < P.size() && P[J] == QLatin1Char('*'))
+        ++J;
+    return J == P.size();
 }

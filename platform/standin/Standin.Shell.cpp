@@ -33,27 +33,48 @@ bool CanRunHere(const QString &Path)
     return Head.startsWith("#!") || Head == QByteArray("\x7f" "ELF", 4);
 }
 
-void LaunchApplication(const QString &Target)
+// The real path (links and ".." resolved) of a file when it lies inside the folder, as Windows
+// only ever starts a package's own files; empty when it lies elsewhere.
+QString RealPathInside(const QString &Folder, const QString &Path)
+{
+    const QString RealFolder = QFileInfo(Folder).canonicalFilePath();
+    const QString RealPath = QFileInfo(Path).canonicalFilePath();
+    if (RealFolder.isEmpty() || !RealPath.startsWith(RealFolder + QLatin1Char('/')))
+        return {};
+    return RealPath;
+}
+
+// Logs the request's outcome and hands it back: empty when carried out, else the reason.
+QString Logged(const QString &Request, const QString &Outcome, bool Failed)
+{
+    AppendLaunchLog(Request + QStringLiteral(": ") + Outcome);
+    return Failed ? Outcome : QString();
+}
+
+QString LaunchApplication(const QString &Target)
 {
     const qsizetype Bang = Target.lastIndexOf(QLatin1Char('!'));
     const QString Family = Bang < 0 ? Target : Target.left(Bang);
     const QString Id = Bang < 0 ? QString() : Target.mid(Bang + 1);
     const QString Request = QStringLiteral("launch ") + AppsFolderPrefix + Target;
 
-    const QString Executable = FindApplicationExecutable(Family, Id);
-    if (Executable.isEmpty()) {
-        AppendLaunchLog(Request + QStringLiteral(": no such application"));
-        return;
-    }
-    if (!CanRunHere(Executable)) {
-        AppendLaunchLog(Request + QStringLiteral(": ") + Executable + QStringLiteral(" cannot run on this system"));
-        return;
-    }
+    const TStoreApplicationPath Application = FindApplicationExecutable(Family, Id);
+    if (Application.InstallLocation.isEmpty())
+        return Logged(Request, QStringLiteral("no such application"), true);
+    const QString Named = NativePath(Application.Executable);
+    const QString Path = Application.InstallLocation + QLatin1Char('/') + Named;
+    if (!QFileInfo::exists(Path))
+        return Logged(Request, QStringLiteral("%1 is missing from the package").arg(Named), true);
+    const QString Executable = RealPathInside(Application.InstallLocation, Path);
+    if (Executable.isEmpty())
+        return Logged(Request, QStringLiteral("refused: %1 lies outside the package's folder").arg(Named), true);
+    if (!CanRunHere(Executable))
+        return Logged(Request, QStringLiteral("%1 cannot run on this system").arg(Executable), true);
     const bool Started = QProcess::startDetached(Executable, {}, QFileInfo(Executable).absolutePath());
-    AppendLaunchLog(Request + (Started ? QStringLiteral(": started ") : QStringLiteral(": failed to start ")) + Executable);
+    return Logged(Request, (Started ? QStringLiteral("started ") : QStringLiteral("failed to start ")) + Executable, !Started);
 }
 
-void OpenWithDesktop(const QString &Target, const QString &Directory)
+QString OpenWithDesktop(const QString &Target, const QString &Directory)
 {
     QString Opener = qEnvironmentVariable("PAKVISTA_OPENER");
     if (Opener.isEmpty())
@@ -62,36 +83,37 @@ void OpenWithDesktop(const QString &Target, const QString &Directory)
     QString Argument = NativePath(Target);
     if (Argument.startsWith(QLatin1Char('-')))
         Argument.prepend(QLatin1String("./"));
-    const bool Started = QProcess::startDetached(ResolveProgram(Opener), {Argument}, NativePath(Directory));
-    AppendLaunchLog(QStringLiteral("open ") + Argument + (Started ? QString() : QStringLiteral(": no opener")));
+    const QString Program = ResolveProgram(Opener);
+    const bool Started = !Program.isEmpty() && QProcess::startDetached(Program, {Argument}, NativePath(Directory));
+    if (Started) {
+        AppendLaunchLog(QStringLiteral("open ") + Argument);
+        return {};
+    }
+    return Logged(QStringLiteral("open ") + Argument, QStringLiteral("no program to open it with (%1)").arg(Opener), true);
 }
 
 } // namespace
 
-QString FindApplicationExecutable(const QString &Family, const QString &Id)
+TStoreApplicationPath FindApplicationExecutable(const QString &Family, const QString &Id)
 {
     for (const TStorePackage &Package : ReadPackageStore(PackageStorePath())) {
         if (Package.FamilyName().compare(Family, Qt::CaseInsensitive) != 0)
             continue;
         for (const TStoreApplication &Application : Package.Applications)
             if (Application.Id.compare(Id, Qt::CaseInsensitive) == 0 && !Application.Executable.isEmpty())
-                return Package.InstallLocation + QLatin1Char('/') + NativePath(Application.Executable);
+                return {Package.InstallLocation, Application.Executable};
     }
     return {};
 }
 
-void StandinShellExecute(const QString & /*Verb*/, const QString &FileName, const QString &Parameters,
-                         const QString &Directory)
+QString StandinShellExecute(const QString & /*Verb*/, const QString &FileName, const QString &Parameters,
+                            const QString &Directory)
 {
     // There is no elevation here: "runas" opens like "open".
-    if (IsExplorer(FileName) && Parameters.startsWith(AppsFolderPrefix, Qt::CaseInsensitive)) {
-        LaunchApplication(Parameters.mid(AppsFolderPrefix.size()));
-        return;
-    }
+    if (IsExplorer(FileName) && Parameters.startsWith(AppsFolderPrefix, Qt::CaseInsensitive))
+        return LaunchApplication(Parameters.mid(AppsFolderPrefix.size()));
     const QString Target = IsExplorer(FileName) ? Parameters : FileName;
-    if (Target.isEmpty()) {
-        AppendLaunchLog(QStringLiteral("open: nothing to open"));
-        return;
-    }
-    OpenWithDesktop(Target, Directory);
+    if (Target.isEmpty())
+        return Logged(QStringLiteral("open"), QStringLiteral("nothing to open"), true);
+    return OpenWithDesktop(Target, Directory);
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,12 +43,15 @@ QString PackageStorePath() { return SystemRootPath() + QStringLiteral("/Program 
 
 QString DevelopmentFolderPath() { return SystemRootPath() + QStringLiteral("/Development"); }
 
-QString PrivateTempFolder()
+namespace {
+
+// A folder of the system root that only the user may reach into, made with mode 0700 when
+// missing. What stands there otherwise is refused, never followed or put right.
+QString PrivateFolder(const QString &Path, const QString &What)
 {
-    const QString Path = SystemRootPath() + QStringLiteral("/Temp");
     const QByteArray Native = QFile::encodeName(Path);
     auto Refuse = [&](const QString &Why) -> QString {
-        throw EInOutError(QStringLiteral("The temporary folder is not private: %1").arg(Why), Path);
+        throw EInOutError(QStringLiteral("%1 is not private: %2").arg(What, Why), Path);
     };
 
     struct stat Info {};
@@ -66,20 +70,49 @@ QString PrivateTempFolder()
         return Refuse(QStringLiteral("it is not a folder"));
     if (Info.st_uid != ::geteuid())
         return Refuse(QStringLiteral("it belongs to another user"));
-    if ((Info.st_mode & 077) != 0 && ::chmod(Native.constData(), 0700) != 0)
-        return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    // Others who could reach into it could plant what the program then trusts.
+    if ((Info.st_mode & 077) != 0)
+        return Refuse(QStringLiteral("others have access to it (mode %1); make it private with chmod 700")
+                          .arg(Info.st_mode & 0777, 4, 8, QLatin1Char('0')));
     return Path;
 }
 
+} // namespace
+
+QString PrivateTempFolder() { return PrivateFolder(SystemRootPath() + QStringLiteral("/Temp"), QStringLiteral("The temporary folder")); }
+
+QString PrivateDevelopmentFolder() { return PrivateFolder(DevelopmentFolderPath(), QStringLiteral("The development folder")); }
+
 QString LaunchLogPath() { return SystemRootPath() + QStringLiteral("/launch.log"); }
+
+QString EscapeControlCharacters(const QString &Text)
+{
+    QString Escaped;
+    Escaped.reserve(Text.size());
+    for (const QChar C : Text) {
+        const QChar::Category Kind = C.category();
+        if (Kind == QChar::Other_Control || Kind == QChar::Separator_Line || Kind == QChar::Separator_Paragraph)
+            Escaped += QStringLiteral("\\u%1").arg(C.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            Escaped += C;
+    }
+    return Escaped;
+}
 
 void AppendLaunchLog(const QString &Line)
 {
-    QFile Log(LaunchLogPath());
-    if (!Log.open(QIODevice::WriteOnly | QIODevice::Append))
+    const QByteArray Path = QFile::encodeName(LaunchLogPath());
+    // Appended to the log itself, never through a link planted in its place.
+    const int Handle = ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (Handle < 0)
         return;
+    struct stat Info {};
     const QString Stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
-    Log.write((Stamp + QLatin1Char(' ') + Line + QLatin1Char('\n')).toUtf8());
+    const QByteArray Entry = (Stamp + QLatin1Char(' ') + EscapeControlCharacters(Line) + QLatin1Char('\n')).toUtf8();
+    if (::fstat(Handle, &Info) == 0 && S_ISREG(Info.st_mode)) {
+        [[maybe_unused]] const ssize_t Written = ::write(Handle, Entry.constData(), static_cast<size_t>(Entry.size()));
+    }
+    ::close(Handle);
 }
 
 bool SeedSystemRoot(const QString &DemoFolder)

@@ -19,14 +19,20 @@ QString PackageStorePath();
 
 // Where a development-mode package that sat in the store keeps its files once it is removed.
 QString DevelopmentFolderPath();
+// The same folder, made private like the temporary folder when missing; refused like it.
+QString PrivateDevelopmentFolder();
 
 // The user's private temporary folder, created with mode 0700 when missing. Raises
-// EInOutError when the folder is a link, is not a folder or belongs to another user.
+// EInOutError when the folder is a link, is not a folder, belongs to another user or lets
+// others in (any permission for group or others).
 QString PrivateTempFolder();
 
 QString LaunchLogPath();
-// Appends one line, stamped with the time, to the launch log; failures are silent.
+// Appends one line, stamped with the time, to the launch log; failures are silent. Control
+// characters (a line break among them) are written as escapes (\u000a), so one request is
+// always one line.
 void AppendLaunchLog(const QString &Line);
+QString EscapeControlCharacters(const QString &Text);
 
 // Where an installed program finds the demo system, relative to the folder of the program.
 constexpr const char *InstalledDemoFolder = "share/pakvista/demo-system";

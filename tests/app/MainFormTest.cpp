@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <sys/stat.h>
 
 namespace {
 
@@ -631,4 +632,26 @@ TEST(ProgramStart, ARootNoWindowsPathCanHoldIsRefusedWithItsName)
     EXPECT_TRUE(Error.contains(Root.Path())) << Error.toStdString();
     EXPECT_TRUE(Error.contains(QStringLiteral("double quote")));
     EXPECT_TRUE(Program.readAllStandardOutput().isEmpty());
+}
+
+TEST(ProgramStart, ARefusedTemporaryFolderEndsTheListAndTheScreenshotWithItsReason)
+{
+    TFixtureRoot Root;
+    Root.AddPackage(TFixturePackage());
+    QDir().mkpath(Root.Path() + QStringLiteral("/Temp"));
+    ::chmod(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0777);
+    const QString Shot = Root.Path() + QStringLiteral("/shot.png");
+    for (const QStringList &Arguments : {QStringList{"--list"}, QStringList{"--screenshot", Shot}}) {
+        QProcess Program;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Program.setProcessEnvironment(Environment);
+        Program.start(ExecutableDir() + QStringLiteral("/pakvista"), Arguments);
+        ASSERT_TRUE(Program.waitForFinished(30000));
+        EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit) << Arguments.first().toStdString();
+        EXPECT_EQ(Program.exitCode(), 1) << Arguments.first().toStdString();
+        const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
+        EXPECT_TRUE(Error.contains(QStringLiteral("The temporary folder is not private"))) << Error.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(Shot)); // the window as it was, saved all the same
 }

@@ -103,8 +103,14 @@ TEST_F(TasksTest, TheTaskButtonsAreThereInTheirOrder)
 
 TEST_F(TasksTest, LaunchBrowseOpenAndCopyReachTheSystem)
 {
-    AddPackage(WithApplications(QStringLiteral("Contoso.Calc"), QStringLiteral("<Application Id=\"App\" Executable=\"Calc.exe\"/>\n"
-                                                                               "<Application Id=\"Second\" Executable=\"Two.exe\"/>\n")));
+    const QString Folder = AddPackage(WithApplications(QStringLiteral("Contoso.Calc"), QStringLiteral("<Application Id=\"App\" Executable=\"Calc.exe\"/>\n"
+                                                                                                  "<Application Id=\"Second\" Executable=\"Two.exe\"/>\n")));
+    for (const char *Program : {"/Calc.exe", "/Two.exe"}) {
+        QFile Script(Folder + QLatin1String(Program));
+        ASSERT_TRUE(Script.open(QIODevice::WriteOnly));
+        Script.write("#!/bin/sh\n");
+        Script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     TForm1 &F = StartForm();
     const TAppPackage P = Show(QStringLiteral("Contoso.Calc"));
 
@@ -235,12 +241,15 @@ TEST_F(TasksTest, ExportWritesTheListAsThePowerShellPrintedIt)
     EXPECT_TRUE(Bytes.startsWith("\xFF\xFE"));
     EXPECT_TRUE(DecodeText(Bytes).contains(QStringLiteral("Name              : Contoso.Notes\r\n")));
 
-    // No list file came back (a folder stands where the list would go): an empty file.
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // No list can come back (a folder stands where the list would go): it is said, and no
+    // empty file is written in the list's place.
     QDir().mkpath(Root.Path() + QStringLiteral("/Temp/temp-applist.txt"));
     Export(Folder + QStringLiteral("/empty.txt"), 1);
-    EXPECT_TRUE(QFile::exists(Folder + QStringLiteral("/empty.txt")));
-    EXPECT_EQ(QFileInfo(Folder + QStringLiteral("/empty.txt")).size(), 0);
-    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("/empty.txt")));
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("The list of installed packages could not be read."))) << Errors[0].toStdString();
 }
 
 TEST_F(TasksTest, AFailedExportIsShownAndLeavesTheUsersFileAsItWas)

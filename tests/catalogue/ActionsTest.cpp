@@ -57,10 +57,16 @@ TEST(PackageActions, ExecuteAndUninstallThroughTheStandins)
     ASSERT_EQ(Packages.size(), 2);
     for (TAppPackage &P : Packages)
         P.LoadExtendedInfo();
-    Packages[0].ExecuteApplication(0);
+    // The manifest names an executable the package does not hold: the shell says so.
+    try {
+        Packages[0].ExecuteApplication(0);
+        ADD_FAILURE() << "a missing executable was started";
+    } catch (const EOSError &E) {
+        EXPECT_EQ(E.Message, QStringLiteral("App.exe is missing from the package"));
+    }
     QFile Log(LaunchLogPath());
     ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(Log.readAll().contains("shell:appsFolder\\" + Packages[0].PackageFamilyName.toUtf8() + "!App"));
+    EXPECT_TRUE(Log.readAll().contains("shell:appsFolder\\" + Packages[0].PackageFamilyName.toUtf8() + "!App: App.exe is missing"));
 
     Packages[1].Uninstall(); // refused by the system: nothing is reported, the package stays
     const QList<TAppPackage> After = GetAppPackages();

@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -113,6 +116,56 @@ TEST(Files, AFailedSaveLeavesWhatWasThere)
     ASSERT_TRUE(Mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(Mine.readAll(), QByteArray("my notes\n"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({"list.txt"})); // nothing half-written beside it
+}
+
+TEST(Files, AFileMadeAnewReplacesWhatStoodThereWithoutGoingThroughIt)
+{
+    // Whatever is planted at the name (a link to another file, a FIFO, an old file) is replaced;
+    // the link's target keeps its bytes and nothing blocks on the FIFO.
+    QTemporaryDir Dir;
+    const QString Bait = Dir.filePath(QStringLiteral("bait.txt"));
+    QFile File(Bait);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("the user's own");
+    File.close();
+    struct Case { const char *What; std::function<void(const QString &)> Plant; };
+    const Case Cases[] = {
+        {"nothing", [](const QString &) {}},
+        {"a link", [&](const QString &At) { QFile::link(Bait, At); }},
+        {"a FIFO", [](const QString &At) { ::mkfifo(QFile::encodeName(At).constData(), 0600); }},
+        {"an old file", [](const QString &At) { QFile Old(At); Old.open(QIODevice::WriteOnly); Old.write("old"); }},
+    };
+    for (const Case &C : Cases) {
+        const QString Target = Dir.filePath(QStringLiteral("list.txt"));
+        QFile::remove(Target);
+        C.Plant(Target);
+        WriteFileAnew(Target, "fresh");
+        EXPECT_EQ(ReadFileBytes(Target, -1, DefaultFileSizeLimit, TLinks::Refuse), QByteArray("fresh")) << C.What;
+        EXPECT_EQ(ReadFileBytes(Bait), QByteArray("the user's own")) << C.What;
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2) << C.What; // no temporary left
+    }
+    // A folder in the way: refused, and the folder stays.
+    QDir().mkpath(Dir.filePath(QStringLiteral("folder")));
+    EXPECT_THROW(WriteFileAnew(Dir.filePath(QStringLiteral("folder")), "x"), EInOutError);
+    EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("folder"))).isDir());
+}
+
+TEST(Files, StaleEntriesGoButNeverWhatALinkPointsTo)
+{
+    QTemporaryDir Dir;
+    const QString Bait = Dir.filePath(QStringLiteral("bait.txt"));
+    QFile(Bait).open(QIODevice::WriteOnly);
+    const QString Link = Dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(Bait, Link));
+    // A link is not read when the file itself is asked for.
+    EXPECT_THROW(ReadFileBytes(Link, -1, DefaultFileSizeLimit, TLinks::Refuse), EInOutError);
+    EXPECT_NO_THROW(ReadFileBytes(Link));
+    RemoveStaleEntry(Link);
+    EXPECT_FALSE(QFileInfo(Link).isSymLink());
+    EXPECT_TRUE(QFile::exists(Bait));
+    RemoveStaleEntry(Link); // nothing there: nothing to do
+    QDir().mkpath(Dir.filePath(QStringLiteral("folder")));
+    EXPECT_THROW(RemoveStaleEntry(Dir.filePath(QStringLiteral("folder"))), EInOutError);
 }
 
 TEST(Files, DeleteRaisesTheSystemsTextWithThePath)

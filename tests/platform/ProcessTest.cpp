@@ -1,6 +1,11 @@
 #include "Platform.Process.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 TEST(SplitCommandLine, FollowsTheWindowsRules)
 {
@@ -36,6 +41,45 @@ TEST(ChildProcess, CapturesOutputAndNeverBlocksOnALoudErrorStream)
         ASSERT_LT(++Steps, 600);
     EXPECT_EQ(Child.ReadOutput(100), QByteArray("done\n"));
     EXPECT_EQ(Child.ExitCode(), 0);
+}
+
+TEST(ChildProcess, KeepsTheStartOfTheErrorStream)
+{
+    TChildProcess Child;
+    ASSERT_TRUE(Child.Start(QStringLiteral(R"(sh -c "echo refused >&2; head -c 100000 /dev/zero >&2; exit 3")"), false, false));
+    EXPECT_EQ(Child.WaitForExitWithin(30000, 50), TChildProcess::TWaitResult::Exited);
+    EXPECT_EQ(Child.ExitCode(), 3);
+    EXPECT_TRUE(Child.ErrorOutput().startsWith("refused\n"));
+    EXPECT_EQ(Child.ErrorOutput().size(), TChildProcess::ErrorOutputLimit);
+}
+
+TEST(ChildProcess, AChildThatHangsIsEndedByTheTimeLimitOrTheThreadsStop)
+{
+    // The time limit.
+    TChildProcess Hanging;
+    ASSERT_TRUE(Hanging.Start(QStringLiteral("sleep 30"), false, false));
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_EQ(Hanging.WaitForExitWithin(300, 50), TChildProcess::TWaitResult::TimedOut);
+    EXPECT_LT(Clock.elapsed(), 5000);
+    EXPECT_EQ(Hanging.ExitCode(), -1);
+
+    // The waiting thread's owner asks it to stop.
+    std::atomic<bool> Stop{false};
+    TChildProcess::TWaitResult Result = TChildProcess::TWaitResult::Exited;
+    std::thread Waiter([&] {
+        SetThreadStopFlag(&Stop);
+        TChildProcess Child;
+        if (Child.Start(QStringLiteral("sleep 30"), false, false))
+            Result = Child.WaitForExitWithin(60000, 50);
+        SetThreadStopFlag(nullptr);
+    });
+    QThread::msleep(200);
+    Clock.restart();
+    Stop = true;
+    Waiter.join();
+    EXPECT_EQ(Result, TChildProcess::TWaitResult::Stopped);
+    EXPECT_LT(Clock.elapsed(), 1000);
 }
 
 TEST(ResolveProgram, LooksBesideTheProgramFirst)

@@ -186,10 +186,13 @@ TEST(PrivateTempFolder, IsCreatedPrivateAndRefusedWhenItIsNot)
     ASSERT_EQ(::stat(QFile::encodeName(Temp).constData(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 0777, 0700u);
 
-    ::chmod(QFile::encodeName(Temp).constData(), 0777); // loosened by hand: tightened again
-    PrivateTempFolder();
-    ASSERT_EQ(::stat(QFile::encodeName(Temp).constData(), &Info), 0);
-    EXPECT_EQ(Info.st_mode & 0777, 0700u);
+    // Loosened by hand: others could have planted anything in it, so it is not used.
+    for (const mode_t Mode : {0777, 0755, 0701}) {
+        ::chmod(QFile::encodeName(Temp).constData(), Mode);
+        EXPECT_THROW(PrivateTempFolder(), EInOutError) << Mode;
+    }
+    ::chmod(QFile::encodeName(Temp).constData(), 0700);
+    EXPECT_EQ(PrivateTempFolder(), Temp);
 
     QDir(Temp).removeRecursively();
     QDir().mkpath(Root.Path() + QStringLiteral("/elsewhere"));
@@ -270,6 +273,84 @@ TEST(StandinPowerShell, IdentitiesWithControlCharactersAreNotRegistered)
     const QString Error = QString::fromLocal8Bit(Run.Error);
     EXPECT_TRUE(Error.contains(QStringLiteral("Publisher of the package"))) << Error.toStdString();
     EXPECT_TRUE(Error.contains(QStringLiteral("install folder"))) << Error.toStdString();
+}
+
+TEST(StandinPowerShell, TheListNeverGoesThroughWhatWasPlantedAtItsName)
+{
+    TFixtureRoot Root;
+    Root.AddPackage(Calculator());
+    Root.WriteFile(QStringLiteral("outside/bait.txt"), "the user's own");
+    const QString Bait = Root.Path() + QStringLiteral("/outside/bait.txt");
+    const QString Target = PrivateTempFolder() + QStringLiteral("/temp-applist.txt");
+    const QString Request = QStringLiteral("Get-AppxPackage | Out-String -Width 2000 > '%1'").arg(Target);
+    for (const bool Fifo : {false, true}) {
+        QFile::remove(Target);
+        if (Fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(Target).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(Bait, Target));
+        const TRun Run = RunStandin({"-c", Request}); // a FIFO would have blocked the open for good
+        EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+        EXPECT_FALSE(QFileInfo(Target).isSymLink());
+        EXPECT_TRUE(DecodeText(ReadFileBytes(Target)).contains(QStringLiteral("Microsoft.WindowsCalculator")));
+        EXPECT_EQ(ReadFileBytes(Bait), QByteArray("the user's own"));
+    }
+}
+
+TEST(StandinPowerShell, ADevelopmentFolderThatIsALinkKeepsThePackageWhereItIs)
+{
+    TFixtureRoot Root;
+    TFixturePackage Development = Calculator();
+    Development.State = QStringLiteral("IsDevelopmentMode=True\n");
+    const QString Folder = Root.AddPackage(Development);
+    QDir().mkpath(Root.Path() + QStringLiteral("/outside"));
+    ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/outside"), DevelopmentFolderPath()));
+
+    const TRun Run = RunStandin({"-c", "Get-AppxPackage 'Microsoft.WindowsCalculator' | Remove-AppxPackage"});
+    EXPECT_NE(Run.ExitCode, 0);
+    EXPECT_TRUE(Run.Error.contains("development folder is not private: it is a link")) << Run.Error.constData();
+    EXPECT_TRUE(QFile::exists(Folder + QStringLiteral("/AppxManifest.xml")));
+    EXPECT_TRUE(QDir(Root.Path() + QStringLiteral("/outside")).isEmpty());
+}
+
+TEST(StandinStore, WildcardsMatchInLinearTimeAndEverythingElseLiterally)
+{
+    const QString Long = QString(199, QLatin1Char('a')) + QLatin1Char('b');
+    const QString Nul(QChar(0));
+    struct Case { QString Text, Pattern; bool Matches; };
+    const Case Cases[] = {
+        {"Microsoft.BingWeather", "Microsoft.BingWeather", true},
+        {"microsoft.bingweather", "MICROSOFT.*", true},
+        {"Microsoft.BingWeather", "*Weather", true},
+        {"Microsoft.BingWeather", "Micro?oft*", true},
+        {"Microsoft.BingWeather", "Bing", false},
+        {"Microsoft.BingWeather", "Microsoft.BingWeather?", false},
+        {"abc", "a*b*c*", true},
+        {"ab", "a*b*c", false},
+        {"", "*", true},
+        {"", "", true},
+        {"a", "", false},
+        {"axb", "a.b", false},
+        {"a+b(c)[d]{2}^$|\\", "a+b(c)[d]{2}^$|\\", true},
+        {"a" + QString(QChar(1)), "a" + Nul + "1", false}, // a NUL and a digit are no octal escape
+        {"a" + Nul + "1", "a" + Nul + "1", true},
+        {Long, "*a*a*a*a*a*a*a*c", false},                 // 8 stars that never match
+        {Long, QStringLiteral("*a").repeated(12) + "*b", true}, // 13 stars that do
+        {Long, QStringLiteral("*a").repeated(40) + "*c", false},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(MatchesWildcard(C.Text, C.Pattern), C.Matches) << C.Text.left(30).toStdString() << " / " << C.Pattern.left(30).toStdString();
+}
+
+TEST(LaunchLog, OneRequestIsAlwaysOneLine)
+{
+    TFixtureRoot Root;
+    AppendLaunchLog(QStringLiteral("launch shell:appsFolder\\F!App\n2026-01-01T00:00:00 launch forged"));
+    AppendLaunchLog(QStringLiteral("open x\r\u2028y"));
+    const QStringList Lines = QString::fromUtf8(ReadFileBytes(LaunchLogPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 2);
+    EXPECT_TRUE(Lines[0].endsWith(QStringLiteral("F!App\\u000a2026-01-01T00:00:00 launch forged"))) << Lines[0].toStdString();
+    EXPECT_TRUE(Lines[1].endsWith(QStringLiteral("open x\\u000d\\u2028y"))) << Lines[1].toStdString();
 }
 
 TEST(SystemRoot, PathsNoWindowsPathCanHoldAreRefused)

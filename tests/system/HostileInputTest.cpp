@@ -71,6 +71,10 @@ QByteArray PngClaiming(uint32_t Width, uint32_t Height)
            + PngChunk("IEND", QByteArray());
 }
 
+// A bitmap stored top-down (negative height) whose header claims 1 x 16,842,751 pixels, found
+// by fuzzing.
+const QByteArray TopDownBitmapBeyondLimit("\x42\x4d\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x01\x00\x00\x00\x01\x00\xff\xfe\x01\x00\x18\x00\x00\x00\x00\x00\x00\x04\x00\x00\x13\x00\x02\x00\x27\xc7\xc8\xc9\xca\xd2\xd3\xd4\xfe\xd5\x2a\x2a\x00", 55);
+
 // A GIF of many one-pixel frames.
 QByteArray GifOfFrames(int Frames)
 {
@@ -117,6 +121,7 @@ TEST(HostileInput, LogoFiles)
         {"a GIF of 10,000 frames", WriteTestFile(Dir, QStringLiteral("frames.png"), GifOfFrames(10000)), true, ""},
         {"a truncated PNG", WriteTestFile(Dir, QStringLiteral("cut.png"), Png.left(Png.size() / 2)), false, ""},
         {"a header claiming 30,000 x 30,000", WriteTestFile(Dir, QStringLiteral("claims.png"), PngClaiming(30000, 30000)), false, "pixels"},
+        {"a top-down bitmap claiming 1 x 16.8 M", WriteTestFile(Dir, QStringLiteral("tall.png"), TopDownBitmapBeyondLimit), false, "pixels"},
         {"an empty file", WriteTestFile(Dir, QStringLiteral("empty.png"), QByteArray()), false, ""},
         {"a folder", Dir.filePath(QStringLiteral("folder.png")), false, "not a regular file"},
         {"a FIFO", Fifo, false, "not a regular file"},

@@ -1,4 +1,5 @@
 #include "FixtureRoot.h"
+#include "Platform.Exceptions.h"
 #include "Platform.Files.h"
 #include "Standin.PackageStore.h"
 #include "Tesk.Shell.h"
@@ -130,8 +131,9 @@ TEST(ShellRun, StartsAPackagesApplicationThroughTheStore)
     ASSERT_TRUE(WaitForLine(Marker));
     EXPECT_EQ(ReadText(Marker).trimmed(), Folder + QStringLiteral("/bin"));
 
-    ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\%1!Native").arg(Identity.FamilyName()), false, QString());
-    ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\Nobody_123!App"), false, QString());
+    EXPECT_THROW(ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\%1!Native").arg(Identity.FamilyName()), false, QString()),
+                 EOSError);
+    EXPECT_THROW(ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\Nobody_123!App"), false, QString()), EOSError);
     const QString Log = ReadText(Root.Path() + QStringLiteral("/launch.log"));
     EXPECT_TRUE(Log.contains(QStringLiteral("!App: started ")));
     EXPECT_TRUE(Log.contains(QStringLiteral("Native.exe cannot run on this system")));

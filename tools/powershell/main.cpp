@@ -33,20 +33,30 @@ void ReportRefusals(const QStringList &Refusals)
 // into its store; a package registered from a folder elsewhere (a link in the store here) or in
 // development mode keeps its files. No link is ever followed: the link itself goes, and links
 // inside a deleted folder are removed, not what they point to.
-bool UnregisterPackage(const TStorePackage &Package)
+// Empty when the package is unregistered, else why not.
+QString UnregisterPackage(const TStorePackage &Package)
 {
     const std::filesystem::path Folder(QFile::encodeName(Package.InstallLocation).toStdString());
     std::error_code Error;
-    if (std::filesystem::is_symlink(Folder, Error))
-        return std::filesystem::remove(Folder, Error);
-    if (Package.IsDevelopmentMode) {
-        const std::filesystem::path Kept = std::filesystem::path(QFile::encodeName(DevelopmentFolderPath()).toStdString()) / Folder.filename();
-        std::filesystem::create_directories(Kept.parent_path(), Error);
+    if (std::filesystem::is_symlink(Folder, Error)) {
+        std::filesystem::remove(Folder, Error);
+    } else if (Package.IsDevelopmentMode) {
+        // The files move into the development folder, which must be the user's own: a link
+        // planted there would carry them out of the system root.
+        QString Development;
+        try {
+            Development = PrivateDevelopmentFolder();
+        } catch (const EInOutError &E) {
+            return E.Message;
+        }
+        const std::filesystem::path Kept = std::filesystem::path(QFile::encodeName(Development).toStdString()) / Folder.filename();
+        if (std::filesystem::exists(std::filesystem::symlink_status(Kept, Error)))
+            return QStringLiteral("%1 is in the way of its files.").arg(QString::fromStdString(Kept.string()));
         std::filesystem::rename(Folder, Kept, Error);
-        return !Error;
+    } else {
+        std::filesystem::remove_all(Folder, Error);
     }
-    std::filesystem::remove_all(Folder, Error);
-    return !Error;
+    return Error ? QString::fromLocal8Bit(Error.message().c_str()) : QString();
 }
 
 int ListPackages(const QString &Target)
@@ -63,11 +73,14 @@ int ListPackages(const QString &Target)
     const std::optional<QString> Path = ParseStringArgument(Target);
     if (!Path)
         return Fail(QStringLiteral("out-file : The redirection target %1 is not understood.").arg(Target));
-    QFile File(NativePath(*Path));
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Fail(QStringLiteral("out-file : Could not open %1: %2").arg(*Path, File.errorString()));
-    // Windows PowerShell's redirection writes UTF-16 LE with a byte-order mark.
-    File.write(EncodeText(Text, TEncoding::Unicode));
+    // Windows PowerShell's redirection writes UTF-16 LE with a byte-order mark. The list goes
+    // into a file of its own that then takes the target's name: a link or FIFO planted there is
+    // replaced, never written through.
+    try {
+        WriteFileAnew(*Path, EncodeText(Text, TEncoding::Unicode));
+    } catch (const EInOutError &E) {
+        return Fail(QStringLiteral("out-file : Could not write %1: %2").arg(*Path, E.Message));
+    }
     return 0;
 }
 
@@ -86,8 +99,8 @@ int RemovePackages(const QString &Argument)
                                 .arg(Package.FullName()));
             continue;
         }
-        if (!UnregisterPackage(Package))
-            ExitCode = Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed.").arg(Package.FullName()));
+        if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
+            ExitCode = Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), Why));
     }
     return ExitCode;
 }
