@@ -139,7 +139,8 @@ void TAbout::CButton2Click(CButton *Sender)
                      TSwitch::Option(QStringLiteral("github"), [&] { Media = Links.GitHub; }),
                      TSwitch::Option(QStringLiteral("threads"), [&] { Media = Links.Threads; })},
                     [] { throw Exception(QStringLiteral("Missing social resource")); });
-    ShellRun(Media, true, QString(), false, QString());
+    RunShellTask(QStringLiteral("Unable to open the link"), QStringLiteral("%1 (%2) could not be opened").arg(Sender->Hint(), Media),
+                 [&] { ShellRun(Media, true, QString(), false, QString()); });
 }
 
 void TForm1::CButton7Click(CButton *)

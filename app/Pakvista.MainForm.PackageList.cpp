@@ -123,7 +123,9 @@ void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &
 TPngImage *TForm1::LoadPackageLogo(int32_t Index)
 {
     const TAppPackage &Package = Packages[Index];
-    const QString &Key = Package.Name;
+    // One package, not one name: an app and its resource package share a name, and only one of
+    // them has the logo.
+    const QString &Key = Package.PackageFullName;
     for (const TCacheByName &Entry : LogoCache)
         if (Entry.PackageName == Key)
             return Entry.Logo;

@@ -11,12 +11,8 @@
 namespace {
 
 const QString NoApplications = QStringLiteral("This package has no applications.");
-
-// Every dialog of the tasks: modal, in the system window colour, with a footer.
-int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons)
-{
-    return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, true, -1, false);
-}
+// How many dependent packages the uninstall question names before it only counts the rest.
+constexpr qsizetype DependentsNamed = 5;
 
 // The extension of the file name's last part, with its point; empty when it has none.
 QString ExtractFileExt(const QString &FileName)
@@ -29,20 +25,76 @@ QString ExtractFileExt(const QString &FileName)
 // The package the tasks act on: the one in the details panel.
 TAppPackage SelectedPackageRecord() { return Packages[SelectedPackage]; }
 
+// A package as the user tells it from its namesakes: name, version and architecture.
+QString Identified(const TAppPackage &P)
+{
+    return QStringLiteral("%1 (version %2, %3)").arg(P.Name, P.Version, P.Architecture);
+}
+
+// The installed packages that name P among their dependencies.
+QStringList DependentsOf(const TAppPackage &P)
+{
+    QStringList Names;
+    for (const TAppPackage &Other : Packages)
+        if (DependsOn(Other, P))
+            Names.append(Other.Name);
+    return Names;
+}
+
+// The uninstall question: what goes, and who depends on it.
+QString UninstallQuestion(const TAppPackage &P)
+{
+    QString Text = QStringLiteral("Are you sure you wish to uninstall ") + Identified(P) + QStringLiteral("?");
+    const QStringList Dependents = DependentsOf(P);
+    if (Dependents.isEmpty())
+        return Text;
+    QString Named = Dependents.mid(0, DependentsNamed).join(QStringLiteral(", "));
+    if (Dependents.size() > DependentsNamed)
+        Named += QStringLiteral(" and %1 more").arg(Dependents.size() - DependentsNamed);
+    Text += Dependents.size() == 1 ? QStringLiteral("\n\n1 installed package depends on it: ")
+                                   : QStringLiteral("\n\n%1 installed packages depend on it: ").arg(Dependents.size());
+    return Text + Named + QLatin1Char('.');
+}
+
 } // namespace
+
+int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons)
+{
+    return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, true, -1, false);
+}
+
+void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request)
+{
+    try {
+        Request();
+    } catch (const EOSError &E) {
+        TaskDialog(Title, What + QStringLiteral(": ") + E.Message + QLatin1Char('.'), CMessageType::ctError, mbOK);
+    }
+}
 
 void TForm1::CButton2Click(CButton *)
 {
     const TAppPackage P = SelectedPackageRecord();
     if (P.ApplicationCount() > 0)
-        P.ExecuteApplication(0);
+        RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
+                     [&] { P.ExecuteApplication(0); });
     else
         TaskDialog(QStringLiteral("Unable to run application"), NoApplications, CMessageType::ctInformation, mbOK);
 }
 
-void TForm1::CButton3Click(CButton *) { ShellRun(SelectedPackageRecord().InstallLocation, true, QString(), false, QString()); }
+void TForm1::CButton3Click(CButton *)
+{
+    const TAppPackage P = SelectedPackageRecord();
+    RunShellTask(QStringLiteral("Unable to open the folder"), QStringLiteral("The folder of ") + P.Name + QStringLiteral(" could not be opened"),
+                 [&] { ShellRun(P.InstallLocation, true, QString(), false, QString()); });
+}
 
-void TForm1::CButton5Click(CButton *) { ShellRun(SelectedPackageRecord().GetManifestLocation(), true, QString(), false, QString()); }
+void TForm1::CButton5Click(CButton *)
+{
+    const TAppPackage P = SelectedPackageRecord();
+    RunShellTask(QStringLiteral("Unable to open the manifest"), QStringLiteral("The manifest of ") + P.Name + QStringLiteral(" could not be opened"),
+                 [&] { ShellRun(P.GetManifestLocation(), true, QString(), false, QString()); });
+}
 
 void TForm1::CButton9Click(CButton *)
 {
@@ -56,18 +108,41 @@ void TForm1::CButton9Click(CButton *)
 void TForm1::CButton4Click(CButton *)
 {
     const TAppPackage P = SelectedPackageRecord();
-    if (TaskDialog(QStringLiteral("Are you sure?"), QStringLiteral("Are you sure you wish to uninstall ") + P.Name + QStringLiteral("?"),
-                   CMessageType::ctQuestion, mbYes | mbNo)
-        != mrYes)
+    if (TaskDialog(QStringLiteral("Are you sure?"), UninstallQuestion(P), CMessageType::ctQuestion, mbYes | mbNo) != mrYes)
         return;
-    P.Uninstall();
+    TPowerShellOutcome Outcome;
+    P.Uninstall(Outcome);
+
+    // Whether it went is what the system says now, not what the request returned.
+    bool Installed = true;
+    try {
+        Installed = IsPackageInstalled(P.PackageFullName);
+    } catch (const Exception &E) {
+        TaskDialog(QStringLiteral("Unable to check the uninstall"),
+                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), E.Message), CMessageType::ctError, mbOK);
+        return;
+    }
+    if (!Installed)
+        RemovePackageFromList(P.PackageFullName);
     if (P.NonRemovable)
         TaskDialog(QStringLiteral("This app is marked as system"),
                    QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but most likely It's still there."),
                    CMessageType::ctError, mbOK);
+    else if (Installed) {
+        const QString Said = Outcome.Errors.trimmed();
+        TaskDialog(QStringLiteral("Unable to uninstall"),
+                   Identified(P) + QStringLiteral(" is still installed.") + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
+                   CMessageType::ctError, mbOK);
+    }
 }
 
-void TForm1::ControlListButton3Click(TControlListButton *) { SelectedPackageRecord().ExecuteApplication(Pkg_Exec->HotItemIndex()); }
+void TForm1::ControlListButton3Click(TControlListButton *)
+{
+    const TAppPackage P = SelectedPackageRecord();
+    const int32_t Row = Pkg_Exec->HotItemIndex();
+    RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
+                 [&] { P.ExecuteApplication(Row); });
+}
 
 void TForm1::CButton8Click(CButton *)
 {
@@ -76,6 +151,12 @@ void TForm1::CButton8Click(CButton *)
     QString FileName = SaveDialog1->FileName;
     if (ExtractFileExt(FileName).isEmpty() && SaveDialog1->FilterIndex == 1)
         FileName += QStringLiteral(".txt");
+    if (QFileInfo::exists(FileName)
+        && TaskDialog(QStringLiteral("Replace the file?"),
+                      QStringLiteral("\"%1\" already exists. Do you want to replace it with the package list?").arg(NativePath(FileName)),
+                      CMessageType::ctWarning, mbYes | mbNo)
+               != mrYes)
+        return;
     TEncoding Encoding;
     const QStringList Lines = QueryPackageList(Encoding);
     SaveStringsToFile(FileName, Lines, Encoding);

@@ -113,3 +113,15 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
     }
     FXForm::keyPressEvent(Event);
 }
+
+void TForm1::RemovePackageFromList(const QString &PackageFullName)
+{
+    const auto Gone = std::find_if(Packages.cbegin(), Packages.cend(), [&](const TAppPackage &P) {
+        return P.PackageFullName.compare(PackageFullName, Qt::CaseInsensitive) == 0;
+    });
+    if (Gone == Packages.cend())
+        return;
+    CloseDetails();
+    Packages.erase(Gone);
+    FilterPackages(Search_Filter->Text());
+}

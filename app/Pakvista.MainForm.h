@@ -4,6 +4,7 @@
 // working data lives in the module, not in the window.
 
 #include "Lumo.Forms.h"
+#include "Tesk.Dialogs.h"
 #include "Tesk.UWP.h"
 #include "Tesk.Visual.Button.h"
 #include "Tesk.Visual.Image.h"
@@ -18,11 +19,11 @@
 
 #include <functional>
 
-// One entry of the logo cache: the logo loaded for a package name. The entry owns the image.
+// One entry of the logo cache: the logo loaded for one package. The entry owns the image.
 struct TCacheByName
 {
     TPngImage *Logo = nullptr; // empty when no logo could be loaded, until the default is copied in
-    QString PackageName;
+    QString PackageName;       // the package's full name, which tells it from its namesakes
 };
 
 // ---- The module's working data, from program start to program end ----
@@ -31,7 +32,7 @@ struct TCacheByName
 extern QList<TAppPackage> Packages;
 // One entry per row of the package list: the index into Packages of the package in that row.
 extern QList<int32_t> VisibleIndexes;
-// Logos already loaded, keyed by package name, in the order they were made.
+// Logos already loaded, keyed by package full name, in the order they were made.
 extern QList<TCacheByName> LogoCache;
 // The applications of the package shown in the details panel.
 extern QList<TApplicationItem> CurrentApplications;
@@ -52,6 +53,12 @@ TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style = 0);
 // A button with the settings every button of the program's windows shares: its font, white
 // text, the colour fade, the rounded underline and no preset.
 CButton *StandardButton(TComponent *Owner, QWidget *Parent, const QString &Text, int32_t Width, int32_t Height);
+
+// Every dialog of the tasks: modal, in the system window colour, with a footer.
+int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons);
+// Runs a request to the shell; when the shell could not carry it out, the program's error dialog
+// (titled Title) says what was asked (What) and the shell's reason.
+void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);
 
 class TForm1 : public FXForm
 {
@@ -116,6 +123,9 @@ public:
     void ApplyThemeColors(TComponent *Root);
     void ReleasePackageData();
     void CloseDetails();
+    // Takes an uninstalled package out of the list: its row goes, the details panel closes, the
+    // search and the rest of the list stay as they are.
+    void RemovePackageFromList(const QString &PackageFullName);
 
     // ---- Loading ----
     void ReloadPackages();

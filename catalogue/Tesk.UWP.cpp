@@ -260,6 +260,44 @@ void RemoveAppPackage(const QString &AName, bool ShowWindow)
     RunPowerShell(RemovePackageCommand(AName), ShowWindow, true, false);
 }
 
-void TAppPackage::Uninstall() const { RemoveAppPackage(Name, false); }
+void TAppPackage::Uninstall() const
+{
+    TPowerShellOutcome Outcome;
+    Uninstall(Outcome);
+}
+
+void TAppPackage::Uninstall(TPowerShellOutcome &Outcome) const
+{
+    RunPowerShell(RemovePackageByFullNameCommand(PackageFullName), false, true, false, Outcome);
+}
+
+bool IsPackageInstalled(const QString &PackageFullName)
+{
+    for (const TAppPackage &Package : GetAppPackages())
+        if (Package.PackageFullName.compare(PackageFullName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList DependencyNames(const TAppPackage &Package)
+{
+    QStringView Text = QStringView(Package.Dependencies).trimmed();
+    if (Text.startsWith(QLatin1Char('{')) && Text.endsWith(QLatin1Char('}')))
+        Text = Text.mid(1, Text.size() - 2);
+    QStringList Names;
+    for (const QStringView Name : Text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const QStringView Trimmed = Name.trimmed(); !Trimmed.isEmpty())
+            Names.append(Trimmed.toString());
+    return Names;
+}
+
+bool DependsOn(const TAppPackage &Dependent, const TAppPackage &Package)
+{
+    for (const QString &Name : DependencyNames(Dependent))
+        if (Name.compare(Package.PackageFullName, Qt::CaseInsensitive) == 0
+            || (!Package.PackageFamilyName.isEmpty() && Name.compare(Package.PackageFamilyName, Qt::CaseInsensitive) == 0))
+            return true;
+    return false;
+}
 
 int32_t TAppPackage::ApplicationCount() const { return static_cast<int32_t>(Applications.size()); }

@@ -4,6 +4,7 @@
 
 #include "Platform.Exceptions.h"
 #include "Platform.Files.h"
+#include "Tesk.Shell.h"
 
 #include <QList>
 #include <QString>
@@ -35,7 +36,10 @@ struct TAppPackage
     QString GetExecuteAppParameters(int32_t Index) const;
     void ExecuteApplication(int32_t Index) const;
     int32_t ApplicationCount() const;
+    // Asks PowerShell to remove exactly this package, by its full name.
     void Uninstall() const;
+    // The same, telling what became of the request.
+    void Uninstall(TPowerShellOutcome &Outcome) const;
     void SetProperty(const QString &AName, const QString &AValue);
 };
 
@@ -58,3 +62,12 @@ extern const QStringList ExtensionElementNames;
 void AppendString(QStringList &Strings, const QString &S);
 
 void RemoveAppPackage(const QString &AName, bool ShowWindow);
+
+// Whether a package of that full name is installed now (compared ignoring case, as Windows
+// compares identities); asks PowerShell afresh. Raises EInOutError when the list cannot be read.
+bool IsPackageInstalled(const QString &PackageFullName);
+
+// The packages a package depends on as the list writes them ("{A, B}"): full or family names.
+QStringList DependencyNames(const TAppPackage &Package);
+// Whether Dependent names Package among its dependencies, by full or family name.
+bool DependsOn(const TAppPackage &Dependent, const TAppPackage &Package);

@@ -34,3 +34,18 @@ QString RemovePackageCommand(const QString &Name)
         throw Exception(QStringLiteral("\"%1\" is not a valid package name; nothing was removed.").arg(Name));
     return QStringLiteral("Get-AppxPackage %1 | Remove-AppxPackage").arg(PowerShellLiteral(Name));
 }
+
+bool IsValidPackageFullName(const QString &FullName)
+{
+    static const QRegularExpression Form(QRegularExpression::anchoredPattern(QStringLiteral(
+        "[A-Za-z0-9.\\-]{3,50}_(0|[1-9]\\d{0,4})(\\.(0|[1-9]\\d{0,4})){3}_(x86|x64|arm|arm64|neutral|x86a64)_"
+        "(~|[A-Za-z0-9.\\-]{0,30})_[0-9a-hjkmnp-tv-z]{13}")));
+    return Form.match(FullName).hasMatch();
+}
+
+QString RemovePackageByFullNameCommand(const QString &FullName)
+{
+    if (!IsValidPackageFullName(FullName))
+        throw Exception(QStringLiteral("\"%1\" is not a valid package full name; nothing was removed.").arg(FullName));
+    return QStringLiteral("Remove-AppxPackage -Package %1").arg(PowerShellLiteral(FullName));
+}

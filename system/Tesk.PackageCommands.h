@@ -1,6 +1,6 @@
 #pragma once
-// The two requests the program sends to PowerShell: list the installed packages into a file,
-// and remove a package by name.
+// The requests the program sends to PowerShell: list the installed packages into a file, and
+// remove a package.
 
 #include "Platform.Exceptions.h"
 
@@ -21,3 +21,12 @@ bool IsValidPackageName(const QString &Name);
 // valid package identity name, so no name can change what the command does or select other
 // packages through wildcards.
 QString RemovePackageCommand(const QString &Name);
+
+// A package full name as Windows forms it: Name_Version_architecture_ResourceId_PublisherId,
+// each part in its own form (the version four numbers, the architecture in lower case, the
+// publisher ID 13 characters of Windows' base 32).
+bool IsValidPackageFullName(const QString &FullName);
+
+// "Remove-AppxPackage -Package 'FullName'": exactly that one package. Raises Exception for a
+// full name that is not of a package full name's form.
+QString RemovePackageByFullNameCommand(const QString &FullName);

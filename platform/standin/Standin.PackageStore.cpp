@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -172,12 +173,52 @@ TStorePackage ReadStorePackage(const QString &Folder)
     return Package;
 }
 
+namespace {
+
+bool IsControl(QChar C)
+{
+    return C.category() == QChar::Other_Control || C.category() == QChar::Separator_Line || C.category() == QChar::Separator_Paragraph;
+}
+
+// The forms Windows accepts for an identity's values, each matched against the whole value.
+struct TIdentityRule
+{
+    TIdentityRule(const char *AWhat, QString TStorePackage::*AValue, const QString &Pattern, const char *AFormText)
+        : What(AWhat), Value(AValue), Form(QRegularExpression::anchoredPattern(Pattern)), FormText(AFormText)
+    {
+    }
+    QLatin1String What;
+    QString TStorePackage::*Value;
+    QRegularExpression Form;
+    QLatin1String FormText;
+};
+
+const TIdentityRule IdentityRules[] = {
+    {"Name", &TStorePackage::Name, QStringLiteral("[A-Za-z0-9.\\-]{3,50}"), "3 to 50 letters, digits, dots and hyphens"},
+    {"Publisher", &TStorePackage::Publisher, QStringLiteral("(\\S(.{0,8190}\\S)?)?"), "at most 8192 characters without blanks around them"},
+    {"Version", &TStorePackage::Version, QStringLiteral("(0|[1-9]\\d{0,4})(\\.(0|[1-9]\\d{0,4})){3}"), "four numbers separated by dots"},
+    {"ProcessorArchitecture", &TStorePackage::Architecture, QStringLiteral("x86|x64|arm|arm64|neutral|x86a64"),
+     "x86, x64, arm, arm64, neutral or x86a64"},
+    {"ResourceId", &TStorePackage::ResourceId, QStringLiteral("~|[A-Za-z0-9.\\-]{0,30}"), "at most 30 letters, digits, dots and hyphens"},
+};
+
+bool VersionPartsFit(const QString &Version)
+{
+    for (const QStringView Part : QStringView(Version).split(QLatin1Char('.')))
+        if (Part.toUInt() > 65535)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString RegistrationProblem(const TStorePackage &Package)
 {
-    auto IsControl = [](QChar C) {
-        return C.category() == QChar::Other_Control || C.category() == QChar::Separator_Line
-               || C.category() == QChar::Separator_Paragraph;
-    };
+    QString Folder = QDir(Package.InstallLocation).dirName();
+    std::replace_if(Folder.begin(), Folder.end(), IsControl, QLatin1Char('?'));
+    const QString Refused = QStringLiteral("; it is not registered.");
+
+    // A control character, a line break among them, in any value or in the folder's name.
     const QList<QPair<QLatin1String, const QString *>> Values = {
         {QLatin1String("Name"), &Package.Name},
         {QLatin1String("Publisher"), &Package.Publisher},
@@ -188,27 +229,52 @@ QString RegistrationProblem(const TStorePackage &Package)
         {QLatin1String("Status"), &Package.Status},
         {QLatin1String("The install folder"), &Package.InstallLocation},
     };
-    for (const auto &[What, Value] : Values) {
-        if (std::none_of(Value->begin(), Value->end(), IsControl))
-            continue;
-        QString Folder = QDir(Package.InstallLocation).dirName();
-        std::replace_if(Folder.begin(), Folder.end(), IsControl, QLatin1Char('?'));
-        return QStringLiteral("%1 of the package in \"%2\" holds a control character; it is not registered.").arg(What, Folder);
+    for (const auto &[What, Value] : Values)
+        if (std::any_of(Value->begin(), Value->end(), IsControl))
+            return QStringLiteral("%1 of the package in \"%2\" holds a control character").arg(What, Folder) + Refused;
+
+    // Each identity value in its form: no blanks around it, nothing outside its characters.
+    for (const TIdentityRule &Rule : IdentityRules) {
+        const QString &Value = Package.*Rule.Value;
+        if (!Rule.Form.match(Value).hasMatch() || (Rule.Value == &TStorePackage::Version && !VersionPartsFit(Value)))
+            return QStringLiteral("%1 \"%2\" of the package in \"%3\" is not of its form (%4)").arg(Rule.What, Value, Folder, Rule.FormText)
+                   + Refused;
     }
+
+    // The folder is named after the identity, as Windows names the folders it installs into.
+    if (Folder.contains(QLatin1Char('\\')))
+        return QStringLiteral("The install folder \"%1\" holds a backslash").arg(Folder) + Refused;
+    if (Folder.compare(Package.FullName(), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("The install folder \"%1\" is not named after the package's identity, %2").arg(Folder, Package.FullName())
+               + Refused;
     return {};
 }
 
 QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Refusals)
 {
     QList<TStorePackage> Packages;
+    QHash<QString, QString> FolderOfIdentity; // case-folded full name -> folder, as Windows compares identities
     const QDir Store(StorePath);
     for (const QString &Entry : Store.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        // A backslash is a separator to Windows paths: such a folder's files would be looked
+        // for elsewhere, so nothing in it is read.
+        if (Entry.contains(QLatin1Char('\\'))) {
+            if (Refusals)
+                Refusals->append(QStringLiteral("The install folder \"%1\" holds a backslash; it is not registered.").arg(Entry));
+            continue;
+        }
         TStorePackage Package = ReadStorePackage(Store.filePath(Entry));
-        if (const QString Problem = RegistrationProblem(Package); !Problem.isEmpty()) {
+        QString Problem = RegistrationProblem(Package);
+        const QString Identity = Package.FullName().toCaseFolded();
+        if (Problem.isEmpty() && FolderOfIdentity.contains(Identity))
+            Problem = QStringLiteral("The package in \"%1\" repeats the identity of the package in \"%2\"; it is not registered.")
+                          .arg(Entry, FolderOfIdentity.value(Identity));
+        if (!Problem.isEmpty()) {
             if (Refusals)
                 Refusals->append(Problem);
             continue;
         }
+        FolderOfIdentity.insert(Identity, Entry);
         Packages.append(std::move(Package));
     }
     return Packages;

@@ -61,8 +61,12 @@ TPowerShellRequest ReadPowerShellCommand(const QString &Command)
     static const QRegularExpression Remove(QStringLiteral(
         "^Get-AppxPackage\\s+(?:-Name\\s+)?(?<name>.+?)\\s*\\|\\s*Remove-AppxPackage$"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression RemoveFullName(QStringLiteral("^Remove-AppxPackage\\s+(?:-Package\\s+)?(?<package>.+?)$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
     if (const auto M = List.match(Command); M.hasMatch())
         return {TPowerShellRequest::TKind::List, M.captured(QStringLiteral("target"))};
+    if (const auto M = RemoveFullName.match(Command); M.hasMatch())
+        return {TPowerShellRequest::TKind::RemoveFullName, M.captured(QStringLiteral("package"))};
     if (const auto M = Remove.match(Command); M.hasMatch())
         return {TPowerShellRequest::TKind::Remove, M.captured(QStringLiteral("name"))};
     return {};

@@ -23,11 +23,13 @@ std::optional<QString> ParseStringArgument(const QString &Text);
 // the words after it joined by blanks. Empty optional when there is no such switch.
 std::optional<QString> CommandOfArguments(QStringList Arguments);
 
-// The two requests the stand-in carries out, with their argument as written: the redirection
-// target of a list (empty for none), the name (a wildcard pattern) of a removal.
+// The requests the stand-in carries out, with their argument as written: the redirection target
+// of a list (empty for none); the name (a wildcard pattern) of a removal by name
+// ("Get-AppxPackage Name | Remove-AppxPackage"); the full name of the one package a removal by
+// full name takes ("Remove-AppxPackage -Package FullName").
 struct TPowerShellRequest
 {
-    enum class TKind { Unknown, List, Remove } Kind = TKind::Unknown;
+    enum class TKind { Unknown, List, Remove, RemoveFullName } Kind = TKind::Unknown;
     QString Argument;
 };
 TPowerShellRequest ReadPowerShellCommand(const QString &Command);

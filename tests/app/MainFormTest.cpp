@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -184,11 +185,17 @@ TEST_F(TMainFormTest, WhileLoadingNothingReadsThePackages)
 TEST_F(TMainFormTest, MissingAndBrokenManifestsDoNotStopTheLoad)
 {
     AddPackage(Named(QStringLiteral("Contoso.Good")));
+    // The store keeps the identity of a package whose manifest is gone or broken.
+    auto StateOf = [](const TFixturePackage &P) {
+        return QStringLiteral("Name=%1\nPublisher=%2\nVersion=%3\nProcessorArchitecture=%4\n")
+            .arg(P.Name, P.Publisher, P.Version, P.Architecture)
+            .toUtf8();
+    };
     const QString Missing = AddPackage(Named(QStringLiteral("Contoso.Missing")));
     QFile::remove(Missing + QStringLiteral("/AppxManifest.xml"));
-    Root.WriteFile(Missing.mid(Root.Path().size() + 1) + QStringLiteral("/AppxState.ini"), "Name=Contoso.Missing\n");
+    Root.WriteFile(Missing.mid(Root.Path().size() + 1) + QStringLiteral("/AppxState.ini"), StateOf(Named(QStringLiteral("Contoso.Missing"))));
     const QString Broken = AddPackage(Named(QStringLiteral("Contoso.Broken")));
-    Root.WriteFile(Broken.mid(Root.Path().size() + 1) + QStringLiteral("/AppxState.ini"), "Name=Contoso.Broken\n");
+    Root.WriteFile(Broken.mid(Root.Path().size() + 1) + QStringLiteral("/AppxState.ini"), StateOf(Named(QStringLiteral("Contoso.Broken"))));
     Root.WriteFile(Broken.mid(Root.Path().size() + 1) + QStringLiteral("/AppxManifest.xml"), "<Package><Properties>");
     AnswerDialogs(mrOk);
     TForm1 &F = StartForm();
@@ -223,6 +230,28 @@ TEST_F(TMainFormTest, AFailedQueryLeavesTheWindowReadyAndSaysSoOnce)
     F.CButton6->Click();
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ(F.PackageList->ItemCount(), 1);
+}
+
+TEST_F(TMainFormTest, ClosingWhileTheQueryHangsEndsWithinASecond)
+{
+    // The query waits on a child process that never ends, as PowerShell would when it hangs.
+    std::atomic<bool> Waiting{false};
+    PackageListQuery = [&Waiting] {
+        TChildProcess Hanging;
+        if (!Hanging.Start(QStringLiteral("sleep 60"), false, false))
+            throw Exception(QStringLiteral("could not start the stand-in for a hanging PowerShell"));
+        Waiting = true;
+        if (Hanging.WaitForExitWithin(60000, 100) != TChildProcess::TWaitResult::Exited)
+            throw Exception(QStringLiteral("stopped"));
+        return QList<TAppPackage>();
+    };
+    Form = std::make_unique<TForm1>();
+    Form->show();
+    ASSERT_TRUE(WaitUntil([&] { return Waiting.load(); }));
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_TRUE(Form->close());
+    EXPECT_LT(Clock.elapsed(), 1000);
 }
 
 TEST_F(TMainFormTest, ClosingDuringALoadWaitsForTheJobAndReleasesEverything)
@@ -284,14 +313,18 @@ TEST_F(TMainFormTest, RowsShowNameInfoAndLogo)
     EXPECT_EQ(F.GetPackageLogo(VisibleIndexes[RowOf(QStringLiteral("Contoso.None"))])->Image(),
               F.Default_Picture->Picture().Graphic()->Image());
 
-    // One cache entry per name: both architectures show the logo loaded first.
+    // One cache entry per package: two architectures of a name each keep their own logo.
     int32_t TwiceRows[2], Found = 0;
     for (int32_t R = 0; R < F.PackageList->ItemCount(); ++R)
         if (Packages[VisibleIndexes[R]].Name == QLatin1String("Contoso.Twice"))
             TwiceRows[Found++] = R;
     ASSERT_EQ(Found, 2);
     TPngImage *First = F.GetPackageLogo(VisibleIndexes[TwiceRows[0]]);
-    EXPECT_EQ(F.GetPackageLogo(VisibleIndexes[TwiceRows[1]]), First);
+    EXPECT_EQ(F.GetPackageLogo(VisibleIndexes[TwiceRows[0]]), First); // loaded once
+    for (int I = 0; I < 2; ++I) {
+        const QImage &Logo = F.GetPackageLogo(VisibleIndexes[TwiceRows[I]])->Image();
+        EXPECT_EQ(QColor(Logo.pixel(Logo.width() / 2, Logo.height() / 2)), QColor(I == 0 ? Qt::cyan : Qt::magenta)) << I;
+    }
 
     // A reload keeps the cache, whatever the files say now.
     const qsizetype Entries = LogoCache.size();
@@ -581,6 +614,14 @@ TEST_F(TMainFormTest, FromStartToThePanelOnTheDemoSystem)
     ASSERT_TRUE(CopyDemoSystem(Root));
     TForm1 &F = StartForm();
     EXPECT_EQ(F.PackageList->ItemCount(), 30);
+
+    // Paint and Photos come after a resource package of their name without a logo: each app
+    // still shows its own.
+    const QImage &Default = F.Default_Picture->Picture().Graphic()->Image();
+    for (const TAppPackage &P : Packages)
+        if ((P.Name == QLatin1String("Microsoft.Paint") || P.Name == QLatin1String("Microsoft.Windows.Photos")) && !P.IsResourcePackage) {
+            EXPECT_NE(F.GetPackageLogo(static_cast<int32_t>(&P - Packages.data()))->Image(), Default) << P.Name.toStdString();
+        }
 
     // Typed into the search box, key by key.
     F.Search_Filter->SetFocus();

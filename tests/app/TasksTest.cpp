@@ -3,6 +3,8 @@
 #include "Pakvista.About.h"
 #include "Platform.Files.h"
 #include "Standin.PackageStore.h"
+
+#include <QFileInfo>
 #include "Toolkit.Application.h"
 #include "Toolkit.Dialogs.h"
 
@@ -155,6 +157,95 @@ TEST_F(TasksTest, APackageWithoutApplicationsSaysSo)
     EXPECT_FALSE(LaunchLog().contains(QStringLiteral("launch")));
 }
 
+TEST_F(TasksTest, ActionsTheSystemCannotCarryOutSayWhy)
+{
+    // Every case: a package whose first application is set up as the case says; the task the
+    // user runs; the error dialog that must follow. The script outside the package writes a
+    // marker when it runs, which it must never do.
+    const QString Outside = Root.Path() + QStringLiteral("/outside");
+    const QString Marker = Root.Path() + QStringLiteral("/marker.txt");
+    QDir().mkpath(Outside);
+    {
+        QFile Evil(Outside + QStringLiteral("/evil.sh"));
+        ASSERT_TRUE(Evil.open(QIODevice::WriteOnly));
+        Evil.write("#!/bin/sh\necho ran > \"" + QFile::encodeName(Marker) + "\"\n");
+        Evil.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    enum class TTask { Launch, Execute, Browse, Manifest };
+    struct Case
+    {
+        const char *What, *Executable, *Id;
+        std::function<void(const QString &Folder)> Arrange;
+        TTask Task;
+        const char *Title, *Says;
+    };
+    const auto Nothing = [](const QString &) {};
+    const Case Cases[] = {
+        {"a Windows program", "App.exe", "App",
+         [](const QString &Folder) {
+             QFile Program(Folder + QStringLiteral("/App.exe"));
+             Program.open(QIODevice::WriteOnly);
+             Program.write("MZ\x90");
+             Program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+         },
+         TTask::Launch, "Unable to run application", "cannot run on this system"},
+        {"a missing executable", "App.exe", "App", Nothing, TTask::Execute, "Unable to run application", "App.exe is missing from the package"},
+        {"a path out of the package", "..\\..\\..\\outside\\evil.sh", "App", Nothing, TTask::Launch, "Unable to run application",
+         "lies outside the package's folder"},
+        {"a link out of the package", "Tools\\run.exe", "App",
+         [Outside](const QString &Folder) {
+             QDir().mkpath(Folder + QStringLiteral("/Tools"));
+             QFile::link(Outside + QStringLiteral("/evil.sh"), Folder + QStringLiteral("/Tools/run.exe"));
+         },
+         TTask::Launch, "Unable to run application", "lies outside the package's folder"},
+        {"an Id with a line break", "App.exe", "App&#10;2026-01-01T00:00:00 launch forged", Nothing, TTask::Launch, "Unable to run application",
+         "is missing from the package"},
+        {"no opener for the folder", "App.exe", "App", Nothing, TTask::Browse, "Unable to open the folder", "no program to open it with"},
+        {"no opener for the manifest", "App.exe", "App", Nothing, TTask::Manifest, "Unable to open the manifest", "no program to open it with"},
+    };
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrOk);
+    qputenv("PAKVISTA_OPENER", QFile::encodeName(Root.Path() + QStringLiteral("/no-such-opener")));
+    for (const Case &C : Cases) {
+        QDir(Root.StorePath()).removeRecursively();
+        QDir().mkpath(Root.StorePath());
+        const QString Folder = AddPackage(WithApplications(
+            QStringLiteral("Contoso.Case"), QStringLiteral("<Application Id=\"%1\" Executable=\"%2\"/>\n").arg(QLatin1String(C.Id), QLatin1String(C.Executable))));
+        C.Arrange(Folder);
+        Press(F.CButton6);
+        ASSERT_TRUE(WaitLoaded());
+        Show(QStringLiteral("Contoso.Case"));
+        Dialogs.clear();
+        switch (C.Task) {
+        case TTask::Launch:
+            Press(F.CButton2);
+            break;
+        case TTask::Execute:
+            F.CMinimisePanel2->SetIsMinimised(false);
+            ASSERT_TRUE(WaitSectionsSettled());
+            ClickRow(F.Pkg_Exec, 0, F.ControlListButton3->geometry().center());
+            break;
+        case TTask::Browse:
+            Press(F.CButton3);
+            break;
+        case TTask::Manifest:
+            Press(F.CButton5);
+            break;
+        }
+        ASSERT_EQ(Dialogs.size(), 1) << C.What;
+        EXPECT_EQ(Dialogs[0].Title, QLatin1String(C.Title)) << C.What;
+        EXPECT_EQ(Dialogs[0].Kind, CMessageType::ctError) << C.What;
+        EXPECT_TRUE(Dialogs[0].Text.contains(QLatin1String(C.Says))) << C.What << ": " << Dialogs[0].Text.toStdString();
+    }
+    Pump(200); // time enough for a started script to have written
+    EXPECT_FALSE(QFile::exists(Marker));
+    // One line per request, a forged one nowhere.
+    const QStringList Log = LaunchLog().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(Log.size(), static_cast<qsizetype>(std::size(Cases)));
+    EXPECT_FALSE(std::any_of(Log.begin(), Log.end(), [](const QString &Line) { return Line.startsWith(QStringLiteral("2026-01-01")); }));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
 TEST_F(TasksTest, UninstallAsksAndRemovesOnlyOnYes)
 {
     AddPackage(TFixturePackage());
@@ -175,15 +266,17 @@ TEST_F(TasksTest, UninstallAsksAndRemovesOnlyOnYes)
     }
     ASSERT_EQ(Dialogs.size(), 2);
     EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Are you sure?"));
-    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Notes?"));
+    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Notes (version 1.0.0.0, X64)?"));
     EXPECT_EQ(Dialogs[0].Kind, CMessageType::ctQuestion);
     EXPECT_EQ(Dialogs[0].Buttons, mbYes | mbNo);
 
     AnswerDialogs(mrYes);
     Press(F.CButton4);
     EXPECT_FALSE(Installed("Contoso.Notes"));
-    EXPECT_EQ(F.PackageList->ItemCount(), 2); // listed until the next reload
-    EXPECT_EQ(Dialogs.size(), 3);
+    EXPECT_EQ(F.PackageList->ItemCount(), 1); // its row went with it
+    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Notes")), -1);
+    EXPECT_TRUE(F.ViewBox->isHidden());
+    EXPECT_EQ(Dialogs.size(), 3); // nothing to say when it went
 
     // A system package: the attempt is made, then the note says it most likely stays.
     Dialogs.clear();
@@ -201,16 +294,133 @@ TEST_F(TasksTest, UninstallAsksAndRemovesOnlyOnYes)
     EXPECT_EQ(F.PackageList->ItemCount(), 1);
 }
 
+TEST_F(TasksTest, UninstallRemovesExactlyTheChosenPackage)
+{
+    // Crafted stores: the package chosen (by name, architecture and resource ID) must be the one
+    // folder that goes; every other folder stays, registered or not.
+    auto Package = [](const char *Name, const char *Architecture = "x64", const char *ResourceId = "") {
+        TFixturePackage P;
+        P.Name = QLatin1String(Name);
+        P.Architecture = QLatin1String(Architecture);
+        P.ResourceId = QLatin1String(ResourceId);
+        return P;
+    };
+    struct Case
+    {
+        const char *What;
+        QList<TFixturePackage> Store;
+        TFixturePackage Chosen;
+    };
+    TFixturePackage LeadingBlank = Package(" Contoso.Notes");
+    LeadingBlank.Folder = QStringLiteral("Contoso.Notes_blank");
+    TFixturePackage CaseTwin = Package("contoso.NOTES");
+    CaseTwin.Version = QStringLiteral("2.0.0.0");
+    TFixturePackage Overridden = Package("Contoso.Other");
+    Overridden.State = QStringLiteral("Name=Contoso.Notes\n");
+    TFixturePackage Backslash = Package("Contoso.Evil");
+    Backslash.Folder = QStringLiteral("Contoso.Evil_1.0.0.0_x64__..\\..\\..\\outside");
+    const Case Cases[] = {
+        {"twin architectures", {Package("Microsoft.VCLibs.140.00", "x64"), Package("Microsoft.VCLibs.140.00", "x86")},
+         Package("Microsoft.VCLibs.140.00", "x86")},
+        {"an app and its resource package", {Package("Microsoft.Paint", "neutral", "split.scale-150"), Package("Microsoft.Paint")},
+         Package("Microsoft.Paint")},
+        {"a name with a leading blank", {LeadingBlank, Package("Contoso.Notes")}, Package("Contoso.Notes")},
+        {"a name that differs only in case", {CaseTwin, Package("Contoso.Notes")}, Package("Contoso.Notes")},
+        {"a state file that overrides the name", {Overridden, Package("Contoso.Notes")}, Package("Contoso.Notes")},
+        {"a folder name with backslashes", {Backslash, Package("Contoso.Notes")}, Package("Contoso.Notes")},
+        {"a name that only looks alike", {Package("Contoso.NotesPlus"), Package("Contoso.Note5"), Package("Contoso.Notes")},
+         Package("Contoso.Notes")},
+    };
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrYes);
+    for (const Case &C : Cases) {
+        QDir(Root.StorePath()).removeRecursively();
+        QDir().mkpath(Root.StorePath());
+        for (const TFixturePackage &P : C.Store)
+            Root.AddPackage(P);
+        const QString ChosenFolder = Root.StorePath() + QLatin1Char('/') + ReadStorePackage(Root.AddPackage(C.Chosen)).FullName();
+        Press(F.CButton6);
+        ASSERT_TRUE(WaitLoaded());
+        const QStringList Before = QDir(Root.StorePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+        int32_t Row = -1;
+        for (qsizetype R = 0; R < VisibleIndexes.size(); ++R)
+            if (Packages[VisibleIndexes[R]].InstallLocation == ChosenFolder)
+                Row = static_cast<int32_t>(R);
+        ASSERT_GE(Row, 0) << C.What;
+        ClickRow(F.PackageList, Row);
+        Press(F.CButton4);
+
+        QStringList Expected = Before;
+        Expected.removeOne(QDir(ChosenFolder).dirName());
+        EXPECT_EQ(QDir(Root.StorePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), Expected) << C.What;
+        EXPECT_FALSE(QFileInfo::exists(ChosenFolder)) << C.What;
+    }
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
+{
+    TFixturePackage Runtime;
+    Runtime.Name = QStringLiteral("Contoso.Runtime");
+    Runtime.PropertiesXml = QStringLiteral("<Framework>true</Framework>\n");
+    AddPackage(Runtime);
+    for (const char *Name : {"Contoso.Alpha", "Contoso.Beta", "Contoso.Gamma"}) {
+        TFixturePackage App;
+        App.Name = QLatin1String(Name);
+        App.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Runtime\" MinVersion=\"1.0.0.0\"/>\n");
+        AddPackage(App);
+    }
+    TFixturePackage Development;
+    Development.Name = QStringLiteral("Contoso.InDevelopment");
+    Development.State = QStringLiteral("IsDevelopmentMode=True\n");
+    AddPackage(Development);
+    TForm1 &F = StartForm();
+    F.Search_Filter->SetText(QStringLiteral("contoso"));
+
+    // Asked first, told who depends on it; answered No, nothing changes.
+    AnswerDialogs(mrNo);
+    Show(QStringLiteral("Contoso.Runtime"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Runtime (version 1.0.0.0, X64)?\n\n"
+                                              "3 installed packages depend on it: Contoso.Alpha, Contoso.Beta, Contoso.Gamma."));
+
+    // Removed: its row goes, the panel closes, the search and the other rows stay.
+    AnswerDialogs(mrYes);
+    Dialogs.clear();
+    Press(F.CButton4);
+    EXPECT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Runtime")), -1);
+    EXPECT_TRUE(F.ViewBox->isHidden());
+    EXPECT_EQ(F.Search_Filter->Text(), QStringLiteral("contoso"));
+    EXPECT_EQ(F.PackageList->ItemCount(), 4);
+
+    // Refused: the package stays, and the user is told why.
+    ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Development")));
+    Dialogs.clear();
+    Show(QStringLiteral("Contoso.InDevelopment"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to uninstall"));
+    EXPECT_EQ(Dialogs[1].Kind, CMessageType::ctError);
+    EXPECT_TRUE(Dialogs[1].Text.startsWith(QStringLiteral("Contoso.InDevelopment (version 1.0.0.0, X64) is still installed.")));
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("development folder is not private"))) << Dialogs[1].Text.toStdString();
+    EXPECT_GE(RowOf(QStringLiteral("Contoso.InDevelopment")), 0);
+    EXPECT_FALSE(F.ViewBox->isHidden());
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
 TEST_F(TasksTest, AHostileNameRemovesNothing)
 {
     AddPackage(TFixturePackage());
     TForm1 &F = StartForm();
     ClickRow(F.PackageList, 0);
-    Packages[SelectedPackage].Name = QStringLiteral("x'; Get-AppxPackage * | Remove-AppxPackage; '");
+    Packages[SelectedPackage].PackageFullName = QStringLiteral("x'; Get-AppxPackage * | Remove-AppxPackage; '");
     AnswerDialogs(mrYes);
     Press(F.CButton4);
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors[0].contains(QStringLiteral("not a valid package name")));
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("not a valid package full name")));
     EXPECT_EQ(ReadPackageStore(Root.StorePath()).size(), 1);
 }
 
@@ -250,6 +460,32 @@ TEST_F(TasksTest, ExportWritesTheListAsThePowerShellPrintedIt)
     EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("/empty.txt")));
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("The list of installed packages could not be read."))) << Errors[0].toStdString();
+}
+
+TEST_F(TasksTest, ExportAsksBeforeReplacingAFile)
+{
+    AddPackage(TFixturePackage());
+    StartForm();
+    const QString Existing = Root.Path() + QStringLiteral("/important.txt");
+    Root.WriteFile(QStringLiteral("important.txt"), "my notes\n");
+    for (const int32_t Answer : {mrNo, mrCancel}) { // No, and the question closed
+        AnswerDialogs(Answer);
+        Export(Existing, 1);
+        EXPECT_EQ(ReadText(Existing), QStringLiteral("my notes\n"));
+    }
+    ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Replace the file?"));
+    EXPECT_EQ(Dialogs[0].Kind, CMessageType::ctWarning);
+    EXPECT_EQ(Dialogs[0].Buttons, mbYes | mbNo);
+    EXPECT_TRUE(Dialogs[0].Text.contains(Existing));
+
+    AnswerDialogs(mrYes);
+    Export(Existing, 1);
+    EXPECT_TRUE(DecodeText(ReadFileBytes(Existing)).contains(QStringLiteral("Contoso.Notes")));
+    Dialogs.clear();
+    Export(Root.Path() + QStringLiteral("/new.txt"), 1); // a new file: nothing to ask
+    EXPECT_TRUE(Dialogs.isEmpty());
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(TasksTest, AFailedExportIsShownAndLeavesTheUsersFileAsItWas)
@@ -337,6 +573,23 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
     EXPECT_EQ(Log.count(QStringLiteral("open ")), 7);
     EXPECT_EQ(Errors, QStringList({"Missing social resource"}));
     EXPECT_TRUE(Links.Email.startsWith(QLatin1String("mailto:")));
+}
+
+TEST_F(TasksTest, AnAboutLinkWithoutAnOpenerSaysSo)
+{
+    TForm1 &F = StartForm();
+    qputenv("PAKVISTA_OPENER", QFile::encodeName(Root.Path() + QStringLiteral("/no-such-opener")));
+    AnswerDialogs(mrOk);
+    QTimer::singleShot(0, &F, [&] {
+        Press(About->CButton3);
+        Press(About->CButton1);
+    });
+    Press(F.CButton7);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Unable to open the link"));
+    EXPECT_TRUE(Dialogs[0].Text.startsWith(QStringLiteral("Website (") + AboutSettings().Website + QStringLiteral(") could not be opened")))
+        << Dialogs[0].Text.toStdString();
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(TasksTest, TheAboutWindowIsDrawnEveryTimeItOpens)

@@ -177,13 +177,21 @@ TEST(RemoveAppPackage, RemovesByNameAndRefusesNamesThatAreNotPackageNames)
     EXPECT_TRUE(QDir(Folder).exists());
     EXPECT_TRUE(QDir(OtherFolder).exists());
 
-    TAppPackage Gone;
-    Gone.Name = QStringLiteral("Contoso.Gone");
-    EXPECT_NO_THROW(Gone.Uninstall());
+    // A package removes itself by its full name; one no longer there is refused by the system.
+    const QList<TAppPackage> Installed = GetAppPackages();
+    ASSERT_EQ(Installed.size(), 2);
+    TAppPackage Gone = Installed[0];
+    Gone.PackageFullName.replace(QStringLiteral("1.0.0.0"), QStringLiteral("9.0.0.0"));
+    TPowerShellOutcome Outcome;
+    EXPECT_NO_THROW(Gone.Uninstall(Outcome));
+    EXPECT_FALSE(Outcome.Succeeded());
+    EXPECT_TRUE(Outcome.Errors.contains(QStringLiteral("0x80073CF1"))) << Outcome.Errors.toStdString();
+    EXPECT_TRUE(QDir(Folder).exists());
 
-    TAppPackage Package;
-    Package.Name = QStringLiteral("Contoso.Notes");
-    Package.Uninstall();
+    Installed[0].Uninstall(Outcome);
+    EXPECT_TRUE(Outcome.Succeeded()) << Outcome.FailureText().toStdString();
     EXPECT_FALSE(QDir(Folder).exists());
     EXPECT_TRUE(QDir(OtherFolder).exists());
+    EXPECT_FALSE(IsPackageInstalled(Installed[0].PackageFullName));
+    EXPECT_TRUE(IsPackageInstalled(Installed[1].PackageFullName.toUpper())); // identities compare ignoring case
 }

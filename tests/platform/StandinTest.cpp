@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,7 +218,7 @@ TEST(StandinPowerShell, RemovalUnregistersLinkedAndDevelopmentPackagesAndKeepsTh
     Linked.Folder = QStringLiteral("../../Projects/Linked");
     const QString Project = QDir::cleanPath(Root.AddPackage(Linked));
     Root.WriteFile(QStringLiteral("Projects/Linked/keep.txt"), "mine");
-    ASSERT_TRUE(QFile::link(Project, Root.StorePath() + QStringLiteral("/Contoso.Linked_link")));
+    ASSERT_TRUE(QFile::link(Project, Root.StorePath() + QLatin1Char('/') + ReadStorePackage(Project).FullName()));
     // A development-mode package whose folder sits in the store.
     TFixturePackage Development = Calculator();
     Development.Name = QStringLiteral("Contoso.Dev");
@@ -351,6 +353,66 @@ TEST(LaunchLog, OneRequestIsAlwaysOneLine)
     ASSERT_EQ(Lines.size(), 2);
     EXPECT_TRUE(Lines[0].endsWith(QStringLiteral("F!App\\u000a2026-01-01T00:00:00 launch forged"))) << Lines[0].toStdString();
     EXPECT_TRUE(Lines[1].endsWith(QStringLiteral("open x\\u000d\\u2028y"))) << Lines[1].toStdString();
+}
+
+TEST(StandinStore, IdentitiesWindowsWouldRefuseAreNotRegistered)
+{
+    struct Case { const char *What; std::function<void(TFixturePackage &)> Craft; const char *Says; };
+    const Case Cases[] = {
+        {"a name with a leading blank", [](TFixturePackage &P) { P.Name = QStringLiteral(" Contoso.Notes"); P.Folder = QStringLiteral("blank"); }, "Name \" Contoso.Notes\""},
+        {"a name with a trailing blank", [](TFixturePackage &P) { P.Name = QStringLiteral("Contoso.Notes "); P.Folder = QStringLiteral("blank"); }, "Name \"Contoso.Notes \""},
+        {"a name with a wildcard", [](TFixturePackage &P) { P.Name = QStringLiteral("Contoso.*"); P.Folder = QStringLiteral("star"); }, "Name \"Contoso.*\""},
+        {"a publisher with blanks around it", [](TFixturePackage &P) { P.Publisher = QStringLiteral(" CN=Contoso "); }, "Publisher"},
+        {"a three-part version", [](TFixturePackage &P) { P.Version = QStringLiteral("1.0.0"); }, "Version \"1.0.0\""},
+        {"a version part beyond 65535", [](TFixturePackage &P) { P.Version = QStringLiteral("1.0.0.70000"); }, "Version"},
+        {"an unknown architecture", [](TFixturePackage &P) { P.Architecture = QStringLiteral("mips"); }, "ProcessorArchitecture"},
+        {"a state file that overrides the name", [](TFixturePackage &P) { P.State = QStringLiteral("Name=Contoso.Other\n"); }, "not named after"},
+        {"a folder named otherwise", [](TFixturePackage &P) { P.Folder = QStringLiteral("Notes"); }, "not named after"},
+        {"a folder name with a backslash", [](TFixturePackage &P) { P.Folder = QStringLiteral("Contoso.Notes_..\\..\\x"); }, "holds a backslash"},
+    };
+    for (const Case &C : Cases) {
+        TFixtureRoot Root;
+        TFixturePackage Crafted;
+        C.Craft(Crafted);
+        Root.AddPackage(Crafted);
+        QStringList Refusals;
+        EXPECT_TRUE(ReadPackageStore(Root.StorePath(), &Refusals).isEmpty()) << C.What;
+        ASSERT_EQ(Refusals.size(), 1) << C.What;
+        EXPECT_TRUE(Refusals[0].contains(QLatin1String(C.Says))) << C.What << ": " << Refusals[0].toStdString();
+    }
+
+    // Two identities that differ only in case are one to Windows: the second is refused.
+    TFixtureRoot Root;
+    TFixturePackage Lower;
+    Lower.Name = QStringLiteral("contoso.notes");
+    Root.AddPackage(Lower);
+    Root.AddPackage(TFixturePackage());
+    QStringList Refusals;
+    EXPECT_EQ(ReadPackageStore(Root.StorePath(), &Refusals).size(), 1);
+    ASSERT_EQ(Refusals.size(), 1);
+    EXPECT_TRUE(Refusals[0].contains(QStringLiteral("repeats the identity"))) << Refusals[0].toStdString();
+}
+
+TEST(StandinPowerShell, RemovalByFullNameTakesExactlyThatPackage)
+{
+    TFixtureRoot Root;
+    TFixturePackage X64 = VCLibs(), X86 = VCLibs();
+    X64.State = X86.State = QString();
+    X86.Architecture = QStringLiteral("x86");
+    const QString X64Folder = Root.AddPackage(X64), X86Folder = Root.AddPackage(X86);
+    const QString FullName = ReadStorePackage(X86Folder).FullName();
+
+    TRun Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(FullName.toUpper())});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    EXPECT_FALSE(QFileInfo::exists(X86Folder));
+    EXPECT_TRUE(QFileInfo::exists(X64Folder));
+
+    Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(FullName)});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(Run.Error.contains("0x80073CF1"));
+    Run = RunStandin({"-c", "Remove-AppxPackage -Package 'Microsoft.VCLibs.140.00_*'"}); // no wildcards
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(QFileInfo::exists(X64Folder));
 }
 
 TEST(SystemRoot, PathsNoWindowsPathCanHoldAreRefused)

@@ -114,6 +114,22 @@ TEST(RunPowerShell, CapturesOutputOnlyWhenAsked)
     EXPECT_TRUE(RunPowerShell(QStringLiteral("Get-Nothing"), false, false, true).isEmpty()); // errors are never shown
 }
 
+TEST(RunPowerShell, TellsWhatBecameOfTheRequest)
+{
+    TFixtureRoot Root;
+    TPowerShellOutcome Outcome;
+    RunPowerShell(QStringLiteral("Get-AppxPackage"), false, true, true, Outcome);
+    EXPECT_TRUE(Outcome.Succeeded());
+    EXPECT_TRUE(Outcome.FailureText().isEmpty());
+
+    RunPowerShell(QStringLiteral("Remove-Item everything"), false, true, false, Outcome);
+    EXPECT_FALSE(Outcome.Succeeded());
+    EXPECT_EQ(Outcome.ExitCode, 1);
+    EXPECT_TRUE(Outcome.Errors.contains(QStringLiteral("is not recognized"))) << Outcome.Errors.toStdString();
+    EXPECT_TRUE(Outcome.FailureText().startsWith(QStringLiteral("PowerShell ended with exit code 1.\nThe term or expression")))
+        << Outcome.FailureText().toStdString();
+}
+
 TEST(ShellRun, StartsAPackagesApplicationThroughTheStore)
 {
     TFixtureRoot Root;

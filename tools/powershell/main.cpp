@@ -1,5 +1,5 @@
-// The stand-in for Windows PowerShell: carries out the two package requests the program
-// sends — list the installed packages, remove a package — on the system root's package store,
+// The stand-in for Windows PowerShell: carries out the package requests the program sends — list
+// the installed packages, remove a package — on the system root's package store,
 // and answers anything else with an error and exit code 1, changing nothing.
 
 #include "Platform.Files.h"
@@ -84,25 +84,44 @@ int ListPackages(const QString &Target)
     return 0;
 }
 
-int RemovePackages(const QString &Argument)
+// Removes one package as Remove-AppxPackage does: 0, or 1 with the reason on standard error.
+int RemovePackage(const TStorePackage &Package)
+{
+    if (Package.NonRemovable)
+        return Fail(QStringLiteral("Remove-AppxPackage : Deployment failed with HRESULT: 0x80073CFA, Removal failed. "
+                                   "Please contact your software vendor.\n%1 is a system package and cannot be removed.")
+                        .arg(Package.FullName()));
+    if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
+        return Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), Why));
+    return 0;
+}
+
+// Every package whose name matches the pattern.
+int RemovePackagesByName(const QString &Argument)
 {
     const std::optional<QString> Pattern = ParseStringArgument(Argument);
     if (!Pattern)
         return Fail(QStringLiteral("Get-AppxPackage : The package name %1 is not understood.").arg(Argument));
     int ExitCode = 0;
-    for (const TStorePackage &Package : ReadPackageStore(PackageStorePath())) {
-        if (!MatchesWildcard(Package.Name, *Pattern))
-            continue;
-        if (Package.NonRemovable) {
-            ExitCode = Fail(QStringLiteral("Remove-AppxPackage : Deployment failed with HRESULT: 0x80073CFA, Removal failed. "
-                                           "Please contact your software vendor.\n%1 is a system package and cannot be removed.")
-                                .arg(Package.FullName()));
-            continue;
-        }
-        if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
-            ExitCode = Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), Why));
-    }
+    for (const TStorePackage &Package : ReadPackageStore(PackageStorePath()))
+        if (MatchesWildcard(Package.Name, *Pattern) && RemovePackage(Package) != 0)
+            ExitCode = 1;
     return ExitCode;
+}
+
+// The one package of that full name, compared as Windows compares identities (ignoring case);
+// no wildcards.
+int RemovePackageByFullName(const QString &Argument)
+{
+    const std::optional<QString> FullName = ParseStringArgument(Argument);
+    if (!FullName)
+        return Fail(QStringLiteral("Remove-AppxPackage : The package %1 is not understood.").arg(Argument));
+    for (const TStorePackage &Package : ReadPackageStore(PackageStorePath()))
+        if (Package.FullName().compare(*FullName, Qt::CaseInsensitive) == 0)
+            return RemovePackage(Package);
+    return Fail(QStringLiteral("Remove-AppxPackage : Deployment failed with HRESULT: 0x80073CF1, Package was not found.\n"
+                               "%1 is not installed.")
+                    .arg(*FullName));
 }
 
 } // namespace
@@ -121,7 +140,9 @@ int main(int argc, char *argv[])
     case TPowerShellRequest::TKind::List:
         return ListPackages(Request.Argument);
     case TPowerShellRequest::TKind::Remove:
-        return RemovePackages(Request.Argument);
+        return RemovePackagesByName(Request.Argument);
+    case TPowerShellRequest::TKind::RemoveFullName:
+        return RemovePackageByFullName(Request.Argument);
     case TPowerShellRequest::TKind::Unknown:
         break;
     }
