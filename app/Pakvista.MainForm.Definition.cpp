@@ -148,6 +148,19 @@ void TForm1::CreateParts()
 
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->Filter = QStringLiteral("Text Files|*.txt|All Files|*");
+    SetTabOrder();
+}
+
+void TForm1::SetTabOrder()
+{
+    // As the eye reads: the search, the list, the details panel from top to bottom, then the
+    // menu. The keyboard starts in the list until the search can take it.
+    const QList<QWidget *> Order = {Search_Filter, PackageList, CButton1, CMinimisePanel1, CMinimisePanel4, CMinimisePanel2,
+                                    Pkg_MiniSize, Pkg_Exec, CMinimisePanel3, CButton2, CButton3, CButton5, CButton9, CButton4,
+                                    CButton6, CButton8, CButton7};
+    for (qsizetype I = 1; I < Order.size(); ++I)
+        QWidget::setTabOrder(Order[I - 1], Order[I]);
+    PackageList->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::CreateHeaderAndMenu()
@@ -198,6 +211,9 @@ void TForm1::CreateHeaderAndMenu()
     Place(Search_Filter, CPanel2->width() - 214, 2, 212, 24, TAlign::alRight);
     WithMargins(Search_Filter, MarginsOf(2, 2, 2, 2));
     Search_Filter->OnChange = [this](TSearchBox *Sender) { Search_FilterChange(Sender); };
+    Search_Filter->OnKeyDown = [this](TSearchBox *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled) {
+        Search_FilterKeyDown(Sender, Key, Shift, Handled);
+    };
 }
 
 void TForm1::CreatePackageList()

@@ -8,6 +8,7 @@
 #include "Tesk.Dialogs.h"
 #include "Toolkit.Threads.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 #include <exception>
@@ -92,6 +93,7 @@ void TForm1::CButton6Click(CButton *) { ReloadPackages(); }
 
 void TForm1::ReloadPackages()
 {
+    FSearchHadKeyboard = FSearchHadKeyboard || Search_Filter->Editor()->hasFocus();
     CloseDetails();
     CButton6->SetEnabled(false);
     CButton8->SetEnabled(false);
@@ -127,6 +129,12 @@ void TForm1::CompleteLoad()
     CButton8->SetEnabled(true);
     Search_Filter->SetEnabled(true);
     LoadRunning = false;
+    // The keyboard goes (back) to the search, where typing narrows the list at once, unless the
+    // user took it elsewhere meanwhile.
+    const QWidget *Focused = focusWidget();
+    if (FSearchHadKeyboard && (!Focused || Focused == PackageList))
+        Search_Filter->SetFocus();
+    FSearchHadKeyboard = false;
 }
 
 void TForm1::LoadFailed(const QString &Message)

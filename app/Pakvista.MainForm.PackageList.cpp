@@ -86,6 +86,16 @@ bool MatchesFilter(const QString &Text, const QString &PackageText)
 
 void TForm1::Search_FilterChange(TSearchBox *Sender) { FilterPackages(Sender->Text()); }
 
+void TForm1::Search_FilterKeyDown(TSearchBox *, int Key, Qt::KeyboardModifiers Shift, bool &Handled)
+{
+    if ((Key != Qt::Key_Down && Key != Qt::Key_PageDown) || Shift != Qt::NoModifier || PackageList->ItemCount() == 0)
+        return;
+    PackageList->setFocus(Qt::TabFocusReason);
+    PackageList->SetItemIndex(0);
+    PackageList->ScrollToItem(0);
+    Handled = true;
+}
+
 void TForm1::FilterPackages(const QString &Text)
 {
     VisibleIndexes.clear();

@@ -111,6 +111,21 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
             Dispatch([this] { CButton6Click(CButton6); });
         return;
     }
+    // Escape empties the search first, then closes the details panel; the keyboard goes back
+    // to the list, where the package was.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        if (!Search_Filter->Text().isEmpty()) {
+            Search_Filter->SetText(QString());
+            return;
+        }
+        if (!ViewBox->isHidden()) {
+            const int32_t Row = PackageList->ItemIndex();
+            CloseDetails();
+            PackageList->setFocus(Qt::OtherFocusReason);
+            PackageList->SetItemIndex(Row);
+            return;
+        }
+    }
     FXForm::keyPressEvent(Event);
 }
 

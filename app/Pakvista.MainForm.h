@@ -140,6 +140,8 @@ public:
     TPngImage *LoadPackageLogo(int32_t Index);
     TPngImage *GetPackageLogo(int32_t Index);
     void Search_FilterChange(TSearchBox *Sender);
+    // Down or Page Down in the search box goes on into the list, to its first row.
+    void Search_FilterKeyDown(TSearchBox *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
     void FilterPackages(const QString &Text);
 
     // ---- Details panel ----
@@ -177,6 +179,7 @@ private:
     CMinimisePanel *NewSection(const QString &HandleText, const QString &IconName, TLabel *&Heading);
     TLabel *NewPropertyLabel(CMinimisePanel *Section, const QString &Placeholder);
     void CreateTaskButtons();
+    void SetTabOrder();
     // Ends a running load: the job stops after the package it reads and the window waits for it,
     // so it never touches released data.
     void StopLoad();
@@ -188,6 +191,7 @@ private:
     void LoadFailed(const QString &Message);
 
     QString FLoadError;
+    bool FSearchHadKeyboard = true; // where the keyboard goes when a load ends: the first goes to the search
 };
 
 extern TForm1 *Form1;

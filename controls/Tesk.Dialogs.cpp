@@ -88,6 +88,8 @@ void CDialogBox::ExecuteInherited()
     FForm = std::make_unique<TForm>();
     FForm->SetBorderStyle(TFormBorderStyle::bsDialog);
     FForm->SetCaption(Title);
+    FForm->AccessibleRole = QAccessible::Dialog; // a screen reader reads its title, then its text
+    FForm->setAccessibleDescription(Text);
     FForm->SetColor(FormColor);
     FForm->SetFont(TextFont);
 
@@ -254,9 +256,13 @@ int32_t CDialog::Execute()
     FPrompt->SetMinHeight(ImageHeight);
     CreateButtons();
 
-    if (Buttons & mbCancel)
-        if (CButton *Button = ButtonWithResult(mrCancel))
+    // Escape answers with the button that changes nothing: Cancel where there is one, else No,
+    // else the OK of a box that only informs.
+    for (const int32_t Result : {mrCancel, mrNo, mrOk})
+        if (CButton *Button = ButtonWithResult(Result)) {
             Button->Cancel = true;
+            break;
+        }
     if (Buttons & mbOK) {
         if (CButton *Button = ButtonWithResult(mrOk))
             Button->Default = true;

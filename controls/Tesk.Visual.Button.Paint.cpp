@@ -7,6 +7,7 @@
 #include "Tesk.Strings.h"
 #include "Tesk.Visual.Button.h"
 #include "Toolkit.Application.h"
+#include "Toolkit.Focus.h"
 #include "Toolkit.Forms.h"
 
 #include <QPainter>
@@ -124,6 +125,8 @@ void CButton::Paint()
         return;
     FFrame = PaintSurface();
     Canvas().Draw(0, 0, FFrame);
+    if (ShowsFocusIndicator(this))
+        PaintFocusIndicator(Canvas().Painter(), rect(), WidgetColor(parentWidget()));
 }
 
 QImage CButton::PaintToImage()

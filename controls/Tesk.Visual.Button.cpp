@@ -649,6 +649,8 @@ void CButton::mouseReleaseEvent(QMouseEvent *Event)
 void CButton::keyPressEvent(QKeyEvent *Event)
 {
     const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    // Space presses a focused button as Enter does, as on every desktop.
+    const bool Space = Event->key() == Qt::Key_Space && !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!Enter && Event->text().isEmpty()) {
         TCustomControl::keyPressEvent(Event); // not a character: the window may want it
         return;
@@ -657,7 +659,7 @@ void CButton::keyPressEvent(QKeyEvent *Event)
         QChar Key = Enter ? QChar(13) : Event->text().at(0);
         if (OnKeyPress)
             OnKeyPress(this, Key);
-        if (Key == QChar(13)) {
+        if (Key == QChar(13) || Space) {
             SetState(CButtonState::mbsDown);
             if (OnStateChange)
                 OnStateChange(this, FState);
@@ -665,9 +667,9 @@ void CButton::keyPressEvent(QKeyEvent *Event)
             Click();
         }
     });
-    // Enter is the button's own; every other key goes on to the window, whose dialog-key
-    // broadcast lets Escape reach a Cancel button even while this button has the focus.
-    if (!Enter)
+    // Enter and Space are the button's own; every other key goes on to the window, whose
+    // dialog-key broadcast lets Escape reach a Cancel button even while this button has the focus.
+    if (!Enter && !Space)
         Event->ignore();
 }
 
@@ -698,6 +700,18 @@ bool CButton::DialogKey(int Key, Qt::KeyboardModifiers Modifiers)
         return false;
     Click();
     return true;
+}
+
+TAccessibleDescription CButton::Describe() const
+{
+    TAccessibleDescription D = TCustomControl::Describe();
+    D.Role = QAccessible::Button;
+    D.Name = FText.isEmpty() ? Hint() : FText;
+    D.Description = FText.isEmpty() ? QString() : Hint();
+    D.State.pressed = FState == CButtonState::mbsDown;
+    D.State.defaultButton = Default;
+    D.Press = [Button = const_cast<CButton *>(this)] { Dispatch([Button] { Button->Click(); }); };
+    return D;
 }
 
 void CButton::Click()

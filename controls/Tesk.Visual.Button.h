@@ -211,6 +211,9 @@ public:
     void FadeTick();
 
     QString ClassName() const override { return QStringLiteral("CButton"); }
+    // A push button named by its caption, or by its hint where it has only a glyph.
+    TAccessibleDescription Describe() const override;
+
 
 protected:
     void Paint() override;

@@ -3,10 +3,14 @@
 #include "Platform.Math.h"
 #include "Tesk.Graphics.h"
 #include "Tesk.Strings.h"
+#include "Toolkit.Accessibility.h"
 #include "Toolkit.Application.h"
+#include "Toolkit.Focus.h"
 #include "Toolkit.Pictures.h"
 #include "Toolkit.Timers.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -120,6 +124,8 @@ void CMinimisePanel::SetMinimised(bool Minimised, bool Instant)
     if (Minimised == FIsMinimised)
         return;
     FIsMinimised = Minimised;
+    KeepContentFromTheKeyboard(Minimised);
+    NotifyAccessibleStateChange(this);
     update(); // the arrow shows the flag at once
     if (FAnimationTimer->Enabled()) {
         FTargetHeight = Minimised ? FHandleSize : FHeightBeforeMinimise;
@@ -218,4 +224,61 @@ QImage CMinimisePanel::PaintToImage()
     return Surface;
 }
 
-void CMinimisePanel::Paint() { Canvas().Draw(0, 0, PaintToImage()); }
+void CMinimisePanel::Paint()
+{
+    Canvas().Draw(0, 0, PaintToImage());
+    if (ShowsFocusIndicator(this))
+        PaintFocusIndicator(Canvas().Painter(), QRect(0, 0, width(), FHandleSize), Color(), FHandleRoundness / 2.0);
+}
+
+TAccessibleDescription CMinimisePanel::Describe() const
+{
+    TAccessibleDescription D = CPanel::Describe();
+    D.Role = QAccessible::Button;
+    D.Name = FHandleText;
+    D.State.expandable = true;
+    D.State.expanded = !FIsMinimised;
+    D.State.collapsed = FIsMinimised;
+    D.Press = [Panel = const_cast<CMinimisePanel *>(this)] { Dispatch([Panel] { Panel->ToggleMinimised(); }); };
+    return D;
+}
+
+void CMinimisePanel::keyPressEvent(QKeyEvent *Event)
+{
+    const int Key = Event->key();
+    if ((Key == Qt::Key_Space || Key == Qt::Key_Return || Key == Qt::Key_Enter) && Event->modifiers() == Qt::NoModifier) {
+        Dispatch([this] { ToggleMinimised(); });
+        return;
+    }
+    CPanel::keyPressEvent(Event);
+}
+
+void CMinimisePanel::focusInEvent(QFocusEvent *Event)
+{
+    CPanel::focusInEvent(Event);
+    update();
+}
+
+void CMinimisePanel::focusOutEvent(QFocusEvent *Event)
+{
+    CPanel::focusOutEvent(Event);
+    update();
+}
+
+void CMinimisePanel::KeepContentFromTheKeyboard(bool Keep)
+{
+    if (!Keep) {
+        for (auto It = FContentFocus.cbegin(); It != FContentFocus.cend(); ++It)
+            It.key()->setFocusPolicy(It.value());
+        FContentFocus.clear();
+        return;
+    }
+    const QWidget *Focused = QApplication::focusWidget();
+    if (Focused && isAncestorOf(Focused))
+        setFocus(Qt::OtherFocusReason); // the keyboard stays on the handle
+    for (QWidget *Child : findChildren<QWidget *>())
+        if (Child->focusPolicy() != Qt::NoFocus && !FContentFocus.contains(Child)) {
+            FContentFocus.insert(Child, Child->focusPolicy());
+            Child->setFocusPolicy(Qt::NoFocus);
+        }
+}

@@ -5,6 +5,7 @@
 #include "Tesk.Components.h"
 #include "Toolkit.Controls.h"
 
+#include <QHash>
 #include <QImage>
 
 #include <memory>
@@ -74,15 +75,24 @@ public:
     QImage PaintToImage();
 
     QString ClassName() const override { return QStringLiteral("CMinimisePanel"); }
+    // The handle: a button named by its text that expands and collapses the section.
+    TAccessibleDescription Describe() const override;
+
 
 protected:
     void Paint() override;
     void mouseMoveEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
+    // The handle takes the keyboard: Space or Enter opens and closes the section.
+    void keyPressEvent(QKeyEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
 
 private:
     void SetMinimised(bool Minimised, bool Instant);
     void RestoreAutoSize();
+    // A closed section's controls are out of sight: the keyboard passes them by.
+    void KeepContentFromTheKeyboard(bool Keep);
 
     QString FHandleText = QStringLiteral("Minimised Panel");
     int32_t FHandleSize = 30, FHandleRoundness = 20;
@@ -93,4 +103,5 @@ private:
     int32_t FTargetHeight = 0, FHeightBeforeMinimise = 0;
     bool FAutoSizeBeforeMinimise = false;
     std::unique_ptr<TTimer> FAnimationTimer;
+    QHash<QWidget *, Qt::FocusPolicy> FContentFocus; // the focus policies kept while closed
 };

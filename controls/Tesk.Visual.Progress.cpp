@@ -3,6 +3,7 @@
 #include "Platform.Math.h"
 #include "Tesk.Graphics.h"
 #include "Tesk.Strings.h"
+#include "Toolkit.Accessibility.h"
 #include "Toolkit.Application.h"
 #include "Toolkit.Timers.h"
 
@@ -179,6 +180,7 @@ void CProgress::SetPosition(int32_t Value)
     FPosition = Value;
     if (OnChange)
         OnChange(this, Value, FMax);
+    NotifyAccessibleValueChange(this);
     Invalidate();
 }
 
@@ -213,6 +215,7 @@ void CProgress::SetValue(int32_t Pos, bool Jump)
     FPosition = Pos;
     if (OnChange)
         OnChange(this, Pos, FMax);
+    NotifyAccessibleValueChange(this);
     Invalidate();
 }
 
@@ -236,7 +239,20 @@ void CProgress::ValueAnimationTick()
     }
     if (OnChange)
         OnChange(this, FPosition, FMax);
+    NotifyAccessibleValueChange(this);
     Invalidate();
+}
+
+TAccessibleDescription CProgress::Describe() const
+{
+    TAccessibleDescription D = TCustomControl::Describe();
+    D.Role = QAccessible::ProgressBar;
+    D.Name = FTextOverlay->CaptionText();
+    D.HasValue = true;
+    D.Value = FPosition;
+    D.Minimum = FMin;
+    D.Maximum = FMax;
+    return D;
 }
 
 void CProgress::UpdateDrawTimer()

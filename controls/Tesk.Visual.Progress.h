@@ -145,6 +145,9 @@ public:
     QImage PaintToImage();
 
     QString ClassName() const override { return QStringLiteral("CProgress"); }
+    // A progress bar with its value, named by its overlay's caption.
+    TAccessibleDescription Describe() const override;
+
 
 protected:
     void Paint() override;

@@ -2,6 +2,8 @@
 
 #include "Platform.Exceptions.h"
 #include "Platform.Registry.h"
+#include "Toolkit.Accessibility.h"
+#include "Toolkit.Focus.h"
 #include "Toolkit.Forms.h"
 #include "Toolkit.HintWindow.h"
 #include "Toolkit.Threads.h"
@@ -85,6 +87,7 @@ uint32_t LastMessageBeep() { return LastBeep; }
 TApplication::TApplication() : FHintWindowClass(&NewHintWindow<THintWindow>)
 {
     Application = this;
+    InstallAccessibility();
     if (qApp) {
         qApp->installEventFilter(this);
         FLastAccent = ReadAccentColorValue();
@@ -196,6 +199,7 @@ void TApplication::HideHint()
 
 bool TApplication::eventFilter(QObject *Watched, QEvent *Event)
 {
+    FollowInputForKeyboardCues(Event);
     switch (Event->type()) {
     case QEvent::ToolTip: {
         auto *Control = qobject_cast<QWidget *>(Watched);

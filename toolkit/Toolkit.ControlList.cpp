@@ -1,6 +1,9 @@
 #include "Toolkit.ControlList.h"
 
+#include "Toolkit.Accessibility.h"
 #include "Toolkit.Application.h"
+#include "Toolkit.Focus.h"
+#include "Toolkit.StdCtrls.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -123,9 +126,12 @@ void TControlList::SetItemIndex(int32_t Value)
         Value = -1;
     if (Value == FItemIndex)
         return;
+    if (FItemIndex < 0 && ShowsFocusIndicator(this))
+        update(); // the indicator leaves the list's edge for the row
     UpdateRow(FItemIndex);
     FItemIndex = Value;
     UpdateRow(FItemIndex);
+    NotifyAccessibleCurrentRow(this, FItemIndex);
 }
 
 void TControlList::SetItemSelectionOptions(const TControlListSelectionOptions &Value)
@@ -234,6 +240,76 @@ void TControlList::paintEvent(QPaintEvent *Event)
         Painter.setBrush(Qt::NoBrush);
         Painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    if (ShowsFocusIndicator(this))
+        PaintFocus(Painter);
+}
+
+void TControlList::PaintFocus(QPainter &Painter)
+{
+    // Around what the keyboard is on: the current row's button, the current row, or, with no
+    // current row, the list itself.
+    QRect Area = QRect(0, 0, RowWidth(), height());
+    if (FItemIndex >= 0) {
+        Area = ItemRect(FItemIndex).ToQRect();
+        if (const TControlListButton *Button = KeyButton())
+            Area = Button->geometry().translated(Area.topLeft());
+    }
+    PaintFocusIndicator(Painter, Area, Color());
+}
+
+QString TControlList::ItemText(int32_t Index)
+{
+    if (Index < 0 || Index >= FItemCount)
+        return {};
+    if (OnBeforeDrawItem) {
+        QImage Scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        TCanvas Canvas(&Scratch);
+        Dispatch([&] { OnBeforeDrawItem(this, Index, Canvas, ItemRect(Index), Index == FItemIndex ? odSelected : 0); });
+    }
+    // In reading order: top to bottom, then left to right.
+    QList<const TLabel *> Labels;
+    for (QObject *Child : FTemplate->children())
+        if (auto *Label = dynamic_cast<const TLabel *>(Child); Label && !Label->isHidden() && !Label->Caption().isEmpty())
+            Labels.append(Label);
+    std::sort(Labels.begin(), Labels.end(), [](const TLabel *A, const TLabel *B) {
+        return std::pair(A->y(), A->x()) < std::pair(B->y(), B->x());
+    });
+    QStringList Parts;
+    for (const TLabel *Label : Labels)
+        Parts.append(Label->Caption());
+    return Parts.join(QStringLiteral(", "));
+}
+
+TAccessibleDescription TControlList::Describe() const
+{
+    TAccessibleDescription D = TCustomControl::Describe();
+    D.Role = QAccessible::List;
+    return D;
+}
+
+TControlListButton *TControlList::FirstButton() const
+{
+    for (QObject *Child : FTemplate->children())
+        if (auto *Button = dynamic_cast<TControlListButton *>(Child); Button && !Button->isHidden())
+            return Button;
+    return nullptr;
+}
+
+TControlListButton *TControlList::KeyButton() const
+{
+    return FKeyOnButton || !OnItemClick ? FirstButton() : nullptr;
+}
+
+void TControlList::ActivateCurrent()
+{
+    if (FItemIndex < 0 || FItemIndex >= FItemCount)
+        return;
+    if (TControlListButton *Button = KeyButton()) {
+        SetHot(FItemIndex, Button);
+        if (Button->OnClick)
+            Dispatch([Button] { Button->OnClick(Button); });
+    } else if (OnItemClick)
+        Dispatch([this] { OnItemClick(this); });
 }
 
 void TControlList::PaintRow(QPainter &Painter, TCanvas &Canvas, int32_t Index)
@@ -410,8 +486,17 @@ void TControlList::keyPressEvent(QKeyEvent *Event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (FItemIndex >= 0 && OnItemClick)
-            Dispatch([this] { OnItemClick(this); });
+    case Qt::Key_Space:
+        ActivateCurrent();
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        if (!OnItemClick || !FirstButton()) { // nothing to move between
+            TCustomControl::keyPressEvent(Event);
+            return;
+        }
+        FKeyOnButton = Event->key() == Qt::Key_Right;
+        UpdateRow(FItemIndex);
         return;
     default:
         TCustomControl::keyPressEvent(Event);
@@ -426,11 +511,11 @@ void TControlList::keyPressEvent(QKeyEvent *Event)
 void TControlList::focusInEvent(QFocusEvent *Event)
 {
     TCustomControl::focusInEvent(Event);
-    UpdateRow(FItemIndex);
+    update(); // the focus row's highlight, or the indicator around the list
 }
 
 void TControlList::focusOutEvent(QFocusEvent *Event)
 {
     TCustomControl::focusOutEvent(Event);
-    UpdateRow(FItemIndex);
+    update();
 }

@@ -96,8 +96,19 @@ public:
     QScrollBar *VertScrollBar() const { return FScrollBar; }
     // The rows painted by the last paint (for tests and benchmarks).
     int32_t RowsPaintedLast() const { return FRowsPaintedLast; }
+    // What a row shows, in words: the captions of the row template's labels once the
+    // before-draw-item event has filled them for the row, joined by ", ".
+    QString ItemText(int32_t Index);
+    // The row button the keyboard is on in the current row; null when it is on the row itself.
+    // A list without a row click starts on its first row button. Right moves onto the button,
+    // Left back to the row; Space or Enter presses what the keyboard is on.
+    TControlListButton *KeyButton() const;
+    // Presses what the keyboard is on in the current row: its button (with the row as the hot
+    // row, as a click there would), else the row.
+    void ActivateCurrent();
 
     QString ClassName() const override { return QStringLiteral("TControlList"); }
+    TAccessibleDescription Describe() const override;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -120,6 +131,8 @@ private:
     TControlListButton *ButtonAt(int32_t Row, const QPoint &At) const;
     void SetHot(int32_t Row, TControlListButton *Button);
     void UpdateRow(int32_t Index);
+    TControlListButton *FirstButton() const;
+    void PaintFocus(QPainter &Painter);
 
     QWidget *FTemplate;
     QScrollBar *FScrollBar;
@@ -128,6 +141,7 @@ private:
     TControlListSelectionOptions FSelection;
     bool FBorder = false;
     TControlListButton *FHotButton = nullptr, *FPressedButton = nullptr;
+    bool FKeyOnButton = false; // the keyboard is on the current row's first button
     int32_t FPressedRow = -1;
     int32_t FRowsPaintedLast = 0;
 };

@@ -9,6 +9,14 @@ TControl::TControl(TComponent *AOwner, QWidget *AParent) : QWidget(AParent), TCo
 
 intptr_t TControl::WindowMessage(uint32_t, intptr_t, intptr_t) { return 0; }
 
+TAccessibleDescription TControl::Describe() const
+{
+    TAccessibleDescription Description;
+    Description.Name = accessibleName().isEmpty() ? Hint() : accessibleName();
+    Description.Description = accessibleDescription();
+    return Description;
+}
+
 bool TControl::DialogKey(int, Qt::KeyboardModifiers) { return false; }
 
 void WatchContainer(QWidget *Container); // Toolkit.Layout.cpp

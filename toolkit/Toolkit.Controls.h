@@ -6,9 +6,24 @@
 #include "Toolkit.Graphics.h"
 #include "Toolkit.Layout.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+
+// What a control tells assistive technology (a screen reader) about itself.
+struct TAccessibleDescription
+{
+    QAccessible::Role Role = QAccessible::Client;
+    QString Name, Description;
+    QAccessible::State State;
+    // A control with a value (a progress bar): the value and its range.
+    bool HasValue = false;
+    double Value = 0, Minimum = 0, Maximum = 0;
+    // What "press" does for assistive technology; none when empty.
+    std::function<void()> Press;
+};
 
 // Window messages the forms send to their child controls.
 constexpr uint32_t WM_MOVE = 0x0003;
@@ -43,6 +58,9 @@ public:
     virtual intptr_t WindowMessage(uint32_t Msg, intptr_t WParam, intptr_t LParam);
     // A key nobody took (Enter, Escape …), offered by the form to every control; true takes it.
     virtual bool DialogKey(int Key, Qt::KeyboardModifiers Modifiers);
+    // Its role, name and state for assistive technology; a plain control is a client area named
+    // by its hint. Focus, focusability and availability are filled in for every control.
+    virtual TAccessibleDescription Describe() const;
 
     // Alignment in the parent, with or without margins, and anchors for unaligned controls.
     TAlign Align() const { return FAlign; }

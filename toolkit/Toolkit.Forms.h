@@ -73,6 +73,9 @@ public:
     int32_t TitleBarHeightInForce() const;
 
     TModalResult ModalResult = mrNone;
+    // What the form is to assistive technology: a window, or a dialog (named by its caption
+    // unless an accessible name is set, its text as the accessible description).
+    QAccessible::Role AccessibleRole = QAccessible::Window;
     // Shows the form and runs a loop until ModalResult is set or the form closes.
     TModalResult ShowModal();
     void Close();

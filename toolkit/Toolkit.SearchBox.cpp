@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t DefaultWidth = 200, DefaultHeight = 24;
@@ -56,7 +58,19 @@ void TSearchBox::SetText(const QString &Value) { FEditor->setText(Value); }
 
 QString TSearchBox::TextHint() const { return FEditor->placeholderText(); }
 
-void TSearchBox::SetTextHint(const QString &Value) { FEditor->setPlaceholderText(Value); }
+void TSearchBox::SetTextHint(const QString &Value)
+{
+    FEditor->setPlaceholderText(Value);
+    FEditor->setAccessibleName(Value); // what a screen reader calls the editable text
+}
+
+TAccessibleDescription TSearchBox::Describe() const
+{
+    TAccessibleDescription D = TCustomControl::Describe();
+    D.Role = QAccessible::Grouping;
+    D.Name = TextHint();
+    return D;
+}
 
 void TSearchBox::SetFont(const TFont &Value)
 {
@@ -130,6 +144,15 @@ bool TSearchBox::eventFilter(QObject *Watched, QEvent *Event)
             && static_cast<QKeyEvent *>(Event)->modifiers() == Qt::NoModifier && !FEditor->text().isEmpty()) {
             FEditor->clear();
             return true;
+        }
+        if (Event->type() == QEvent::KeyPress && OnKeyDown) {
+            const auto *Key = static_cast<QKeyEvent *>(Event);
+            static constexpr int Passed[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+            bool Handled = false;
+            if (std::find(std::begin(Passed), std::end(Passed), Key->key()) != std::end(Passed))
+                Dispatch([&] { OnKeyDown(this, Key->key(), Key->modifiers(), Handled); });
+            if (Handled)
+                return true;
         }
         if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut)
             update(); // the edge shows the focus

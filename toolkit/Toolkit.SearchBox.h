@@ -27,8 +27,14 @@ public:
     QLineEdit *Editor() const { return FEditor; }
 
     std::function<void(TSearchBox *Sender)> OnChange;
+    // A key pressed in the box that it does not use itself (Up, Down, Page Up, Page Down); the
+    // handler takes it by setting Handled.
+    std::function<void(TSearchBox *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled)> OnKeyDown;
 
     QString ClassName() const override { return QStringLiteral("TSearchBox"); }
+    // The box around the editor, named by the placeholder; the editor is the editable text.
+    TAccessibleDescription Describe() const override;
+
 
 protected:
     void Paint() override;

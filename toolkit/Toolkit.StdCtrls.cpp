@@ -1,6 +1,8 @@
 #include "Toolkit.StdCtrls.h"
 
+#include "Toolkit.Accessibility.h"
 #include "Toolkit.Application.h"
+#include "Toolkit.Focus.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -122,6 +124,7 @@ void TCheckBox::SetChecked(bool Value)
         return;
     FChecked = Value;
     update();
+    NotifyAccessibleStateChange(this);
 }
 
 TRect TCheckBox::BoxRect() const
@@ -158,6 +161,19 @@ void TCheckBox::Paint()
     Canvas().Brush.Style = TBrushStyle::bsClear;
     TRect R = FRightToLeft ? Rect(0, 0, Box.Left - CheckBoxSpacing, height()) : Rect(Box.Right + CheckBoxSpacing, 0, width(), height());
     Canvas().DrawText(FCaption, R, DT_SINGLELINE | DT_VCENTER | (FRightToLeft ? DT_RIGHT : DT_LEFT));
+    if (ShowsFocusIndicator(this))
+        PaintFocusIndicator(Canvas().Painter(), rect(), Color());
+}
+
+TAccessibleDescription TCheckBox::Describe() const
+{
+    TAccessibleDescription D = TCustomControl::Describe();
+    D.Role = QAccessible::CheckBox;
+    D.Name = FCaption;
+    D.State.checkable = true;
+    D.State.checked = FChecked;
+    D.Press = [Box = const_cast<TCheckBox *>(this)] { Dispatch([Box] { Box->Toggle(); }); };
+    return D;
 }
 
 void TCheckBox::Toggle()
@@ -182,6 +198,18 @@ void TCheckBox::keyPressEvent(QKeyEvent *Event)
     TCustomControl::keyPressEvent(Event);
 }
 
+void TCheckBox::focusInEvent(QFocusEvent *Event)
+{
+    TCustomControl::focusInEvent(Event);
+    update();
+}
+
+void TCheckBox::focusOutEvent(QFocusEvent *Event)
+{
+    TCustomControl::focusOutEvent(Event);
+    update();
+}
+
 void TCheckBox::enterEvent(QEnterEvent *)
 {
     FHot = true;
@@ -192,4 +220,12 @@ void TCheckBox::leaveEvent(QEvent *)
 {
     FHot = false;
     update();
+}
+
+TAccessibleDescription TLabel::Describe() const
+{
+    TAccessibleDescription D = TCustomControl::Describe();
+    D.Role = QAccessible::StaticText;
+    D.Name = FCaption;
+    return D;
 }

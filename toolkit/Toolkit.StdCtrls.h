@@ -42,6 +42,8 @@ public:
     void AdjustBounds();
 
     QString ClassName() const override { return QStringLiteral("TLabel"); }
+    TAccessibleDescription Describe() const override;
+
 
 protected:
     void Paint() override;
@@ -80,6 +82,8 @@ public:
     TRect BoxRect() const;
 
     QString ClassName() const override { return QStringLiteral("TCheckBox"); }
+    TAccessibleDescription Describe() const override;
+
 
 protected:
     void Paint() override;
@@ -87,6 +91,8 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void enterEvent(QEnterEvent *Event) override;
     void leaveEvent(QEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
 
 private:
     void Toggle();

@@ -3,6 +3,7 @@
 #include "Tesk.Dialogs.h"
 #include "Toolkit.Application.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -74,26 +75,57 @@ TEST_F(DialogsTest, OkCancelAndClosing)
     EXPECT_TRUE(Roles);
 }
 
-TEST_F(DialogsTest, EscapeOnTheFocusedButtonCancels)
+TEST_F(DialogsTest, EscapeAnswersWithTheButtonThatChangesNothing)
 {
-    // Escape as the keyboard sends it (carrying the character 27) goes to the focused button.
-    bool FocusOnAButton = false;
+    // Escape as the keyboard sends it (carrying the character 27) goes to the focused button;
+    // Space presses the focused button.
+    struct Case { TMsgDlgButtons Buttons; int Key; int32_t Answer; };
+    const Case Cases[] = {
+        {mbOK | mbCancel, Qt::Key_Escape, mrCancel},
+        {mbYes | mbNo, Qt::Key_Escape, mrNo},
+        {mbYes | mbNo | mbCancel, Qt::Key_Escape, mrCancel},
+        {mbOK, Qt::Key_Escape, mrOk},
+        {mbYes | mbNo, Qt::Key_Space, mrYes}, // the default button has the focus
+    };
+    for (const Case &C : Cases) {
+        bool FocusOnAButton = false;
+        WhenShown([&](CDialog *Dialog) {
+            QWidget *Focused = Dialog->Form()->focusWidget();
+            if (!Focused) {
+                for (CButton *Button : ButtonsOf(Dialog))
+                    if (Button->Default)
+                        Button->setFocus();
+                Focused = Dialog->Form()->focusWidget();
+            }
+            FocusOnAButton = dynamic_cast<CButton *>(Focused) != nullptr;
+            const QString Text = C.Key == Qt::Key_Escape ? QString(QChar(27)) : QStringLiteral(" ");
+            QKeyEvent Key(QEvent::KeyPress, C.Key, Qt::NoModifier, Text);
+            QCoreApplication::sendEvent(Focused, &Key);
+            if (Dialog->Form()->ModalResult == mrNone) // the key did nothing: end the dialog with no answer
+                Dialog->Form()->ModalResult = mrAbort;
+        });
+        EXPECT_EQ(ShowMessageDialog(QStringLiteral("Question"), QStringLiteral("Go on?"), CMessageType::ctQuestion, C.Buttons), C.Answer)
+            << C.Buttons << " " << C.Key;
+        EXPECT_TRUE(FocusOnAButton);
+    }
+}
+
+TEST_F(DialogsTest, AScreenReaderReadsADialogByItsTitleAndText)
+{
+    QAccessibleInterface *Read = nullptr;
+    QString Name, Description;
+    QAccessible::Role Role = QAccessible::NoRole;
     WhenShown([&](CDialog *Dialog) {
-        QWidget *Focused = Dialog->Form()->focusWidget();
-        if (!Focused) {
-            ButtonsOf(Dialog).last()->setFocus();
-            Focused = Dialog->Form()->focusWidget();
-        }
-        FocusOnAButton = dynamic_cast<CButton *>(Focused) != nullptr;
-        QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-        QCoreApplication::sendEvent(Focused, &Escape);
-        if (Dialog->Form()->ModalResult == mrNone) // Escape did nothing: end the dialog with another answer
-            ButtonsOf(Dialog).last()->Click();
+        Read = QAccessible::queryAccessibleInterface(Dialog->Form());
+        Role = Read->role();
+        Name = Read->text(QAccessible::Name);
+        Description = Read->text(QAccessible::Description);
+        Dialog->Form()->Close();
     });
-    EXPECT_EQ(ShowMessageDialog(QStringLiteral("Export"), QStringLiteral("Save the list?"), CMessageType::ctInformation,
-                                mbOK | mbCancel),
-              mrCancel);
-    EXPECT_TRUE(FocusOnAButton);
+    ShowMessageDialog(QStringLiteral("Unable to uninstall"), QStringLiteral("It is still installed."), CMessageType::ctError, mbOK);
+    EXPECT_EQ(Role, QAccessible::Dialog);
+    EXPECT_EQ(Name, QStringLiteral("Unable to uninstall"));
+    EXPECT_EQ(Description, QStringLiteral("It is still installed."));
 }
 
 TEST_F(DialogsTest, AnOpenDialogSleepsUntilSomethingHappens)
