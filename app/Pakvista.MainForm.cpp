@@ -123,6 +123,7 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
             CloseDetails();
             PackageList->setFocus(Qt::OtherFocusReason);
             PackageList->SetItemIndex(Row);
+            PackageList->ScrollToItem(Row);
             return;
         }
     }

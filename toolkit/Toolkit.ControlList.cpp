@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -275,8 +276,9 @@ QString TControlList::ItemText(int32_t Index)
         return std::pair(A->y(), A->x()) < std::pair(B->y(), B->x());
     });
     QStringList Parts;
+    static const QRegularExpression LineBreaks(QStringLiteral("[\\r\\n]+"));
     for (const TLabel *Label : Labels)
-        Parts.append(Label->Caption());
+        Parts.append(Label->Caption().split(LineBreaks, Qt::SkipEmptyParts));
     return Parts.join(QStringLiteral(", "));
 }
 

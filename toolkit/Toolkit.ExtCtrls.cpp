@@ -2,6 +2,7 @@
 
 #include "Toolkit.Application.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int32_t SplitterWidth = 5;
 constexpr int32_t WheelStep = 48; // three lines of 16 pixels per notch
+constexpr int32_t FocusMargin = 4; // room kept around a control scrolled into view
 constexpr int32_t ScrollBoxWidth = 185, ScrollBoxHeight = 41;
 
 } // namespace
@@ -121,7 +123,24 @@ TScrollBox::TScrollBox(TComponent *AOwner, QWidget *AParent)
     FScrollBar->hide();
     FScrollBar->setSingleStep(WheelStep / 3);
     QObject::connect(FScrollBar, &QScrollBar::valueChanged, this, [this](int Value) { FClient->move(0, -Value); });
+    // The control the keyboard reaches scrolls into view, as the mouse would have to find it.
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
+        if (Now && FClient->isAncestorOf(Now))
+            ScrollIntoView(Now);
+    });
     resize(ScrollBoxWidth, ScrollBoxHeight);
+}
+
+void TScrollBox::ScrollIntoView(const QWidget *Control)
+{
+    if (!FBarSettings.Visible)
+        return;
+    const int32_t Top = Control->mapTo(FClient, QPoint(0, 0)).y() - FocusMargin;
+    const int32_t Bottom = Top + Control->height() + 2 * FocusMargin;
+    if (Top < ScrollPosition())
+        SetScrollPosition(Top);
+    else if (Bottom > ScrollPosition() + height())
+        SetScrollPosition(Bottom - height());
 }
 
 QWidget *TScrollBox::Client() const { return FClient; }

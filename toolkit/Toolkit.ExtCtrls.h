@@ -73,6 +73,8 @@ public:
 
     // Works out the content's height, shows or hides the bar and places the controls.
     void UpdateScrollRange();
+    // Scrolls the least that shows the whole of a control of the box, with a little room.
+    void ScrollIntoView(const QWidget *Control);
 
     QString ClassName() const override { return QStringLiteral("TScrollBox"); }
 

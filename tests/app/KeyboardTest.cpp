@@ -158,7 +158,13 @@ TEST_F(KeyboardTest, TabFollowsWhatTheEyeReads)
     QList<QWidget *> Seen;
     for (qsizetype I = 0; I < Expected.size(); ++I) {
         Type(Qt::Key_Tab);
-        Seen.append(F.focusWidget());
+        QWidget *Focused = F.focusWidget();
+        Seen.append(Focused);
+        // What the keyboard reaches in the details panel is scrolled into sight.
+        if (Focused && F.PropsContainer->isAncestorOf(Focused)) {
+            const QRect Shown(Focused->mapTo(F.PropsContainer, QPoint(0, 0)), Focused->size());
+            EXPECT_TRUE(F.PropsContainer->rect().contains(Shown)) << I;
+        }
     }
     EXPECT_EQ(Seen, Expected);
 
