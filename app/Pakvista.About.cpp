@@ -106,8 +106,7 @@ void TAbout::CreateParts()
     CButton1->Cancel = true;
 
     // Centred over the window that owns it.
-    if (auto *Owner = dynamic_cast<QWidget *>(this->Owner()))
-        move(Owner->geometry().center() - QPoint(width() / 2, height() / 2));
+    CenterOn(dynamic_cast<QWidget *>(this->Owner()));
 }
 
 void TAbout::FormCreate(TForm *)

@@ -17,6 +17,7 @@ constexpr int32_t ApplicationRowHeight = 125, ApplicationListHeight = 150, Appli
 constexpr int32_t SectionHandle = 35, SectionRoundness = 20;
 constexpr double SectionAnimationSpeed = 3.5;
 constexpr int32_t CompactBoxRoom = 8 + 78 + 4;
+constexpr int32_t MenuGap = 8; // at the least between the menu buttons and the search box
 
 // The colours of a button of the menu bar, of the task list and of the panel's close button.
 struct TButtonLook
@@ -149,6 +150,32 @@ void TForm1::CreateParts()
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->Filter = QStringLiteral("Text Files|*.txt|All Files|*");
     SetTabOrder();
+    SetSizeLimits();
+}
+
+void TForm1::SetSizeLimits()
+{
+    // Every part stays usable: the menu buttons and the search box side by side, and below them
+    // one row of the list beside the details panel's header (its picture and name).
+    const QRect Menu = CPanel2->geometry(), LastButton = CButton7->geometry();
+    const int32_t MenuWidth = LastButton.right() + 1 + MenuGap + Search_Filter->width() + Search_Filter->Margins().Left
+                              + Search_Filter->Margins().Right;
+    const int32_t Width = Menu.left() + MenuWidth + (ClientArea()->width() - Menu.right() - 1);
+    const int32_t ListRoom = CPanel1->height() - PackageList->height();
+    const TMargins &NameMargins = Pkg_Name->Margins();
+    const int32_t Header = Pkg_Image->height() + NameMargins.Top + Pkg_Name->height() + NameMargins.Bottom;
+    const int32_t Below = std::max(RowHeight + ListRoom, Header);
+    const int32_t Above = CPanel1->mapTo(this, QPoint(0, 0)).y();
+    setMinimumSize(Width + (width() - ClientArea()->width()), Above + Below + (height() - ClientArea()->geometry().bottom() - 1));
+}
+
+void TForm1::Resized()
+{
+    FXForm::Resized();
+    // The details panel never takes the room the list needs.
+    const int32_t Widest = CPanel1->width() - SplitterWidth - SplitterMinSize;
+    if (ViewBox->width() > Widest)
+        ViewBox->resize(std::max(Widest, SplitterMinSize), ViewBox->height());
 }
 
 void TForm1::SetTabOrder()

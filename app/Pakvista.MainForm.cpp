@@ -3,10 +3,15 @@
 #include "Pakvista.MainForm.h"
 
 #include "Lumo.ThemeManager.h"
+#include "Pakvista.Settings.h"
 #include "Tesk.Strings.h"
 #include "Toolkit.Application.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
+
+#include <cstdio>
 
 QList<TAppPackage> Packages;
 QList<int32_t> VisibleIndexes;
@@ -53,9 +58,36 @@ void TForm1::FormCreate(TForm *)
 
 bool TForm1::FormCloseQuery(TForm *)
 {
+    SaveArrangement();
     StopLoad();
     ReleasePackageData();
     return true;
+}
+
+void TForm1::RestoreArrangement()
+{
+    QString Problem;
+    const std::optional<TWindowArrangement> Saved = LoadArrangement(&Problem);
+    if (!Problem.isEmpty())
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
+    if (!Saved || !IsOnAScreen(Saved->Geometry, TitleBarHeightInForce())) {
+        CenterOn(nullptr);
+        return;
+    }
+    const QScreen *Screen = QGuiApplication::screenAt(Saved->Geometry.topLeft() + QPoint(Saved->Geometry.width() / 2, 1));
+    if (!Screen)
+        Screen = QGuiApplication::primaryScreen();
+    setGeometry(PlaceOnScreen(Saved->Geometry.size(), minimumSize(), Saved->Geometry.center(), Screen->availableGeometry()));
+    if (Saved->DetailsWidth > 0)
+        ViewBox->resize(Saved->DetailsWidth, ViewBox->height());
+    Resized(); // within what leaves the list its room
+    if (Saved->Maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::SaveArrangement() const
+{
+    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()});
 }
 
 void TForm1::CloseDetails()

@@ -123,6 +123,10 @@ public:
     void ApplyThemeColors(TComponent *Root);
     void ReleasePackageData();
     void CloseDetails();
+    // The window as the user left it at the last close (size, place, maximised, the details
+    // panel's width) when that still fits a screen there is; centred on the screen otherwise.
+    void RestoreArrangement();
+    void SaveArrangement() const;
     // Takes an uninstalled package out of the list: its row goes, the details panel closes, the
     // search and the rest of the list stay as they are.
     void RemovePackageFromList(const QString &PackageFullName);
@@ -169,6 +173,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
+    void Resized() override;
 
 private:
     // The window's parts and their settings, as the window is defined.
@@ -180,6 +185,7 @@ private:
     TLabel *NewPropertyLabel(CMinimisePanel *Section, const QString &Placeholder);
     void CreateTaskButtons();
     void SetTabOrder();
+    void SetSizeLimits();
     // Ends a running load: the job stops after the package it reads and the window waits for it,
     // so it never touches released data.
     void StopLoad();

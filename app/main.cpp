@@ -115,8 +115,7 @@ int main(int argc, char *argv[])
     Application.MainFormOnTaskBar = true;
     Form1 = new TForm1();
     Application.CreateForm(Form1);
-    if (const QScreen *Screen = QGuiApplication::primaryScreen())
-        Form1->move(Screen->availableGeometry().center() - Form1->rect().center());
+    Form1->RestoreArrangement();
     if (!Line.ScreenshotFile.isEmpty())
         TakeScreenshotWhenLoaded(Form1, Line.ScreenshotFile);
     const int ExitCode = Application.Run();

@@ -291,8 +291,7 @@ int32_t CDialog::Execute()
         if (auto *Button = dynamic_cast<CButton *>(Child))
             Button->move(Button->x(), FForm->height() - FButtonHeight - FButtonOffset);
 
-    if (const QScreen *Screen = QGuiApplication::primaryScreen())
-        FForm->move(Screen->availableGeometry().center() - FForm->rect().center());
+    FForm->CenterOn(nullptr);
     if (OnShowForTesting)
         OnShowForTesting(this);
     return ModalExecution(true);

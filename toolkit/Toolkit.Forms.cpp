@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -19,6 +20,8 @@ constexpr int32_t CaptionButtonWidth = 46;
 constexpr int32_t CaptionGlyphSize = 10;
 constexpr int32_t CaptionTextIndent = 12;
 constexpr int32_t ResizeMargin = 5;
+constexpr int32_t WindowEdge = 1;
+constexpr int32_t EdgeContrast = 48; // how far the edge stands off the window's colour
 constexpr TColor CloseHoverBackground = RGB(232, 17, 35);
 constexpr TColor ClosePressedBackground = RGB(241, 112, 122);
 
@@ -29,6 +32,18 @@ enum class TCaptionButton { None, Minimize, Maximize, Close };
 bool IsSizeable(TFormBorderStyle Style)
 {
     return Style == TFormBorderStyle::bsSizeable || Style == TFormBorderStyle::bsSizeToolWin;
+}
+
+QRect PlaceOnScreen(QSize Size, const QSize &Minimum, const QPoint &Centre, const QRect &Available)
+{
+    Size = Size.boundedTo(Available.size()).expandedTo(Minimum);
+    QRect Placed(QPoint(0, 0), Size);
+    Placed.moveCenter(Centre);
+    Placed.moveRight(std::min(Placed.right(), Available.right()));
+    Placed.moveBottom(std::min(Placed.bottom(), Available.bottom()));
+    Placed.moveLeft(std::max(Placed.left(), Available.left()));
+    Placed.moveTop(std::max(Placed.top(), Available.top()));
+    return Placed;
 }
 
 // The title bar this system's forms draw for themselves.
@@ -292,7 +307,36 @@ void TForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeig
 
 void TForm::SetClientSize(int32_t AWidth, int32_t AHeight)
 {
-    resize(AWidth, AHeight + TitleBarHeightInForce());
+    const int32_t Edge = EdgeWidth();
+    resize(AWidth + 2 * Edge, AHeight + TitleBarHeightInForce() + 2 * Edge);
+    LayoutFrame();
+}
+
+int32_t TForm::EdgeWidth() const
+{
+    // A window with a frame shows where it ends, so a window on a window of the same colour can
+    // be told apart; maximised or without a frame it has no edge.
+    return FBorderStyle == TFormBorderStyle::bsNone || isMaximized() || isFullScreen() ? 0 : WindowEdge;
+}
+
+TColor TForm::EdgeColor() const
+{
+    const TColor Face = ColorToRGB(FColor);
+    const int Shift = IsDarkColor(Face) ? EdgeContrast : -EdgeContrast;
+    auto Channel = [Shift](int Value) { return std::clamp(Value + Shift, 0, 255); };
+    return RGB(Channel(GetRValue(Face)), Channel(GetGValue(Face)), Channel(GetBValue(Face)));
+}
+
+void TForm::CenterOn(const QWidget *Over)
+{
+    const QPoint Centre = Over ? Over->geometry().center() : QPoint();
+    const QScreen *Screen = Over ? QGuiApplication::screenAt(Centre) : QGuiApplication::primaryScreen();
+    if (!Screen)
+        Screen = QGuiApplication::primaryScreen();
+    if (!Screen)
+        return;
+    const QRect Available = Screen->availableGeometry();
+    setGeometry(PlaceOnScreen(size(), minimumSize(), Over ? Centre : Available.center(), Available));
     LayoutFrame();
 }
 
@@ -311,11 +355,12 @@ void TForm::TitleBarChanged()
 
 void TForm::LayoutFrame()
 {
-    const int32_t Title = TitleBarHeightInForce();
+    const int32_t Title = TitleBarHeightInForce(), Edge = EdgeWidth();
+    const int32_t Inner = std::max(0, width() - 2 * Edge);
     FTitleStrip->setVisible(Title > 0);
-    FTitleStrip->setGeometry(0, 0, width(), Title);
+    FTitleStrip->setGeometry(Edge, Edge, Inner, Title);
     FTitleStrip->LayoutHostedControl();
-    FClientArea->setGeometry(0, Title, width(), std::max(0, height() - Title));
+    FClientArea->setGeometry(Edge, Edge + Title, Inner, std::max(0, height() - Title - 2 * Edge));
 }
 
 TModalResult TForm::ShowModal()
@@ -368,6 +413,11 @@ void TForm::paintEvent(QPaintEvent *)
 {
     QPainter Painter(this);
     Painter.fillRect(rect(), ToQColor(FColor));
+    if (const int32_t Edge = EdgeWidth()) {
+        Painter.setPen(QPen(ToQColor(EdgeColor()), Edge));
+        Painter.setBrush(Qt::NoBrush);
+        Painter.drawRect(QRectF(rect()).adjusted(Edge / 2.0, Edge / 2.0, -Edge / 2.0, -Edge / 2.0));
+    }
 }
 
 void TForm::showEvent(QShowEvent *)

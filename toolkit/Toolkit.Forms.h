@@ -63,6 +63,9 @@ public:
     void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
     // Sizes the window so that its client area (below the title bar) has this size.
     void SetClientSize(int32_t AWidth, int32_t AHeight);
+    // Places the window centred over another (over its screen's middle when there is none),
+    // fitted to the screen it lands on.
+    void CenterOn(const QWidget *Over);
 
     // The settings of the custom title bar; call TitleBarChanged after changing them.
     TCustomTitleBar CustomTitleBar;
@@ -71,6 +74,10 @@ public:
     QWidget *ClientArea() const { return FClientArea; }
     // The title bar's height as drawn now (0 without a title bar).
     int32_t TitleBarHeightInForce() const;
+    // The edge drawn around the window: its width (0 for none) and its colour, which stands
+    // off the window's own.
+    int32_t EdgeWidth() const;
+    TColor EdgeColor() const;
 
     TModalResult ModalResult = mrNone;
     // What the form is to assistive technology: a window, or a dialog (named by its caption
@@ -129,3 +136,9 @@ private:
 };
 
 bool IsSizeable(TFormBorderStyle Style);
+
+// Where a window of Size goes on a screen whose free area (without panels and docks) is
+// Available: no larger than the area (nor smaller than Minimum), centred on Centre, and moved
+// onto the area wherever it would reach beyond it, the top-left corner (and so the title bar)
+// first.
+QRect PlaceOnScreen(QSize Size, const QSize &Minimum, const QPoint &Centre, const QRect &Available);

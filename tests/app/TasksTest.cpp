@@ -521,7 +521,7 @@ TEST_F(TasksTest, AFailedExportIsShownAndLeavesTheUsersFileAsItWas)
 TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
 {
     TForm1 &F = StartForm();
-    F.move(100, 80);
+    F.move(10, 0); // off the screen's middle, with room for the About window over it
     QStringList Hints;
     QSize Client;
     QPoint Centre, MainCentre = F.geometry().center();

@@ -4,12 +4,18 @@
 #include "Toolkit.Application.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What windows remember goes to a folder of the run's own, never the user's (programs the
+    // tests start inherit it).
+    QTemporaryDir Configuration;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Configuration.path()));
     QApplication Qt(argc, argv);
     TApplication App;
     ::testing::InitGoogleTest(&argc, argv);

@@ -149,7 +149,7 @@ TEST_F(FormsTest, SmokeCoversAndFadesAway)
     // Nor maximised from its title bar.
     QWidget *TitleBar = nullptr;
     for (QWidget *Child : Form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (Child != Form->Smoke() && Child != Form->ClientArea() && Child->y() == 0 && Child->height() == Form->TitleBarHeightInForce())
+        if (Child != Form->Smoke() && Child != Form->ClientArea() && Child->y() == Form->EdgeWidth() && Child->height() == Form->TitleBarHeightInForce())
             TitleBar = Child;
     ASSERT_NE(TitleBar, nullptr);
     const QPointF Caption(100, 10), MaximiseButton(TitleBar->width() - 46 - 23, 10);
@@ -230,6 +230,24 @@ TEST_F(FormsTest, WindowUpdateLockAndMoveNotices)
     Form->SetWindowUpdateLocked(false);
     EXPECT_EQ(LockedWindow(), nullptr);
     EXPECT_TRUE(Form->updatesEnabled());
+}
+
+TEST_F(FormsTest, AWindowShowsItsEdgeInBothThemes)
+{
+    for (const bool Dark : {false, true}) {
+        ThemeManager->SetDarkThemeMode(Dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
+        auto Form = MakeForm();
+        Form->SetBorderStyle(TFormBorderStyle::bsDialog);
+        Form->SetClientSize(200, 100);
+        EXPECT_EQ(Form->ClientArea()->size(), QSize(200, 100));
+        const QImage Shot = Form->grab().toImage();
+        const QColor Edge(Shot.pixel(0, Shot.height() / 2)), Inside(Shot.pixel(Shot.width() / 2, Shot.height() / 2));
+        EXPECT_EQ(Edge, ToQColor(Form->EdgeColor())) << Dark;
+        EXPECT_EQ(Inside, ToQColor(Form->Color())) << Dark;
+        // It stands off the window: darker on light, lighter on dark.
+        EXPECT_EQ(Edge.lightness() < Inside.lightness(), !Dark);
+        EXPECT_GE(std::abs(Edge.lightness() - Inside.lightness()), 30);
+    }
 }
 
 TEST_F(FormsTest, EveryShowingOfAWindowPaintsIt)

@@ -1,0 +1,27 @@
+#pragma once
+// What the user arranges in the main window and finds again at the next start: its size and
+// place, whether it was maximised, and the width of the details panel. Kept in Qt's settings
+// format under the user's configuration folder ($XDG_CONFIG_HOME/pakvista/pakvista.ini).
+
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+struct TWindowArrangement
+{
+    QRect Geometry;          // the window as it is when not maximised
+    bool Maximized = false;
+    int32_t DetailsWidth = 0; // 0: as designed
+};
+
+QString ArrangementFileName();
+
+// The arrangement saved last. Empty when there is none, or when the file is damaged or holds
+// something else; then Problem (when given) says why, for a note on standard error.
+std::optional<TWindowArrangement> LoadArrangement(QString *Problem = nullptr);
+void SaveArrangement(const TWindowArrangement &Arrangement);
+
+// Whether a window placed at Geometry can be reached now: a good part of its title bar lies on
+// one of the screens there are.
+bool IsOnAScreen(const QRect &Geometry, int32_t TitleBarHeight);

@@ -1,0 +1,113 @@
+// Fitting any screen and coming back as it was left: placement on a screen, the size limits,
+// the remembered window, the window's edge and the scroll bars.
+
+#include "AppTest.h"
+
+#include "Pakvista.Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+
+namespace {
+
+class ScreenTest : public TMainFormTest
+{
+};
+
+} // namespace
+
+TEST(PlaceOnScreen, AWindowNeverOpensLargerThanOrBeyondTheScreen)
+{
+    const QRect Screen(0, 0, 800, 500); // 1600 x 1000 at scale 2
+    const QSize Minimum(300, 200);
+    struct Case { QSize Size; QPoint Centre; QRect Placed; };
+    const Case Cases[] = {
+        {{400, 300}, Screen.center(), QRect(200, 100, 400, 300)},   // fits: centred as before
+        {{984, 693}, Screen.center(), QRect(0, 0, 800, 500)},       // too large: the whole area
+        {{984, 300}, Screen.center(), QRect(0, 100, 800, 300)},
+        {{400, 300}, QPoint(790, 490), QRect(400, 200, 400, 300)},  // centred over a window at the edge
+        {{400, 300}, QPoint(-50, -80), QRect(0, 0, 400, 300)},
+        {{100, 100}, Screen.center(), QRect(250, 150, 300, 200)},   // never below the minimum
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(PlaceOnScreen(C.Size, Minimum, C.Centre, Screen), C.Placed) << C.Size.width() << "x" << C.Size.height();
+    // A screen smaller than the minimum: the title bar's corner stays on it.
+    EXPECT_EQ(PlaceOnScreen({984, 693}, {700, 400}, QPoint(100, 100), QRect(0, 0, 640, 360)).topLeft(), QPoint(0, 0));
+}
+
+TEST_F(ScreenTest, AtItsSmallestSizeEveryPartIsUsableAndNothingOverlaps)
+{
+    AddPackage(TFixturePackage());
+    TForm1 &F = StartForm();
+    ClickRow(F.PackageList, 0);
+    F.resize(200, 100);
+    EXPECT_EQ(F.size(), F.minimumSize());
+    auto InWindow = [&](QWidget *W) { return QRect(W->mapTo(&F, QPoint(0, 0)), W->size()); };
+    const QRect Search = InWindow(F.Search_Filter);
+    for (QWidget *Button : {F.CButton6, F.CButton8, F.CButton7}) {
+        EXPECT_FALSE(InWindow(Button).intersects(Search));
+        EXPECT_TRUE(F.rect().contains(InWindow(Button)));
+    }
+    EXPECT_TRUE(F.rect().contains(Search));
+    EXPECT_GE(F.PackageList->height(), F.PackageList->ItemHeight());
+    EXPECT_TRUE(F.rect().contains(InWindow(F.Pkg_Name)));
+    EXPECT_GE(F.PackageList->width(), 200); // the details panel leaves the list its room
+}
+
+TEST_F(ScreenTest, TheWindowComesBackAsItWasLeft)
+{
+    QFile::remove(ArrangementFileName());
+    TForm1 &F = StartForm();
+    F.setGeometry(40, 30, 720, 480);
+    F.ViewBox->resize(320, F.ViewBox->height());
+    ASSERT_TRUE(F.close());
+    Form.reset();
+
+    Form = std::make_unique<TForm1>();
+    Form->RestoreArrangement();
+    EXPECT_EQ(Form->geometry(), QRect(40, 30, 720, 480));
+    EXPECT_EQ(Form->ViewBox->width(), 320);
+    EXPECT_FALSE(Form->windowState() & Qt::WindowMaximized);
+
+    // Maximised: it comes back maximised, over the size it had before.
+    Form->show();
+    Form->showMaximized();
+    ASSERT_TRUE(WaitUntil([&] { return Form->isMaximized(); }));
+    ASSERT_TRUE(Form->close());
+    Form = std::make_unique<TForm1>();
+    Form->RestoreArrangement();
+    EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(Form->geometry(), QRect(40, 30, 720, 480));
+}
+
+TEST_F(ScreenTest, ASavedPlaceNoScreenHasNowOrADamagedFileIsPassedOver)
+{
+    const QString File = ArrangementFileName();
+    QDir().mkpath(QFileInfo(File).absolutePath());
+    auto Write = [&](const QByteArray &Text) {
+        QFile Out(File);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Out.write(Text);
+    };
+    struct Case { const char *What; QByteArray Text; bool Noted; };
+    const Case Cases[] = {
+        {"a place on a screen that is gone", "[MainWindow]\nGeometry=@Rect(5000 4000 700 400)\nMaximized=false\nDetailsWidth=300\n", false},
+        {"a damaged file", "[MainWindow\nGeometry=@Rect(10 10 700 400\n\x01\x02\x03", true},
+        {"values of other kinds", "[MainWindow]\nGeometry=somewhere\nMaximized=perhaps\nDetailsWidth=-5\n", true},
+    };
+    const QScreen *Screen = QGuiApplication::primaryScreen();
+    for (const Case &C : Cases) {
+        Write(C.Text);
+        QString Problem;
+        LoadArrangement(&Problem);
+        EXPECT_EQ(!Problem.isEmpty(), C.Noted) << C.What << ": " << Problem.toStdString();
+        Form = std::make_unique<TForm1>();
+        Form->RestoreArrangement(); // starts all the same, centred on the screen
+        EXPECT_EQ(Form->geometry().center(), Screen->availableGeometry().center()) << C.What;
+        EXPECT_TRUE(Screen->availableGeometry().contains(Form->geometry())) << C.What;
+        Form.reset();
+    }
+    QFile::remove(File);
+}
