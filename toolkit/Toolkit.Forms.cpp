@@ -169,6 +169,20 @@ protected:
             FForm->move(Event->globalPosition().toPoint() - FDragOffset);
             return;
         }
+        // A drag that has gone far enough moves the window, following the mouse here, so the
+        // window keeps its place under it; where a program cannot place its windows (Wayland),
+        // the compositor moves it.
+        if (FMovePending && (Event->buttons() & Qt::LeftButton)
+            && (Event->globalPosition().toPoint() - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            FMovePending = false;
+            if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && FForm->windowHandle()
+                && FForm->windowHandle()->startSystemMove())
+                return;
+            FDragging = true;
+            FDragOffset = FPressAt - FForm->frameGeometry().topLeft();
+            FForm->move(Event->globalPosition().toPoint() - FDragOffset);
+            return;
+        }
         const TCaptionButton Hover = ButtonAt(Event->position().toPoint());
         if (Hover != FHover) {
             FHover = Hover;
@@ -191,16 +205,16 @@ protected:
             update();
             return;
         }
-        // Let the window manager move the window; without one, move it here.
-        if (FForm->windowHandle() && FForm->windowHandle()->startSystemMove())
-            return;
-        FDragging = true;
-        FDragOffset = Event->globalPosition().toPoint() - FForm->frameGeometry().topLeft();
+        // The window moves once the mouse has moved, not at the press: a window manager that
+        // took the mouse now would swallow the second click of a double click.
+        FMovePending = true;
+        FPressAt = Event->globalPosition().toPoint();
     }
 
     void mouseReleaseEvent(QMouseEvent *Event) override
     {
         FDragging = false;
+        FMovePending = false;
         const TCaptionButton Pressed = FPressed;
         FPressed = TCaptionButton::None;
         update();
@@ -231,8 +245,8 @@ protected:
 private:
     TForm *FForm;
     TCaptionButton FHover = TCaptionButton::None, FPressed = TCaptionButton::None;
-    bool FDragging = false;
-    QPoint FDragOffset;
+    bool FDragging = false, FMovePending = false;
+    QPoint FDragOffset, FPressAt;
 };
 
 TForm::TForm(TComponent *AOwner)

@@ -137,6 +137,30 @@ TEST(TitleBar, CaptionButtonsAndDoubleClick)
     EXPECT_FALSE(Form.isVisible());
 }
 
+TEST(TitleBar, APressAloneNeverMovesTheWindowADragMovesItWithTheMouse)
+{
+    // A press must leave the mouse to the window (a window manager given the move at the press
+    // would take the second click of a double click); a drag then moves the window by as much.
+    TForm Form;
+    Form.SetBounds(100, 100, 400, 300);
+    Form.show();
+    QWidget *Strip = Form.childAt(200, 5);
+    ASSERT_NE(Strip, nullptr);
+    const QPointF At(200, 10);
+    auto Send = [&](QEvent::Type Type, QPointF Local, Qt::MouseButtons Buttons) {
+        const Qt::MouseButton Button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent Event(Type, Local, Strip->mapToGlobal(Local), Button, Buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(Strip, &Event);
+    };
+    const QPoint Start = Form.pos();
+    Send(QEvent::MouseButtonPress, At, Qt::LeftButton);
+    Send(QEvent::MouseMove, At + QPointF(2, 1), Qt::LeftButton); // a tremble is no drag
+    EXPECT_EQ(Form.pos(), Start);
+    Send(QEvent::MouseMove, At + QPointF(30, 20), Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, At + QPointF(30, 20), Qt::NoButton);
+    EXPECT_TRUE(WaitUntil([&] { return Form.pos() == Start + QPoint(30, 20); }, 2000));
+}
+
 TEST(TitleBar, SizeableWindowsResizeFromTheirEdges)
 {
     TForm Form;
