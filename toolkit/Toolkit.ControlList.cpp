@@ -3,6 +3,7 @@
 #include "Toolkit.Accessibility.h"
 #include "Toolkit.Application.h"
 #include "Toolkit.Focus.h"
+#include "Toolkit.ScrollBar.h"
 #include "Toolkit.StdCtrls.h"
 
 #include <QKeyEvent>
@@ -10,7 +11,6 @@
 #include <QPaintEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -76,7 +76,7 @@ void TControlListButton::Paint()
 // ---- TControlList ----
 
 TControlList::TControlList(TComponent *AOwner, QWidget *AParent)
-    : TCustomControl(AOwner, AParent), FTemplate(new QWidget(this)), FScrollBar(new QScrollBar(Qt::Vertical, this))
+    : TCustomControl(AOwner, AParent), FTemplate(new QWidget(this)), FScrollBar(new TScrollBar(this))
 {
     FTemplate->hide(); // never shown: its controls are painted into the rows
     FScrollBar->hide();
@@ -197,8 +197,7 @@ void TControlList::UpdateScrollRange()
 
 void TControlList::LayoutTemplate()
 {
-    const int32_t BarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    FScrollBar->setGeometry(width() - BarWidth, 0, BarWidth, height());
+    FScrollBar->setGeometry(width() - TScrollBar::Thickness, 0, TScrollBar::Thickness, height());
     const QSize Row(std::max(0, RowWidth() - FItemMargins.Left - FItemMargins.Right),
                     std::max(0, FItemHeight - FItemMargins.Top - FItemMargins.Bottom));
     if (FTemplate->size() == Row)
@@ -225,7 +224,6 @@ void TControlList::paintEvent(QPaintEvent *Event)
 {
     QPainter Painter(this);
     TCanvas Canvas(&Painter);
-    MatchPaletteToColor(FScrollBar, Color());
     const QRect Area = Event->rect();
     Painter.fillRect(Area, ToQColor(Color()));
     FRowsPaintedLast = 0;

@@ -114,7 +114,7 @@ TColor WidgetColor(const QWidget *Widget);
 // Whether a colour counts as dark, so that what is drawn on it should be light.
 bool IsDarkColor(TColor Color);
 
-// Gives a widget that the platform draws (a scroll bar) a palette that matches the colour
+// Gives a widget that the platform draws (the file dialog) a palette that matches the colour
 // behind it, light or dark; does nothing when the colour is what it already matches.
 void MatchPaletteToColor(QWidget *Widget, TColor Background);
 

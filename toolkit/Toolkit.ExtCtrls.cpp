@@ -1,11 +1,11 @@
 #include "Toolkit.ExtCtrls.h"
 
 #include "Toolkit.Application.h"
+#include "Toolkit.ScrollBar.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -118,7 +118,7 @@ private:
 };
 
 TScrollBox::TScrollBox(TComponent *AOwner, QWidget *AParent)
-    : TCustomControl(AOwner, AParent), FClient(new TClient(this)), FScrollBar(new QScrollBar(Qt::Vertical, this))
+    : TCustomControl(AOwner, AParent), FClient(new TClient(this)), FScrollBar(new TScrollBar(this))
 {
     FScrollBar->hide();
     FScrollBar->setSingleStep(WheelStep / 3);
@@ -167,8 +167,7 @@ void TScrollBox::UpdateScrollRange()
                 Content = std::max(Content, Control->y() + Control->height() + (Control->AlignWithMargins() ? Control->Margins().Bottom : 0));
         FContentHeight = Content;
         const bool Needed = Content > height();
-        const int32_t BarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        FScrollBar->setGeometry(width() - BarWidth, 0, BarWidth, height());
+        FScrollBar->setGeometry(width() - TScrollBar::Thickness, 0, TScrollBar::Thickness, height());
         FScrollBar->setRange(0, std::max(0, Content - height()));
         FScrollBar->setPageStep(std::max(1, height()));
         const bool Changed = Needed != FBarSettings.Visible;
@@ -200,7 +199,6 @@ void TScrollBox::resizeEvent(QResizeEvent *Event)
 
 void TScrollBox::Paint()
 {
-    MatchPaletteToColor(FScrollBar, Color());
     Canvas().Brush.Color = Color();
     Canvas().FillRect(Rect(0, 0, width(), height()));
     if (FBorder) {

@@ -2,6 +2,7 @@
 #include "Toolkit.ControlList.h"
 #include "Toolkit.ExtCtrls.h"
 #include "Toolkit.Forms.h"
+#include "Toolkit.ScrollBar.h"
 #include "Toolkit.SearchBox.h"
 #include "Toolkit.StdCtrls.h"
 
@@ -279,4 +280,52 @@ TEST(Label, WrapsAtEveryKindOfBreakAndInsideLongWords)
     Label.SetCaption(QStringLiteral("Microsoft.WindowsCalculator_8wekyb3d8bbwe"));
     EXPECT_EQ(Label.width(), 100);
     EXPECT_GE(Label.height(), 2 * Line);
+}
+
+TEST(ScrollBar, DrawnInTheColoursOfWhatItSitsOn)
+{
+    // Light and dark: a track just off the colour behind, a thumb that stands out from it, and
+    // further under the mouse and while dragged; no arrow buttons at the ends.
+    for (const TColor Behind : {TColor(0xF3F3F3), TColor(0x202020)}) {
+        TForm Form;
+        Form.SetColor(Behind);
+        Form.resize(200, 300);
+        TScrollBar Bar(Form.ClientArea());
+        Bar.setGeometry(0, 0, TScrollBar::Thickness, 200);
+        Bar.setRange(0, 400);
+        Bar.setPageStep(200);
+        Form.show();
+        const QImage Shot = Bar.grab().toImage();
+        const QColor Track(Shot.pixel(Bar.width() / 2, Shot.height() - 2)), Thumb(Shot.pixel(Bar.width() / 2, Bar.ThumbRect().center().y()));
+        const QColor Back = ToQColor(Behind);
+        EXPECT_EQ(Track, Bar.TrackColor());
+        EXPECT_EQ(Thumb, Bar.ThumbColor());
+        EXPECT_LE(std::abs(Track.lightness() - Back.lightness()), 15) << std::hex << Behind;
+        EXPECT_GE(std::abs(Thumb.lightness() - Track.lightness()), 60) << std::hex << Behind;
+        EXPECT_EQ(QColor(Shot.pixel(Bar.width() / 2, 4)), Thumb); // the thumb at the top: no arrow above it
+
+        const int Plain = std::abs(Bar.ThumbColor().lightness() - Back.lightness());
+        const QPointF On = QRectF(Bar.ThumbRect()).center();
+        QMouseEvent Move(QEvent::MouseMove, On, Bar.mapToGlobal(On), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Bar, &Move);
+        const int Hot = std::abs(Bar.ThumbColor().lightness() - Back.lightness());
+        QMouseEvent Press(QEvent::MouseButtonPress, On, Bar.mapToGlobal(On), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Bar, &Press);
+        const int Dragged = std::abs(Bar.ThumbColor().lightness() - Back.lightness());
+        EXPECT_LT(Plain, Hot);
+        EXPECT_LT(Hot, Dragged);
+
+        // Dragging the thumb half its free way scrolls half the range.
+        const QPointF Half = On + QPointF(0, (Bar.height() - Bar.ThumbRect().height()) / 2.0);
+        QMouseEvent Drag(QEvent::MouseMove, Half, Bar.mapToGlobal(Half), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Bar, &Drag);
+        EXPECT_EQ(Bar.value(), 200);
+        QMouseEvent Release(QEvent::MouseButtonRelease, Half, Bar.mapToGlobal(Half), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Bar, &Release);
+        // A click on the track below the thumb pages down.
+        const QPointF Below(Bar.width() / 2.0, Bar.height() - 2);
+        QMouseEvent Page(QEvent::MouseButtonPress, Below, Bar.mapToGlobal(Below), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&Bar, &Page);
+        EXPECT_EQ(Bar.value(), 400);
+    }
 }
