@@ -160,7 +160,7 @@ QImage CButton::PaintSurface()
     L.Tws = FTextWallSpacing;
 
     // Frame.
-    QImage Surface(L.W, L.H, QImage::Format_ARGB32_Premultiplied);
+    QImage Surface = NewSurface(QSize(L.W, L.H), devicePixelRatioF());
     TCanvas Canvas(&Surface);
     TColor FrameColor = FPen->Color;
     if (FPen->EnableAlternativeColors && FState == CButtonState::mbsDown)
@@ -307,7 +307,7 @@ QImage CButton::PaintSurface()
     Canvas.Release();
 
     // Composition: the surface, shrunk by the press animation, over the button's colour.
-    QImage Composition(L.W, L.H, QImage::Format_ARGB32_Premultiplied);
+    QImage Composition = NewSurface(QSize(L.W, L.H), devicePixelRatioF());
     Composition.fill(ToQColor(Color()));
     {
         TCanvas Target(&Composition);

@@ -188,7 +188,7 @@ void CMinimisePanel::mouseReleaseEvent(QMouseEvent *Event)
 
 QImage CMinimisePanel::PaintToImage()
 {
-    QImage Surface(width(), height(), QImage::Format_ARGB32_Premultiplied);
+    QImage Surface = NewSurface(size(), devicePixelRatioF());
     const TColor C = ColorToRGB(Color());
     Surface.fill(ToQColor(C));
     TCanvas Canvas(&Surface);

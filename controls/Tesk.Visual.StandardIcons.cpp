@@ -56,8 +56,7 @@ CStandardIcon::CStandardIcon(TComponent *AOwner, QWidget *AParent) : TCustomCont
 
 void CStandardIcon::Erase()
 {
-    FPicture = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    FPicture.fill(Qt::transparent);
+    FPicture = NewSurface(size(), devicePixelRatioF());
 }
 
 void CStandardIcon::SetSelectedIcon(TeskIconType Value)
@@ -101,7 +100,7 @@ void CStandardIcon::PaintIcon()
         else
             resize(height(), height());
     }
-    if (FPicture.size() != size())
+    if (FPicture.deviceIndependentSize() != QSizeF(size()) || FPicture.devicePixelRatio() != devicePixelRatioF())
         Erase();
     const int32_t W = width(), H = height(), CW = W, CH = H;
     TCanvas Canvas(&FPicture);

@@ -476,3 +476,12 @@ void TCanvas::StretchDraw(const TRect &R, const QImage &Image, uint8_t Opacity, 
     P.drawImage(QRectF(R.ToQRect()), Image);
     P.restore();
 }
+
+QImage NewSurface(const QSize &Size, qreal DevicePixelRatio)
+{
+    const qreal Ratio = std::max<qreal>(DevicePixelRatio, 1);
+    QImage Surface((QSizeF(Size) * Ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    Surface.setDevicePixelRatio(Ratio);
+    Surface.fill(Qt::transparent);
+    return Surface;
+}

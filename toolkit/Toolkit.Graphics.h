@@ -95,6 +95,11 @@ QColor ToQColor(TColor Color, int Alpha = 255);
 TColor FromQColor(const QColor &Color);
 
 // A drawing surface: an image or a widget being painted.
+// A surface a control draws on before it goes to the screen: Size in the control's pixels, held
+// at the resolution of the screen (DevicePixelRatio device pixels to one), so text, lines and
+// glyphs stay sharp on a high-density screen. Transparent.
+QImage NewSurface(const QSize &Size, qreal DevicePixelRatio);
+
 class TCanvas
 {
 public:

@@ -20,3 +20,6 @@ void ControlsGallery(const QString &Folder, TColor Background, const QString &Na
 
 // The real main window in its states, the About window and the task dialogs, light and dark.
 void MainWindowGallery(const QString &Folder);
+// The main window placed on the screen as at a start, with a package open, and the uninstall
+// question, light and dark, named after the screen's scale ("scale-1.5-details-dark.png").
+void ScaledGallery(const QString &Folder);

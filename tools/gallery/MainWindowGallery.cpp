@@ -10,6 +10,7 @@
 #include "Tesk.Dialogs.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <atomic>
@@ -142,5 +143,27 @@ void MainWindowGallery(const QString &Folder)
 {
     Shoot(Folder, false);
     Shoot(Folder, true);
+    ThemeManager->SetDarkThemeMode(FXDarkSetting::Auto);
+}
+
+void ScaledGallery(const QString &Folder)
+{
+    const QString Scale = QString::number(qApp->primaryScreen()->devicePixelRatio());
+    for (const bool Dark : {false, true}) {
+        const QString Theme = Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        ThemeManager->SetDarkThemeMode(Dark ? FXDarkSetting::ForceDark : FXDarkSetting::ForceLight);
+        TForm1 Form;
+        Form.CenterOn(nullptr);
+        Form.show();
+        WaitUntil([&] { return Settled(Form); }, 20000);
+        ShowPackage(Form, QStringLiteral("Microsoft.WindowsCalculator"));
+        Form.CMinimisePanel1->ToggleMinimised();
+        WaitUntil([&] { return Settled(Form); });
+        // The whole screen, so a window that reaches beyond it shows so.
+        Pump(80);
+        const QImage Screen = qApp->primaryScreen()->grabWindow(0).toImage();
+        SaveShot(Screen.isNull() ? Grab(&Form) : Screen, Folder, QStringLiteral("scale-%1-details-%2.png").arg(Scale, Theme));
+        SaveShot(DialogOf([&] { Form.CButton4Click(Form.CButton4); }, mrNo), Folder, QStringLiteral("scale-%1-dialog-%2.png").arg(Scale, Theme));
+    }
     ThemeManager->SetDarkThemeMode(FXDarkSetting::Auto);
 }

@@ -1,4 +1,6 @@
-// pakvista-gallery FOLDER: renders the program's windows and controls into PNG pictures.
+// pakvista-gallery FOLDER [--scaled]: renders the program's windows and controls into PNG
+// pictures; with --scaled, only the main window and a dialog as placed on the screen at its
+// scale (QT_SCALE_FACTOR).
 
 #include "Gallery.h"
 #include "Lumo.ThemeManager.h"
@@ -25,6 +27,11 @@ int main(int argc, char *argv[])
     const QString Folder = Arguments.size() > 1 ? Arguments[1] : QStringLiteral("build/snapshots");
     QDir().mkpath(Folder);
     InitializeTheme();
+    if (Arguments.contains(QStringLiteral("--scaled"))) { // the windows at the screen's scale only
+        ScaledGallery(Folder);
+        FinalizeTheme();
+        return 0;
+    }
     ThemeGallery(Folder);
     ButtonGallery(Folder, 0xF3F3F3, QStringLiteral("buttons-light.png"));
     ButtonGallery(Folder, 0x202020, QStringLiteral("buttons-dark.png"));
