@@ -4,6 +4,7 @@
 
 #include "Pakvista.Assets.h"
 #include "Pakvista.MainForm.h"
+#include "Pakvista.Settings.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr int32_t SectionHandle = 35, SectionRoundness = 20;
 constexpr double SectionAnimationSpeed = 3.5;
 constexpr int32_t CompactBoxRoom = 8 + 78 + 4;
 constexpr int32_t MenuGap = 8; // at the least between the menu buttons and the search box
+constexpr int32_t CountWidth = 100, FilterWidth = 130;
+constexpr int32_t NoMatchTop = 40; // where the line of an empty search stands in the list's place
 
 // The colours of a button of the menu bar, of the task list and of the panel's close button.
 struct TButtonLook
@@ -142,6 +145,17 @@ void TForm1::CreateParts()
     CreatePackageList();
     CreateDetailsPanel();
 
+    NoMatch_Info = new TLabel(this, CPanel4);
+    NoMatch_Info->SetAutoSize(false);
+    NoMatch_Info->SetFont(FontOf("Segoe UI", 16));
+    NoMatch_Info->CenterText = true;
+    NoMatch_Info->SetWordWrap(true);
+    NoMatch_Info->ShowAccelChar = false;
+    NoMatch_Info->Tag = DimmedLabelTag;
+    NoMatch_Info->setGeometry(0, NoMatchTop, CPanel4->width(), 60);
+    NoMatch_Info->SetAnchors(akLeft | akTop | akRight);
+    NoMatch_Info->hide();
+
     Default_Picture = new CImage(this, ClientArea());
     Default_Picture->hide();
     Default_Picture->SetDrawMode(TDrawMode::Fit);
@@ -172,6 +186,14 @@ void TForm1::SetSizeLimits()
 void TForm1::Resized()
 {
     FXForm::Resized();
+    // The count and the filter stand in the menu bar where there is room for them, the count
+    // first; the menu buttons and the search box always have theirs.
+    const int32_t Free = CPanel2->width() - (CButton7->geometry().right() + 1) - MenuGap
+                         - (Search_Filter->width() + Search_Filter->Margins().Left + Search_Filter->Margins().Right);
+    const int32_t CountRoom = CountWidth + Count_Info->Margins().Left + Count_Info->Margins().Right;
+    const int32_t FilterRoom = FilterWidth + Filter_HideFrameworks->Margins().Left + Filter_HideFrameworks->Margins().Right;
+    Count_Info->setVisible(Free >= CountRoom);
+    Filter_HideFrameworks->setVisible(Free >= CountRoom + FilterRoom);
     // The details panel never takes the room the list needs.
     const int32_t Widest = CPanel1->width() - SplitterWidth - SplitterMinSize;
     if (ViewBox->width() > Widest)
@@ -182,9 +204,9 @@ void TForm1::SetTabOrder()
 {
     // As the eye reads: the search, the list, the details panel from top to bottom, then the
     // menu. The keyboard starts in the list until the search can take it.
-    const QList<QWidget *> Order = {Search_Filter, PackageList, CButton1, CMinimisePanel1, CMinimisePanel4, CMinimisePanel2,
+    const QList<QWidget *> Order = {Search_Filter, PackageList, CButton1, CMinimisePanel1, CMinimisePanel4, CMinimisePanel5, CMinimisePanel2,
                                     Pkg_MiniSize, Pkg_Exec, CMinimisePanel3, CButton2, CButton3, CButton5, CButton9, CButton4,
-                                    CButton6, CButton8, CButton7};
+                                    CButton6, CButton8, CButton7, Filter_HideFrameworks};
     for (qsizetype I = 1; I < Order.size(); ++I)
         QWidget::setTabOrder(Order[I - 1], Order[I]);
     PackageList->setFocus(Qt::OtherFocusReason);
@@ -241,6 +263,24 @@ void TForm1::CreateHeaderAndMenu()
     Search_Filter->OnKeyDown = [this](TSearchBox *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled) {
         Search_FilterKeyDown(Sender, Key, Shift, Handled);
     };
+
+    // Left of the search: how many packages the list shows, and the filter of kinds.
+    Count_Info = new TLabel(this, CPanel2);
+    Count_Info->SetAutoSize(false);
+    Count_Info->SetFont(FontOf("Segoe UI", 13));
+    Count_Info->SetLayout(TTextLayout::tlCenter);
+    Count_Info->RightText = true;
+    Count_Info->ShowAccelChar = false;
+    Place(Count_Info, Search_Filter->x() - CountWidth, 2, CountWidth, 24, TAlign::alRight);
+    WithMargins(Count_Info, MarginsOf(2, 2, 6, 2));
+    Filter_HideFrameworks = new TCheckBox(this, CPanel2);
+    Filter_HideFrameworks->SetCaption(QStringLiteral("Hide frameworks"));
+    Filter_HideFrameworks->SetHint(QStringLiteral("Hide frameworks and resource packages"));
+    Filter_HideFrameworks->SetFont(FontOf("Segoe UI", 13));
+    Place(Filter_HideFrameworks, Count_Info->x() - FilterWidth, 5, FilterWidth, 18, TAlign::alRight);
+    WithMargins(Filter_HideFrameworks, MarginsOf(2, 5, 2, 5));
+    Filter_HideFrameworks->SetChecked(LoadHideFrameworks());
+    Filter_HideFrameworks->OnClick = [this](TCheckBox *Sender) { Filter_HideFrameworksClick(Sender); };
 }
 
 void TForm1::CreatePackageList()
@@ -282,6 +322,17 @@ void TForm1::CreatePackageList()
     PackDraw_Name->move(75, 6);
     PackDraw_Name->SetFont(FontOf("Tahoma", 11, fsBold));
     PackDraw_Name->SetTransparent(true);
+    // Beside the name, on its line: the name the package shows, then its tags. Placed for each
+    // row, after the name it follows.
+    PackDraw_Friendly = new TLabel(this, Row);
+    PackDraw_Friendly->move(75, 6);
+    PackDraw_Friendly->SetFont(FontOf("Tahoma", 11));
+    PackDraw_Friendly->SetTransparent(true);
+    PackDraw_Friendly->ShowAccelChar = false;
+    PackDraw_Friendly->Tag = DimmedLabelTag;
+    PackDraw_Tags = new TPackageTags(this, Row);
+    PackDraw_Tags->move(75, 5);
+    PackDraw_Tags->SetFont(FontOf("Segoe UI", 10));
     ControlListButton1 = new TControlListButton(this, Row);
     ControlListButton2 = new TControlListButton(this, Row);
     int32_t Left = RowTemplateWidth - 34;
@@ -295,6 +346,41 @@ void TForm1::CreatePackageList()
     Place(PackDraw_Logo, 5, 5, 60, 60, TAlign::alLeft);
     WithMargins(PackDraw_Logo, MarginsOf(5, 5, 5, 5));
     PackDraw_Logo->SetDrawMode(TDrawMode::Stretch);
+}
+
+CPanel *TForm1::NewLinkBox(CMinimisePanel *Section)
+{
+    auto *Box = new CPanel(this, Section);
+    Box->SetParentColor(true);
+    Place(Box, 3, 100 + 30 * Section->children().size(), Section->width() - 6, 0, TAlign::alTop);
+    WithMargins(Box, MarginsOf(3, 0, 3, 2));
+    Box->SetAutoSize(true);
+    return Box;
+}
+
+TLabel *TForm1::NewLinkLine(CPanel *Box, const QString &Text)
+{
+    auto *Line = new TLabel(this, Box);
+    Line->SetCaption(Text);
+    Line->SetFont(FontOf("Segoe UI", 15));
+    Line->SetWordWrap(true);
+    Place(Line, 0, 100 + 30 * Box->children().size(), Box->width(), 20, TAlign::alTop);
+    WithMargins(Line, MarginsOf(6, 1, 3, 1));
+    Line->show();
+    return Line;
+}
+
+TLinkLabel *TForm1::NewLink(CPanel *Box, const QString &Text)
+{
+    auto *Link = new TLinkLabel(this, Box);
+    Link->SetCaption(Text);
+    TFont Face = FontOf("Segoe UI", 15, fsUnderline);
+    Link->SetFont(Face);
+    Link->SetWordWrap(true);
+    Place(Link, 0, 100 + 30 * Box->children().size(), Box->width(), 20, TAlign::alTop);
+    WithMargins(Link, MarginsOf(6, 1, 3, 1));
+    Link->show();
+    return Link;
 }
 
 CMinimisePanel *TForm1::NewSection(const QString &HandleText, const QString &IconName, TLabel *&Heading)
@@ -381,11 +467,13 @@ void TForm1::CreateDetailsPanel()
         Last->SetMargins(MarginsOf(3, 2, 3, 20));
     };
     CMinimisePanel1 = NewSection(QStringLiteral("Package Information"), QStringLiteral("section-information.png"), Label8);
-    AddProperties(CMinimisePanel1, {{&TForm1::Pkg_Arhitect, "Arhitecture:"},
+    AddProperties(CMinimisePanel1, {{&TForm1::Pkg_DisplayName, "Display name:"},
+                                    {&TForm1::Pkg_Arhitect, "Arhitecture:"},
                                     {&TForm1::Pkg_Version, "Version:"},
                                     {&TForm1::Pkg_FamilyName, "Family Name:"},
                                     {&TForm1::Pkg_FullName, "Full Name:"},
-                                    {&TForm1::Pkg_InstallLocation, "Installation Location"}});
+                                    {&TForm1::Pkg_InstallLocation, "Installation Location"},
+                                    {&TForm1::Pkg_Size, "Size:"}});
     CMinimisePanel4 = NewSection(QStringLiteral("Advanced Information"), QStringLiteral("section-advanced.png"), Label4);
     AddProperties(CMinimisePanel4, {{&TForm1::Pgk_Publisher, "Publisher:"},
                                     {&TForm1::Pgk_ResourceID, "Resource ID:"},
@@ -399,6 +487,14 @@ void TForm1::CreateDetailsPanel()
                                     {&TForm1::Pgk_PublisherDisplayName, "Publisher Display Name:"},
                                     {&TForm1::Pgk_Logo, "Logo:"},
                                     {&TForm1::Pgk_Dependencies, "Dependencies:"}});
+
+    // What the package depends on and what depends on it, each installed one a link to it.
+    CMinimisePanel5 = NewSection(QStringLiteral("Dependencies"), QStringLiteral("section-dependencies.png"), Label6);
+    Dep_DependsOn = NewPropertyLabel(CMinimisePanel5, "Depends on:");
+    Dep_DependsOnLinks = NewLinkBox(CMinimisePanel5);
+    Dep_UsedBy = NewPropertyLabel(CMinimisePanel5, "Used by:");
+    Dep_UsedByLinks = NewLinkBox(CMinimisePanel5);
+    Dep_UsedByLinks->SetMargins(MarginsOf(3, 0, 3, 20));
 
     CMinimisePanel2 = NewSection(QStringLiteral("Included Applications"), QStringLiteral("section-applications.png"), Label1);
     Label1->SetMargins(MarginsOf(3, 45, CompactBoxRoom, 5)); // the heading wraps rather than run under "Compact"
@@ -448,7 +544,7 @@ void TForm1::CreateDetailsPanel()
     CMinimisePanel3 = NewSection(QStringLiteral("Common Tasks"), QStringLiteral("section-tasks.png"), Label2);
     CreateTaskButtons();
 
-    for (CMinimisePanel *Section : {CMinimisePanel1, CMinimisePanel4, CMinimisePanel2, CMinimisePanel3})
+    for (CMinimisePanel *Section : {CMinimisePanel1, CMinimisePanel4, CMinimisePanel5, CMinimisePanel2, CMinimisePanel3})
         Section->SetAutoSize(true);
 }
 

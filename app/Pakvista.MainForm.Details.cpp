@@ -6,6 +6,8 @@
 
 #include "Tesk.Strings.h"
 
+#include <QTimer>
+
 namespace {
 
 const QString CR = QString(QChar(13)); // a line break of its own, without a line feed
@@ -24,11 +26,13 @@ void TForm1::PackageListItemClick(TControlList *)
     Pkg_Name->SetCaption(P.Name);
     CurrentApplications = P.Applications;
 
+    Pkg_DisplayName->SetCaption(QStringLiteral("Display name: ") + P.DisplayName);
     Pkg_Arhitect->SetCaption(QStringLiteral("Architecture: ") + P.Architecture);
     Pkg_Version->SetCaption(QStringLiteral("Version: ") + P.Version);
     Pkg_FamilyName->SetCaption(QStringLiteral("Family name: ") + P.PackageFamilyName);
     Pkg_FullName->SetCaption(QStringLiteral("Full name: ") + P.PackageFullName);
     Pkg_InstallLocation->SetCaption(QStringLiteral("Install Location") + QStringLiteral(": ") + P.InstallLocation);
+    ShowSize(P);
 
     Pkg_Exec->SetItemCount(static_cast<int32_t>(CurrentApplications.size()));
     Pkg_Exec->Invalidate();
@@ -48,6 +52,97 @@ void TForm1::PackageListItemClick(TControlList *)
     Pgk_PublisherDisplayName->SetCaption(QStringLiteral("Publisher Display Name: ") + P.PublisherDisplayName);
     Pgk_Logo->SetCaption(QStringLiteral("Logo: ") + P.Logo);
     Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + P.Dependencies);
+    FillDependencies(P);
+}
+
+void TForm1::ShowSize(const TAppPackage &P)
+{
+    Pkg_Size->SetCaption(QStringLiteral("Size: ") + (P.SizeOnDisk == SizeNotMeasured ? QStringLiteral("being measured") : SizeText(P.SizeOnDisk)));
+}
+
+namespace {
+
+// The package a dependency names, as the list writes it: its full name or its family name.
+int32_t InstalledPackageNamed(const QString &Name)
+{
+    for (int32_t I = 0; I < Packages.size(); ++I)
+        if (Packages[I].PackageFullName.compare(Name, Qt::CaseInsensitive) == 0
+            || Packages[I].PackageFamilyName.compare(Name, Qt::CaseInsensitive) == 0)
+            return I;
+    return -1;
+}
+
+// A package in a link: its name, and its architecture, which tells namesakes apart.
+QString LinkCaption(const TAppPackage &P) { return QStringLiteral("%1 (%2)").arg(P.Name, P.Architecture); }
+
+} // namespace
+
+void TForm1::FillDependencies(const TAppPackage &P)
+{
+    // The links of the package shown before go (later: one of them may be what was clicked).
+    for (CPanel *Box : {Dep_DependsOnLinks, Dep_UsedByLinks})
+        for (QObject *Child : Box->children())
+            if (auto *Old = qobject_cast<QWidget *>(Child)) {
+                Old->hide();
+                Old->deleteLater();
+            }
+    QList<QWidget *> Links;
+    auto Add = [&](CPanel *Box, const QString &Text, const QString &FullName) {
+        if (FullName.isEmpty()) { // not installed, or none: a line, not a link
+            TLabel *Line = NewLinkLine(Box, Text);
+            Line->Tag = DimmedLabelTag;
+            return;
+        }
+        TLinkLabel *Link = NewLink(Box, Text);
+        Link->OnClick = [this, FullName](TLinkLabel *) { QTimer::singleShot(0, this, [this, FullName] { OpenPackage(FullName); }); };
+        Links.append(Link);
+    };
+    const QStringList Needed = DependencyNames(P);
+    for (const QString &Name : Needed) {
+        const int32_t Index = InstalledPackageNamed(Name);
+        Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : Name + QStringLiteral(" (not installed)"),
+            Index >= 0 ? Packages[Index].PackageFullName : QString());
+    }
+    if (Needed.isEmpty())
+        Add(Dep_DependsOnLinks, QStringLiteral("none"), QString());
+    bool Used = false;
+    for (const TAppPackage &Other : Packages)
+        if (DependsOn(Other, P)) {
+            Add(Dep_UsedByLinks, LinkCaption(Other), Other.PackageFullName);
+            Used = true;
+        }
+    if (!Used)
+        Add(Dep_UsedByLinks, QStringLiteral("none"), QString());
+    ApplyThemeColors(CMinimisePanel5);
+
+    // The links take the keyboard where they stand: after the section's handle.
+    QWidget *Previous = CMinimisePanel5;
+    for (QWidget *Link : Links) {
+        QWidget::setTabOrder(Previous, Link);
+        Previous = Link;
+    }
+}
+
+void TForm1::OpenPackage(const QString &PackageFullName)
+{
+    const int32_t Index = [&] {
+        for (int32_t I = 0; I < Packages.size(); ++I)
+            if (Packages[I].PackageFullName == PackageFullName)
+                return I;
+        return -1;
+    }();
+    if (Index < 0)
+        return;
+    // Its row must be there to be selected: what hides it (the search, the kind filter) goes.
+    if (!VisibleIndexes.contains(Index)) {
+        Filter_HideFrameworks->SetChecked(false);
+        Search_Filter->SetText(QString());
+        FilterPackages(QString());
+    }
+    const int32_t Row = static_cast<int32_t>(VisibleIndexes.indexOf(Index));
+    PackageList->SetItemIndex(Row);
+    PackageList->ScrollToItem(Row);
+    PackageListItemClick(PackageList);
 }
 
 void TForm1::CButton1Click(CButton *) { CloseDetails(); }

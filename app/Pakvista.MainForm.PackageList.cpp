@@ -4,6 +4,7 @@
 #include "Pakvista.MainForm.h"
 
 #include "Pakvista.Assets.h"
+#include "Pakvista.Settings.h"
 #include "Platform.Files.h"
 #include "Tesk.FileKind.h"
 
@@ -20,6 +21,9 @@ constexpr std::array<bool, 128> RemovedCharacters = [] {
 }();
 
 bool IsRemoved(char16_t C) { return C < RemovedCharacters.size() && RemovedCharacters[C]; }
+
+// Room between the parts of a row's first line.
+constexpr int32_t NameSpacing = 5, TagsSpacing = 8;
 
 // Writes Text lower-cased and without the removed characters at Out, which moves past what was
 // written; false, having written part of it, when Text holds anything but ASCII (package names
@@ -45,19 +49,37 @@ QString NormalizeAnyText(const QString &S)
     return Lower;
 }
 
-// The filter's test for one package, the same as MatchesFilter(Text, Name + FamilyName +
-// FullName) but made cheap for every keystroke: the search text comes normalised, and the
-// package's fields are normalised straight into one buffer, kept between packages, without
-// joining them first. Text with anything but ASCII takes the general way.
+// Calls Visit with each field the search compares, in order: the identity names, then the
+// names the package and its applications show.
+template <class TVisit>
+bool ForEachSearchedField(const TAppPackage &P, TVisit &&Visit)
+{
+    for (const QString *Field : {&P.Name, &P.PackageFamilyName, &P.PackageFullName, &P.DisplayName})
+        if (!Visit(*Field))
+            return false;
+    for (const TApplicationItem &Application : P.Applications)
+        if (!Visit(Application.DisplayName))
+            return false;
+    return true;
+}
+
+// The filter's test for one package, the same as MatchesFilter(Text, SearchedText(P)) but made
+// cheap for every keystroke: the search text comes normalised, and the package's fields are
+// normalised straight into one buffer, kept between packages, without joining them first. Text
+// with anything but ASCII takes the general way.
 bool PackageMatches(const QString &Wanted, const TAppPackage &P, QString &Buffer)
 {
     if (Wanted.isEmpty())
         return false;
-    Buffer.resize(P.Name.size() + P.PackageFamilyName.size() + P.PackageFullName.size());
+    qsizetype Length = 0;
+    ForEachSearchedField(P, [&](const QString &Field) {
+        Length += Field.size();
+        return true;
+    });
+    Buffer.resize(Length);
     char16_t *Out = reinterpret_cast<char16_t *>(Buffer.data());
-    for (const QString *Field : {&P.Name, &P.PackageFamilyName, &P.PackageFullName})
-        if (!NormalizeAscii(*Field, Out))
-            return NormalizeSearchText(P.Name + P.PackageFamilyName + P.PackageFullName).contains(Wanted);
+    if (!ForEachSearchedField(P, [&](const QString &Field) { return NormalizeAscii(Field, Out); }))
+        return NormalizeSearchText(SearchedText(P)).contains(Wanted);
     return QStringView(Buffer).first(Out - reinterpret_cast<const char16_t *>(Buffer.constData())).contains(Wanted);
 }
 
@@ -76,6 +98,16 @@ QString NormalizeSearchText(const QString &S)
         return NormalizeAnyText(S);
     Result.truncate(Out - reinterpret_cast<char16_t *>(Result.data()));
     return Result;
+}
+
+QString SearchedText(const TAppPackage &P)
+{
+    QString Text;
+    ForEachSearchedField(P, [&](const QString &Field) {
+        Text += Field;
+        return true;
+    });
+    return Text;
 }
 
 bool MatchesFilter(const QString &Text, const QString &PackageText)
@@ -100,15 +132,19 @@ void TForm1::FilterPackages(const QString &Text)
 {
     VisibleIndexes.clear();
     const int32_t Count = static_cast<int32_t>(Packages.size());
+    // Frameworks and resource packages stay out of the list while the filter is on.
+    const bool HideKinds = Filter_HideFrameworks->Checked();
+    auto Listed = [HideKinds](const TAppPackage &P) { return !HideKinds || !(P.IsFramework || P.IsResourcePackage); };
     if (Text.isEmpty()) {
         VisibleIndexes.reserve(Count);
         for (int32_t I = 0; I < Count; ++I)
-            VisibleIndexes.append(I);
+            if (Listed(Packages[I]))
+                VisibleIndexes.append(I);
     } else {
         const QString Wanted = NormalizeSearchText(Text);
         QString Buffer;
         for (int32_t I = 0; I < Count; ++I)
-            if (PackageMatches(Wanted, Packages[I], Buffer))
+            if (Listed(Packages[I]) && PackageMatches(Wanted, Packages[I], Buffer))
                 VisibleIndexes.append(I);
     }
     PackageList->SetItemCount(static_cast<int32_t>(VisibleIndexes.size()));
@@ -117,7 +153,28 @@ void TForm1::FilterPackages(const QString &Text)
     const int32_t Row = static_cast<int32_t>(VisibleIndexes.indexOf(SelectedPackage));
     if (SelectedPackage >= 0 && Row >= 0)
         PackageList->SetItemIndex(Row);
+    ShowCounts(Text);
 }
+
+void TForm1::ShowCounts(const QString &Text)
+{
+    const qsizetype Shown = VisibleIndexes.size(), All = Packages.size();
+    Count_Info->SetCaption(Shown == All ? QStringLiteral("%1 package%2").arg(All).arg(All == 1 ? "" : "s")
+                                        : QStringLiteral("%1 of %2").arg(Shown).arg(All));
+    const bool NothingFound = Shown == 0 && !Text.isEmpty();
+    NoMatch_Info->SetCaption(NothingFound ? QStringLiteral("No package matches \"%1\"").arg(Text) : QString());
+    NoMatch_Info->setVisible(NothingFound);
+    if (NothingFound)
+        NoMatch_Info->raise();
+}
+
+void TForm1::Filter_HideFrameworksClick(TCheckBox *Sender)
+{
+    SaveHideFrameworks(Sender->Checked());
+    FilterPackages(Search_Filter->Text());
+}
+
+bool TForm1::IsAmongTheLargest(const TAppPackage &P) const { return P.SizeOnDisk > 0 && P.SizeOnDisk >= FSmallestOfTheLargest; }
 
 void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)
 {
@@ -128,6 +185,17 @@ void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &
                               + Package.Architecture + QStringLiteral(", ") + QStringLiteral("Status: ") + Package.Status
                               + QStringLiteral(", "));
     PackDraw_Logo->SetPicture(PngFromImage(GetPackageLogo(P)->Image()));
+
+    // On the name's line, after it: the name the package shows, then its tags.
+    const bool Friendly = !Package.DisplayName.isEmpty() && Package.DisplayName != Package.Name;
+    PackDraw_Friendly->SetCaption(Friendly ? QStringLiteral("\u2014 ") + Package.DisplayName : QString());
+    PackDraw_Friendly->move(PackDraw_Name->geometry().right() + 1 + NameSpacing, PackDraw_Name->y());
+    QStringList Tags = PackageKindTags(Package);
+    if (IsAmongTheLargest(Package))
+        Tags.append(SizeText(Package.SizeOnDisk));
+    PackDraw_Tags->SetTags(Tags);
+    const QWidget *Before = Friendly ? PackDraw_Friendly : PackDraw_Name;
+    PackDraw_Tags->move(Before->geometry().right() + 1 + TagsSpacing, PackDraw_Name->y() + (PackDraw_Name->height() - PackDraw_Tags->height()) / 2);
 }
 
 TPngImage *TForm1::LoadPackageLogo(int32_t Index)

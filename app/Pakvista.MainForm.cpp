@@ -26,6 +26,12 @@ namespace {
 
 // How far the header, the menu bar and the details panel stand off the window's colour.
 constexpr int32_t TaggedPanelShift = 20;
+// Links in the colours desktop systems give them.
+constexpr TColor LightLinkColor = RGB(0, 95, 184), DarkLinkColor = RGB(96, 205, 255);
+// How much of the window's colour a dimmed label's text takes, of 255.
+constexpr uint8_t DimmedTextBlend = 100;
+
+TColor DimmedTextColor(TColor Text, TColor Window) { return BlendColors(ColorToRGB(Text), ColorToRGB(Window), DimmedTextBlend); }
 
 } // namespace
 
@@ -116,7 +122,9 @@ void TForm1::ApplyThemeColors(TComponent *Root)
     for (TComponent *Component : Root->Components()) {
         if (auto *Label = dynamic_cast<TLabel *>(Component)) {
             TFont Themed = Label->Font();
-            Themed.Color = Font().Color;
+            Themed.Color = Label->Tag == DimmedLabelTag ? DimmedTextColor(Font().Color, Window) : Font().Color;
+            if (dynamic_cast<TLinkLabel *>(Label))
+                Themed.Color = ThemeManager->DarkTheme() ? DarkLinkColor : LightLinkColor;
             Label->SetFont(Themed);
         }
         if (auto *Panel = dynamic_cast<CPanel *>(Component))

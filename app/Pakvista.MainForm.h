@@ -4,6 +4,7 @@
 // working data lives in the module, not in the window.
 
 #include "Lumo.Forms.h"
+#include "Pakvista.PackageTags.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.UWP.h"
 #include "Tesk.Visual.Button.h"
@@ -46,9 +47,16 @@ extern std::function<QList<TAppPackage>()> PackageListQuery;
 QString NormalizeSearchText(const QString &S);
 // True when the normalised Text occurs in the normalised PackageText; an empty one never does.
 bool MatchesFilter(const QString &Text, const QString &PackageText);
+// What the search compares for a package: its name, family name and full name, then the names
+// it and its applications show, joined.
+QString SearchedText(const TAppPackage &P);
 
 // A font of the program's windows: a face at a height in pixels, with a style.
 TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style = 0);
+
+// The Tag of a label drawn in the text colour toned down towards the window's (a second line of
+// a row, a name beside another).
+constexpr int32_t DimmedLabelTag = 2;
 
 // A button with the settings every button of the program's windows shares: its font, white
 // text, the colour fade, the rounded underline and no preset.
@@ -76,6 +84,9 @@ public:
     CButton *CButton8;       // "Export Package List"
     CButton *CButton7;       // "About"
     TSearchBox *Search_Filter;
+    TLabel *Count_Info;                // "30 packages", "3 of 30"
+    TCheckBox *Filter_HideFrameworks;  // hides frameworks and resource packages; remembered
+    TLabel *NoMatch_Info;              // in the list's place when the search finds nothing
     CProgress *Item_Working; // the load's progress
     CPanel *CPanel1;         // everything below
     CPanel *ViewBox;         // the details side panel
@@ -89,6 +100,8 @@ public:
     CImage *Image1;          // the dark tile behind the logo
     TLabel *PackDraw_Info;
     TLabel *PackDraw_Name;
+    TLabel *PackDraw_Friendly;  // "— MSN Weather": the name the package shows, beside its identity name
+    TPackageTags *PackDraw_Tags; // framework, resource, bundle, development, system; the size of the largest
     TControlListButton *ControlListButton1, *ControlListButton2;
     CImage *PackDraw_Logo;
 
@@ -98,10 +111,13 @@ public:
     CButton *CButton1;       // closes the panel
     TScrollBox *PropsContainer;
     CMinimisePanel *CMinimisePanel1; // "Package Information"
-    TLabel *Label8, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation;
+    TLabel *Label8, *Pkg_DisplayName, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation, *Pkg_Size;
     CMinimisePanel *CMinimisePanel4; // "Advanced Information"
     TLabel *Label4, *Pgk_Publisher, *Pgk_ResourceID, *Pgk_PublisherID, *Pgk_Framework, *Pgk_ResourcePackage, *Pgk_Bundle,
         *Pgk_NonRemoveable, *Pgk_SignatureKind, *Pgk_PartiallyStaged, *Pgk_PublisherDisplayName, *Pgk_Logo, *Pgk_Dependencies;
+    CMinimisePanel *CMinimisePanel5; // "Dependencies"
+    TLabel *Label6, *Dep_DependsOn, *Dep_UsedBy;
+    CPanel *Dep_DependsOnLinks, *Dep_UsedByLinks; // a link (or, when not installed, a line) per package
     CMinimisePanel *CMinimisePanel2; // "Included Applications"
     TLabel *Label1;
     TCheckBox *Pkg_MiniSize;         // "Compact"
@@ -147,6 +163,9 @@ public:
     // Down or Page Down in the search box goes on into the list, to its first row.
     void Search_FilterKeyDown(TSearchBox *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
     void FilterPackages(const QString &Text);
+    void Filter_HideFrameworksClick(TCheckBox *Sender);
+    // The count in the menu bar and the line in an empty list's place, after the rows changed.
+    void ShowCounts(const QString &Text);
 
     // ---- Details panel ----
     void PackageListItemClick(TControlList *Sender);
@@ -183,6 +202,16 @@ private:
     void CreateDetailsPanel();
     CMinimisePanel *NewSection(const QString &HandleText, const QString &IconName, TLabel *&Heading);
     TLabel *NewPropertyLabel(CMinimisePanel *Section, const QString &Placeholder);
+    CPanel *NewLinkBox(CMinimisePanel *Section);
+    TLinkLabel *NewLink(CPanel *Box, const QString &Text);
+    TLabel *NewLinkLine(CPanel *Box, const QString &Text);
+    // Fills the dependencies section: what the package depends on, what depends on it.
+    void FillDependencies(const TAppPackage &P);
+    void ShowSize(const TAppPackage &P);
+    // Shows a package in the details panel with its row selected, whatever hid the row.
+    void OpenPackage(const QString &PackageFullName);
+    // Whether a package's size is among the five largest measured, which its tags show.
+    bool IsAmongTheLargest(const TAppPackage &P) const;
     void CreateTaskButtons();
     void SetTabOrder();
     void SetSizeLimits();
@@ -197,7 +226,8 @@ private:
     void LoadFailed(const QString &Message);
 
     QString FLoadError;
-    bool FSearchHadKeyboard = true; // where the keyboard goes when a load ends: the first goes to the search
+    bool FSearchHadKeyboard = true;
+    int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it // where the keyboard goes when a load ends: the first goes to the search
 };
 
 extern TForm1 *Form1;

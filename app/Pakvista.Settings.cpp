@@ -9,6 +9,7 @@ namespace {
 const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
 const QString MaximizedKey = QStringLiteral("MainWindow/Maximized");
 const QString DetailsWidthKey = QStringLiteral("MainWindow/DetailsWidth");
+const QString HideFrameworksKey = QStringLiteral("List/HideFrameworks");
 // How much of the title bar must lie on a screen for the window to count as reachable there.
 constexpr int32_t ReachableTitleWidth = 100;
 
@@ -54,6 +55,14 @@ void SaveArrangement(const TWindowArrangement &Arrangement)
     Settings.setValue(MaximizedKey, Arrangement.Maximized);
     Settings.setValue(DetailsWidthKey, Arrangement.DetailsWidth);
 }
+
+bool LoadHideFrameworks()
+{
+    const QSettings Settings = Store();
+    return Settings.status() == QSettings::NoError && Settings.value(HideFrameworksKey).toString().toLower() == QLatin1String("true");
+}
+
+void SaveHideFrameworks(bool Hide) { Store().setValue(HideFrameworksKey, Hide); }
 
 bool IsOnAScreen(const QRect &Geometry, int32_t TitleBarHeight)
 {

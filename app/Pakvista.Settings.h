@@ -22,6 +22,10 @@ QString ArrangementFileName();
 std::optional<TWindowArrangement> LoadArrangement(QString *Problem = nullptr);
 void SaveArrangement(const TWindowArrangement &Arrangement);
 
+// Whether the list hides frameworks and resource packages (off when never set).
+bool LoadHideFrameworks();
+void SaveHideFrameworks(bool Hide);
+
 // Whether a window placed at Geometry can be reached now: a good part of its title bar lies on
 // one of the screens there are.
 bool IsOnAScreen(const QRect &Geometry, int32_t TitleBarHeight);

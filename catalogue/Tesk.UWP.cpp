@@ -164,6 +164,13 @@ bool IsNamed(const pugi::xml_node &Node, const char *Name) { return std::strcmp(
 
 QString NodeName(const pugi::xml_node &Node) { return QString::fromUtf8(Node.name()); }
 
+// A display name as the user may see it: a reference to a resource ("ms-resource:…") cannot be
+// resolved without the package's resource index, so it stays out of sight.
+QString FriendlyName(const QString &Value)
+{
+    return Value.startsWith(QLatin1String("ms-resource:"), Qt::CaseInsensitive) ? QString() : Value.trimmed();
+}
+
 void ReadProperties(const pugi::xml_node &Properties, TAppPackage &Package)
 {
     for (pugi::xml_node P = Properties.first_child(); P; P = P.next_sibling()) {
@@ -171,7 +178,18 @@ void ReadProperties(const pugi::xml_node &Properties, TAppPackage &Package)
             Package.PublisherDisplayName = XmlText(P);
         if (IsNamed(P, "Logo"))
             Package.Logo = XmlText(P);
+        if (IsNamed(P, "DisplayName"))
+            Package.DisplayName = FriendlyName(XmlText(P));
     }
+}
+
+// Whether an element is the application's visual elements, with whatever prefix the manifest
+// gives it ("uap:VisualElements" in most).
+bool IsVisualElements(const pugi::xml_node &Node)
+{
+    const char *Name = Node.name();
+    const char *Local = std::strchr(Name, ':');
+    return std::strcmp(Local ? Local + 1 : Name, "VisualElements") == 0;
 }
 
 // The first child that carries content: comments and processing instructions are skipped, as
@@ -217,10 +235,13 @@ void ReadApplications(const pugi::xml_node &Applications, TAppPackage &Package)
         for (const Attribute &Attr : Attributes)
             if (const pugi::xml_attribute Value = A.attribute(Attr.Name))
                 Item.*Attr.Field = QString::fromUtf8(Value.value());
-        for (pugi::xml_node X = A.first_child(); X; X = X.next_sibling())
+        for (pugi::xml_node X = A.first_child(); X; X = X.next_sibling()) {
             if (IsNamed(X, "Extensions"))
                 for (pugi::xml_node E = X.first_child(); E; E = E.next_sibling())
                     ReadExtension(E, Item);
+            if (IsVisualElements(X))
+                Item.DisplayName = FriendlyName(QString::fromUtf8(X.attribute("DisplayName").value()));
+        }
     }
 }
 

@@ -16,7 +16,12 @@ struct TApplicationItem
 {
     QString ApplicationID, Executable, EntryPoint;
     QStringList Protocols, Aliases;
+    QString DisplayName; // the name the application shows; empty where the manifest refers to a resource
 };
+
+// What a package's install folder takes on disk, while it is not known.
+constexpr int64_t SizeNotMeasured = -1; // not measured yet
+constexpr int64_t SizeUnknown = -2;     // the folder could not be read
 
 struct TAppPackage
 {
@@ -29,6 +34,11 @@ struct TAppPackage
     QString SignatureKind, Status;
     QList<TApplicationItem> Applications;
     QString PublisherDisplayName, Logo;
+    // The name the package shows (the manifest's display name); empty where the manifest refers
+    // to a resource ("ms-resource:…"), which cannot be resolved here.
+    QString DisplayName;
+    // What the install folder takes on disk, in bytes, or one of the Size… values above.
+    int64_t SizeOnDisk = SizeNotMeasured;
 
     void LoadFrom(const QStringList &AStrings);
     void LoadExtendedInfo();

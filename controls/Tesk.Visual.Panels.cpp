@@ -124,7 +124,8 @@ void CMinimisePanel::SetMinimised(bool Minimised, bool Instant)
     if (Minimised == FIsMinimised)
         return;
     FIsMinimised = Minimised;
-    KeepContentFromTheKeyboard(Minimised);
+    if (!Minimised)
+        ShowContent(true); // seen as the section opens
     NotifyAccessibleStateChange(this);
     update(); // the arrow shows the flag at once
     if (FAnimationTimer->Enabled()) {
@@ -148,6 +149,8 @@ void CMinimisePanel::RestoreAutoSize()
 {
     if (!FIsMinimised)
         SetAutoSize(FAutoSizeBeforeMinimise);
+    else
+        ShowContent(false); // closed: the content is out of sight, and out of the keyboard's way
 }
 
 void CMinimisePanel::AnimationTick()
@@ -265,20 +268,21 @@ void CMinimisePanel::focusOutEvent(QFocusEvent *Event)
     update();
 }
 
-void CMinimisePanel::KeepContentFromTheKeyboard(bool Keep)
+void CMinimisePanel::ShowContent(bool Show)
 {
-    if (!Keep) {
-        for (auto It = FContentFocus.cbegin(); It != FContentFocus.cend(); ++It)
-            It.key()->setFocusPolicy(It.value());
-        FContentFocus.clear();
+    if (Show) {
+        for (const QPointer<QWidget> &Child : std::as_const(FHiddenContent))
+            if (Child)
+                Child->show();
+        FHiddenContent.clear();
         return;
     }
     const QWidget *Focused = QApplication::focusWidget();
     if (Focused && isAncestorOf(Focused))
         setFocus(Qt::OtherFocusReason); // the keyboard stays on the handle
-    for (QWidget *Child : findChildren<QWidget *>())
-        if (Child->focusPolicy() != Qt::NoFocus && !FContentFocus.contains(Child)) {
-            FContentFocus.insert(Child, Child->focusPolicy());
-            Child->setFocusPolicy(Qt::NoFocus);
+    for (QObject *Object : children())
+        if (auto *Child = qobject_cast<QWidget *>(Object); Child && !Child->isHidden()) {
+            FHiddenContent.append(Child);
+            Child->hide();
         }
 }

@@ -5,8 +5,8 @@
 #include "Tesk.Components.h"
 #include "Toolkit.Controls.h"
 
-#include <QHash>
 #include <QImage>
+#include <QPointer>
 
 #include <memory>
 
@@ -91,8 +91,9 @@ protected:
 private:
     void SetMinimised(bool Minimised, bool Instant);
     void RestoreAutoSize();
-    // A closed section's controls are out of sight: the keyboard passes them by.
-    void KeepContentFromTheKeyboard(bool Keep);
+    // A closed section's controls are hidden once it has closed, so the keyboard and a screen
+    // reader pass them by; they show again as it opens.
+    void ShowContent(bool Show);
 
     QString FHandleText = QStringLiteral("Minimised Panel");
     int32_t FHandleSize = 30, FHandleRoundness = 20;
@@ -103,5 +104,5 @@ private:
     int32_t FTargetHeight = 0, FHeightBeforeMinimise = 0;
     bool FAutoSizeBeforeMinimise = false;
     std::unique_ptr<TTimer> FAnimationTimer;
-    QHash<QWidget *, Qt::FocusPolicy> FContentFocus; // the focus policies kept while closed
+    QList<QPointer<QWidget>> FHiddenContent; // what was hidden when the section closed
 };

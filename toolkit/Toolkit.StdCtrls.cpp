@@ -33,6 +33,8 @@ uint32_t TLabel::TextFlags() const
         Flags |= DT_END_ELLIPSIS;
     if (CenterText)
         Flags |= DT_CENTER;
+    else if (RightText)
+        Flags |= DT_RIGHT;
     return Flags;
 }
 
@@ -89,6 +91,66 @@ void TLabel::Paint()
         R.Top += FLayout == TTextLayout::tlCenter ? Spare / 2 : Spare;
     }
     Canvas().DrawText(FCaption, R, TextFlags());
+}
+
+// ---- TLinkLabel ----
+
+TLinkLabel::TLinkLabel(TComponent *AOwner, QWidget *AParent) : TLabel(AOwner, AParent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    TFont Underlined = Font();
+    Underlined.Style |= fsUnderline;
+    SetFont(Underlined);
+}
+
+void TLinkLabel::Click()
+{
+    if (OnClick)
+        Dispatch([this] { OnClick(this); });
+}
+
+void TLinkLabel::Paint()
+{
+    TLabel::Paint();
+    if (ShowsFocusIndicator(this))
+        PaintFocusIndicator(Canvas().Painter(), rect(), Color(), 2);
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
+        Click();
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent *Event)
+{
+    const int Key = Event->key();
+    if ((Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space) && Event->modifiers() == Qt::NoModifier) {
+        Click();
+        return;
+    }
+    TLabel::keyPressEvent(Event);
+}
+
+void TLinkLabel::focusInEvent(QFocusEvent *Event)
+{
+    TLabel::focusInEvent(Event);
+    update();
+}
+
+void TLinkLabel::focusOutEvent(QFocusEvent *Event)
+{
+    TLabel::focusOutEvent(Event);
+    update();
+}
+
+TAccessibleDescription TLinkLabel::Describe() const
+{
+    TAccessibleDescription D = TLabel::Describe();
+    D.Role = QAccessible::Link;
+    D.Press = [Link = const_cast<TLinkLabel *>(this)] { Link->Click(); };
+    return D;
 }
 
 // ---- TCheckBox ----

@@ -34,8 +34,8 @@ public:
     void SetMinHeight(int32_t Value);
     bool ShowAccelChar = true;
     TEllipsisPosition EllipsisPosition = TEllipsisPosition::epNone;
-    // Text centred horizontally.
-    bool CenterText = false;
+    // Text centred horizontally, or against the right edge.
+    bool CenterText = false, RightText = false;
 
     // Fits the label to its text when AutoSize is on; a word-wrapping label whose width its
     // alignment gives keeps that width and takes the height its text needs.
@@ -62,6 +62,28 @@ private:
 
 // A check box drawn by the program: the box and its text in the colours of what is behind it.
 // Right-to-left reading puts the box on the right of the text.
+// A label that is a link: it takes the mouse and the keyboard (Enter, Space) and runs OnClick;
+// a screen reader reads it as a link. Its text is underlined.
+class TLinkLabel : public TLabel
+{
+public:
+    TLinkLabel(TComponent *AOwner, QWidget *AParent);
+    std::function<void(TLinkLabel *Sender)> OnClick;
+
+    QString ClassName() const override { return QStringLiteral("TLinkLabel"); }
+    TAccessibleDescription Describe() const override;
+
+protected:
+    void Paint() override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
+
+private:
+    void Click();
+};
+
 class TCheckBox : public TCustomControl
 {
 public:

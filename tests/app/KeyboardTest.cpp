@@ -151,10 +151,10 @@ TEST_F(KeyboardTest, TabFollowsWhatTheEyeReads)
     for (CMinimisePanel *Section : {F.CMinimisePanel1, F.CMinimisePanel2, F.CMinimisePanel3, F.CMinimisePanel4})
         Section->SetIsMinimised(false);
     F.Search_Filter->SetFocus();
-    const QList<QWidget *> Expected = {F.PackageList, F.CButton1,   F.CMinimisePanel1, F.CMinimisePanel4, F.CMinimisePanel2,
-                                       F.Pkg_MiniSize, F.Pkg_Exec,  F.CMinimisePanel3, F.CButton2,        F.CButton3,
-                                       F.CButton5,     F.CButton9,  F.CButton4,        F.CButton6,        F.CButton8,
-                                       F.CButton7,     F.Search_Filter->Editor()};
+    const QList<QWidget *> Expected = {F.PackageList,     F.CButton1, F.CMinimisePanel1, F.CMinimisePanel4,         F.CMinimisePanel5,
+                                       F.CMinimisePanel2, F.Pkg_MiniSize, F.Pkg_Exec,    F.CMinimisePanel3,         F.CButton2,
+                                       F.CButton3,        F.CButton5, F.CButton9,        F.CButton4,                F.CButton6,
+                                       F.CButton8,        F.CButton7, F.Filter_HideFrameworks, F.Search_Filter->Editor()};
     QList<QWidget *> Seen;
     for (qsizetype I = 0; I < Expected.size(); ++I) {
         Type(Qt::Key_Tab);
@@ -170,6 +170,7 @@ TEST_F(KeyboardTest, TabFollowsWhatTheEyeReads)
 
     // A closed section's content is passed by.
     F.CMinimisePanel2->SetIsMinimised(true);
+    ASSERT_TRUE(WaitSectionsSettled());
     F.CMinimisePanel2->setFocus();
     Type(Qt::Key_Tab);
     EXPECT_EQ(F.focusWidget(), F.CMinimisePanel3);
@@ -180,6 +181,7 @@ TEST_F(KeyboardTest, TheFocusIndicatorShowsOnlyWhileTheKeyboardIsInUse)
 {
     TForm1 &F = StartWithPackages();
     ClickRow(F.PackageList, 0);
+    F.CMinimisePanel2->SetIsMinimised(false);
     WaitSectionsSettled();
     // What the edge of a control shows: focused with the cues, focused without, and hovered.
     auto Edge = [](QWidget *Control) { return QColor(Control->grab().toImage().pixel(Control->width() / 2, 1)); };

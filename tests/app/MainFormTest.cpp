@@ -371,18 +371,25 @@ TEST_F(TMainFormTest, TheFilterListsExactlyWhatMatchesFilterSays)
             P.PackageFamilyName = P.Name + QStringLiteral("_8wekyb3d8bbwe");
             P.PackageFullName = P.Name + QStringLiteral("_1.0.0.0_x64__8wekyb3d8bbwe");
             P.InstallLocation = QStringLiteral("/nonexistent");
+            // Names shown, for some: the package's, its applications'.
+            if (P.Name.startsWith(QLatin1String("Microsoft")))
+                P.DisplayName = QStringLiteral("Windows Calculator");
+            if (P.Name.startsWith(QLatin1String("Fabrikam")))
+                P.Applications = {TApplicationItem{{}, {}, {}, {}, {}, QStringLiteral("Photo Viewer")},
+                                  TApplicationItem{{}, {}, {}, {}, {}, QStringLiteral("Fr\u00E4me Editor")}};
             List.append(P);
         }
         return List;
     };
     TForm1 &F = StartForm();
     for (const char *Text : {"calc", "\xC3\xA4", "\xC3\x84PFEL", "photo frame", "\xCF\x83", "\xCE\xA3\xCE\xAF", "_8we", "strasse",
-                             "--", "x y", "xy", "pfelcontoso", "abcdefghijk", "8wekyb3d8bbwecontoso", " "}) {
+                             "--", "x y", "xy", "pfelcontoso", "abcdefghijk", "8wekyb3d8bbwecontoso", " ", "windows calc", "viewer",
+                             "fr\xC3\xA4me", "bbwewindows"}) {
         const QString Search = QString::fromUtf8(Text);
         F.FilterPackages(Search);
         QList<int32_t> Expected;
         for (int32_t I = 0; I < Packages.size(); ++I)
-            if (MatchesFilter(Search, Packages[I].Name + Packages[I].PackageFamilyName + Packages[I].PackageFullName))
+            if (MatchesFilter(Search, SearchedText(Packages[I])))
                 Expected.append(I);
         EXPECT_EQ(VisibleIndexes, Expected) << Text;
     }

@@ -33,7 +33,7 @@ TEST(PackageActions, LaunchParameterAndIndexBounds)
     EXPECT_EQ(IndexError(P, -1), QStringLiteral("The index \"4294967295\" exceeds the bounds of the the array."));
 
     P.PackageFamilyName = QStringLiteral("F");
-    P.Applications.append({QStringLiteral("A"), {}, {}, {}, {}});
+    P.Applications.append({QStringLiteral("A"), {}, {}, {}, {}, {}});
     P.Applications.append(TApplicationItem());
     EXPECT_EQ(P.GetExecuteAppParameters(0), QStringLiteral("shell:appsFolder\\F!A"));
     EXPECT_EQ(QStringLiteral("explorer.exe ") + P.GetExecuteAppParameters(0), QStringLiteral("explorer.exe shell:appsFolder\\F!A"));

@@ -175,6 +175,16 @@ void DrawTasks(QPainter &P) // a lightning bolt
     P.drawPolygon(QPolygonF({{18, 6}, {10, 18}, {15.5, 18}, {13, 26}, {22, 13}, {16.5, 13}}));
 }
 
+void DrawDependencies(QPainter &P) // one package linked to two others
+{
+    P.drawLine(QPointF(11, 11), QPointF(21, 16));
+    P.drawLine(QPointF(11, 21), QPointF(21, 16));
+    P.setBrush(Qt::white);
+    P.setPen(Qt::NoPen);
+    for (const QPointF &At : {QPointF(10, 10), QPointF(10, 22), QPointF(22, 16)})
+        P.drawEllipse(At, 3.2, 3.2);
+}
+
 // ---- Link pictures for the About window, 40 x 40. ----
 
 QImage LinkPicture(const QColor &Back, const std::function<void(QPainter &)> &Symbol)
@@ -248,6 +258,7 @@ int main(int argc, char *argv[])
     Save(SectionIcon(QColor(0x6B, 0x4F, 0xD8), DrawAdvanced), QStringLiteral("section-advanced.png"));
     Save(SectionIcon(QColor(0x1F, 0x9D, 0x74), DrawApplications), QStringLiteral("section-applications.png"));
     Save(SectionIcon(QColor(0xE0, 0x8A, 0x1E), DrawTasks), QStringLiteral("section-tasks.png"));
+    Save(SectionIcon(QColor(0x8A, 0x5A, 0x2B), DrawDependencies), QStringLiteral("section-dependencies.png"));
 
     Save(LinkPicture(QColor(0x3A, 0x7B, 0xD5), DrawEnvelope), QStringLiteral("link-email.png"));
     Save(LinkPicture(QColor(0x1F, 0x9D, 0x74), DrawGlobe), QStringLiteral("link-website.png"));
