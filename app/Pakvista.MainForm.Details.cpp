@@ -91,9 +91,11 @@ void TForm1::FillDependencies(const TAppPackage &P)
         if (FullName.isEmpty()) { // not installed, or none: a line, not a link
             TLabel *Line = NewLinkLine(Box, Text);
             Line->Tag = DimmedLabelTag;
+            ApplyThemeColor(Line);
             return;
         }
         TLinkLabel *Link = NewLink(Box, Text);
+        ApplyThemeColor(Link);
         Link->OnClick = [this, FullName](TLinkLabel *) { QTimer::singleShot(0, this, [this, FullName] { OpenPackage(FullName); }); };
         Links.append(Link);
     };
@@ -113,7 +115,6 @@ void TForm1::FillDependencies(const TAppPackage &P)
         }
     if (!Used)
         Add(Dep_UsedByLinks, QStringLiteral("none"), QString());
-    ApplyThemeColors(CMinimisePanel5);
 
     // The links take the keyboard where they stand: after the section's handle.
     QWidget *Previous = CMinimisePanel5;
@@ -150,10 +151,12 @@ void TForm1::CButton1Click(CButton *) { CloseDetails(); }
 void TForm1::Pkg_ExecBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)
 {
     const TApplicationItem &A = CurrentApplications[AIndex];
-    Exec_Info->SetCaption(A.ApplicationID);
+    // The application's own name beside its ID, where the manifest gives one.
+    const QString Id = A.DisplayName.isEmpty() ? A.ApplicationID : A.ApplicationID + QStringLiteral(" \u2014 ") + A.DisplayName;
+    Exec_Info->SetCaption(Id);
     if (Pkg_MiniSize->Checked())
         return;
-    Exec_Info->SetCaption(A.ApplicationID + CR + QStringLiteral("Executable: ") + A.Executable + CR + QStringLiteral("Protocols: ")
+    Exec_Info->SetCaption(Id + CR + QStringLiteral("Executable: ") + A.Executable + CR + QStringLiteral("Protocols: ")
                           + JoinStrings(A.Protocols, CR) + CR + QStringLiteral("Aliases: ") + JoinStrings(A.Aliases, CR));
 }
 

@@ -93,6 +93,7 @@ void TForm1::CButton6Click(CButton *) { ReloadPackages(); }
 
 void TForm1::ReloadPackages()
 {
+    StopSizeScan(); // it measures the packages about to go
     FSearchHadKeyboard = FSearchHadKeyboard || Search_Filter->Editor()->hasFocus();
     CloseDetails();
     CButton6->SetEnabled(false);
@@ -135,6 +136,7 @@ void TForm1::CompleteLoad()
     if (FSearchHadKeyboard && (!Focused || Focused == PackageList))
         Search_Filter->SetFocus();
     FSearchHadKeyboard = false;
+    StartSizeScan();
 }
 
 void TForm1::LoadFailed(const QString &Message)
@@ -149,6 +151,7 @@ void TForm1::LoadFailed(const QString &Message)
 
 void TForm1::StopLoad()
 {
+    StopSizeScan();
     if (!RunningJob)
         return;
     RunningJob->Terminate();

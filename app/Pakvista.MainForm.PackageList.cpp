@@ -174,8 +174,6 @@ void TForm1::Filter_HideFrameworksClick(TCheckBox *Sender)
     FilterPackages(Search_Filter->Text());
 }
 
-bool TForm1::IsAmongTheLargest(const TAppPackage &P) const { return P.SizeOnDisk > 0 && P.SizeOnDisk >= FSmallestOfTheLargest; }
-
 void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)
 {
     const int32_t P = VisibleIndexes[AIndex];

@@ -55,7 +55,7 @@ TForm1::~TForm1()
 void TForm1::FormCreate(TForm *)
 {
     ReloadPackages();
-    for (CMinimisePanel *Section : {CMinimisePanel1, CMinimisePanel2, CMinimisePanel4})
+    for (CMinimisePanel *Section : {CMinimisePanel1, CMinimisePanel2, CMinimisePanel4, CMinimisePanel5})
         Section->ToggleMinimised();
     SetAllowThemeChangeAnimation(false);
     OnThemeChange = [this](FXForm *Sender, FXThemeType Change, bool Dark, TColor Accent) { FormThemeChange(Sender, Change, Dark, Accent); };
@@ -120,13 +120,8 @@ void TForm1::ApplyThemeColors(TComponent *Root)
 {
     const TColor Window = Color();
     for (TComponent *Component : Root->Components()) {
-        if (auto *Label = dynamic_cast<TLabel *>(Component)) {
-            TFont Themed = Label->Font();
-            Themed.Color = Label->Tag == DimmedLabelTag ? DimmedTextColor(Font().Color, Window) : Font().Color;
-            if (dynamic_cast<TLinkLabel *>(Label))
-                Themed.Color = ThemeManager->DarkTheme() ? DarkLinkColor : LightLinkColor;
-            Label->SetFont(Themed);
-        }
+        if (auto *Label = dynamic_cast<TLabel *>(Component))
+            ApplyThemeColor(Label);
         if (auto *Panel = dynamic_cast<CPanel *>(Component))
             Panel->SetColor(Panel->Tag == 1 ? ChangeColorLight(Window, ThemeManager->DarkTheme() ? TaggedPanelShift : -TaggedPanelShift)
                                             : Window);
@@ -137,6 +132,15 @@ void TForm1::ApplyThemeColors(TComponent *Root)
         if (auto *Control = dynamic_cast<TControl *>(Component))
             ApplyThemeColors(Control);
     }
+}
+
+void TForm1::ApplyThemeColor(TLabel *Label) const
+{
+    TFont Themed = Label->Font();
+    Themed.Color = Label->Tag == DimmedLabelTag ? DimmedTextColor(Font().Color, Color()) : Font().Color;
+    if (dynamic_cast<TLinkLabel *>(Label))
+        Themed.Color = ThemeManager->DarkTheme() ? DarkLinkColor : LightLinkColor;
+    Label->SetFont(Themed);
 }
 
 void TForm1::keyPressEvent(QKeyEvent *Event)

@@ -5,6 +5,7 @@
 
 #include "Lumo.Forms.h"
 #include "Pakvista.PackageTags.h"
+#include "Pakvista.SizeScan.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.UWP.h"
 #include "Tesk.Visual.Button.h"
@@ -19,6 +20,7 @@
 #include "Toolkit.StdCtrls.h"
 
 #include <functional>
+#include <memory>
 
 // One entry of the logo cache: the logo loaded for one package. The entry owns the image.
 struct TCacheByName
@@ -137,6 +139,8 @@ public:
     bool FormCloseQuery(TForm *Sender);
     void FormThemeChange(FXForm *Sender, FXThemeType ThemeChange, bool DarkTheme, TColor Accent);
     void ApplyThemeColors(TComponent *Root);
+    // A label's text colour in the theme: the window's text, toned down (DimmedLabelTag) or a link's.
+    void ApplyThemeColor(TLabel *Label) const;
     void ReleasePackageData();
     void CloseDetails();
     // The window as the user left it at the last close (size, place, maximised, the details
@@ -166,6 +170,13 @@ public:
     void Filter_HideFrameworksClick(TCheckBox *Sender);
     // The count in the menu bar and the line in an empty list's place, after the rows changed.
     void ShowCounts(const QString &Text);
+
+    // ---- Sizes on disk ----
+    // Measures every install folder in the background; a running measurement stops first.
+    void StartSizeScan();
+    void StopSizeScan();
+    bool SizeScanRunning() const;
+    void ApplySizes(const QList<TMeasuredSize> &Batch);
 
     // ---- Details panel ----
     void PackageListItemClick(TControlList *Sender);
@@ -227,7 +238,8 @@ private:
 
     QString FLoadError;
     bool FSearchHadKeyboard = true;
-    int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it // where the keyboard goes when a load ends: the first goes to the search
+    int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it
+    std::unique_ptr<TSizeScan> FSizeScan; // where the keyboard goes when a load ends: the first goes to the search
 };
 
 extern TForm1 *Form1;

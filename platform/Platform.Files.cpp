@@ -10,6 +10,8 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -253,4 +255,30 @@ void SaveStringsToFile(const QString &FileName, const QStringList &Lines, TEncod
         Fail();
     if (!File.commit())
         throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(NativePath(FileName), File.errorString()), FileName);
+}
+
+std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop)
+{
+    namespace fs = std::filesystem;
+    constexpr int64_t BlockBytes = 512; // what st_blocks counts in
+    struct stat Info {};
+    const QByteArray Root = QFile::encodeName(NativePath(Folder));
+    if (::lstat(Root.constData(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+        return std::nullopt;
+    int64_t Total = Info.st_blocks * BlockBytes;
+    std::set<std::pair<dev_t, ino_t>> Linked; // files with several names, counted at the first
+    std::error_code Error;
+    fs::recursive_directory_iterator Entries(fs::path(Root.toStdString()), fs::directory_options::none, Error);
+    for (const fs::recursive_directory_iterator End; !Error && Entries != End; Entries.increment(Error)) {
+        if (Stop && Stop())
+            return std::nullopt;
+        if (::lstat(Entries->path().c_str(), &Info) != 0)
+            return std::nullopt;
+        if (!S_ISDIR(Info.st_mode) && Info.st_nlink > 1 && !Linked.emplace(Info.st_dev, Info.st_ino).second)
+            continue;
+        Total += Info.st_blocks * BlockBytes;
+    }
+    if (Error)
+        return std::nullopt;
+    return Total;
 }

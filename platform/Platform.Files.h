@@ -8,6 +8,9 @@
 
 #include <QtGlobal>
 
+#include <functional>
+#include <optional>
+
 // The path with every `\` turned into the separator of this system.
 QString NativePath(const QString &Path);
 
@@ -44,6 +47,12 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes);
 // Clears the way for a file to be made at the path: whatever entry is there (a file, a link, a
 // FIFO) goes, never what a link points to. Raises EInOutError for a folder or when it cannot go.
 void RemoveStaleEntry(const QString &FileName);
+
+// What a folder and everything below it take on disk, in bytes (allocated blocks, as du counts):
+// links are counted as themselves and never followed, a file with several hard links in the
+// folder once. Empty when anything below it cannot be read (then no number would be right),
+// or when Stop (checked between entries) asks to end.
+std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop = nullptr);
 
 enum class TEncoding { Default, UTF8, Unicode, BigEndianUnicode };
 

@@ -85,10 +85,12 @@ QList<TDemoPackage> DemoPackages()
 {
     const QString MS = QStringLiteral("Microsoft Corporation");
     const QStringList AppDeps = {QStringLiteral("Microsoft.VCLibs.140.00"), QStringLiteral("Microsoft.UI.Xaml.2.8")};
+    // Apps built with .NET Native need its framework too.
+    const QStringList NativeDeps = AppDeps + QStringList{QStringLiteral("Microsoft.NET.Native.Framework.2.2")};
     QList<TDemoPackage> List;
 
     TDemoPackage Calculator = Package("Microsoft.WindowsCalculator", Microsoft, MS, "Windows Calculator", "11.2311.0.0", "x64",
-                                      {App("CalculatorApp.exe", {"calculator", "ms-calculator"})}, QColor(60, 60, 70), "=", AppDeps);
+                                      {App("CalculatorApp.exe", {"calculator", "ms-calculator"})}, QColor(60, 60, 70), "=", NativeDeps);
     List << Calculator;
     List << Package("Microsoft.WindowsNotepad", Microsoft, MS, "Notepad", "11.2312.18.0", "x64",
                     {App("Notepad\\Notepad.exe", {}, {"notepad.exe"}, 2)}, QColor(40, 110, 200), "N", AppDeps);
@@ -107,14 +109,14 @@ QList<TDemoPackage> DemoPackages()
     TDemoPackage Photos = Package("Microsoft.Windows.Photos", Microsoft, MS, "Microsoft Photos", "2023.11110.8002.0", "x64",
                                   {App("Microsoft.Photos.exe", {"ms-photos"}, {}, 12),
                                    App("Microsoft.Photos.exe", {"ms-video-editor"})},
-                                  QColor(30, 140, 220), "Ph", AppDeps);
+                                  QColor(30, 140, 220), "Ph", NativeDeps);
     Photos.Manifest.Applications[0].EntryPoint = QStringLiteral("App.AppX");
     Photos.Manifest.Applications[1].Id = QStringLiteral("SecondaryEntry");
     Photos.Manifest.Applications[1].DisplayName = QStringLiteral("Video Editor");
     Photos.Manifest.CommentAmongApplications = true;
     List << Photos << Resource(Photos, "split.language-de");
     List << Package("Microsoft.WindowsAlarms", Microsoft, MS, "Windows Clock", "11.2310.6.0", "x64",
-                    {App("Time.exe", {"ms-clock"})}, QColor(20, 120, 110), "C", AppDeps);
+                    {App("Time.exe", {"ms-clock"})}, QColor(20, 120, 110), "C", NativeDeps);
     List << Package("Microsoft.MicrosoftStickyNotes", Microsoft, MS, "Microsoft Sticky Notes", "6.0.1.0", "x64",
                     {App("Microsoft.Notes.exe", {"ms-stickynotes"})}, QColor(240, 200, 40), "SN", AppDeps);
     List << Package("Microsoft.Todos", Microsoft, MS, "Microsoft To Do", "2.112.63061.0", "x64",
@@ -137,6 +139,8 @@ QList<TDemoPackage> DemoPackages()
     TDemoPackage Shell = Package("Microsoft.Windows.ShellExperienceHost", MicrosoftWindows, MS, "Windows Shell Experience",
                                  "10.0.22621.2506", "neutral", {App("ShellExperienceHost.exe")}, QColor(0, 90, 160), "W");
     Shell.State = QStringLiteral("NonRemovable=True\nSignatureKind=System\n");
+    // A system app names itself through its resources, which only Windows can read.
+    Shell.Manifest.DisplayName = QStringLiteral("ms-resource:AppDisplayName");
     List << Shell;
     TDemoPackage Security = Package("Microsoft.SecHealthUI", Microsoft, MS, "Windows Security", "1000.22621.1.0", "x64",
                                     {App("SecHealthUI.exe", {"windowsdefender"})}, QColor(30, 100, 60), "\u25C6");
