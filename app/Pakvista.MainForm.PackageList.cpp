@@ -158,9 +158,11 @@ void TForm1::FilterPackages(const QString &Text)
 
 void TForm1::ShowCounts(const QString &Text)
 {
+    // "30 packages"; while the search or the filter narrows the list, "3 of 30".
     const qsizetype Shown = VisibleIndexes.size(), All = Packages.size();
-    Count_Info->SetCaption(Shown == All ? QStringLiteral("%1 package%2").arg(All).arg(All == 1 ? "" : "s")
-                                        : QStringLiteral("%1 of %2").arg(Shown).arg(All));
+    const bool Narrowed = !Text.isEmpty() || Filter_HideFrameworks->Checked();
+    Count_Info->SetCaption(Narrowed ? QStringLiteral("%1 of %2").arg(Shown).arg(All)
+                                    : QStringLiteral("%1 package%2").arg(All).arg(All == 1 ? "" : "s"));
     const bool NothingFound = Shown == 0 && !Text.isEmpty();
     NoMatch_Info->SetCaption(NothingFound ? QStringLiteral("No package matches \"%1\"").arg(Text) : QString());
     NoMatch_Info->setVisible(NothingFound);

@@ -40,6 +40,27 @@ protected:
 
 } // namespace
 
+TEST_F(ManifestTest, DisplayNamesAreReadAndResourceReferencesStayOutOfSight)
+{
+    struct Case { const char *Package, *Application; QString WantedPackage, WantedApplication; };
+    const Case Cases[] = {
+        {"<DisplayName>MSN Weather</DisplayName>", R"(<uap:VisualElements DisplayName="MSN Weather"/>)", "MSN Weather", "MSN Weather"},
+        {"<DisplayName>  Paint  </DisplayName>", R"(<VisualElements DisplayName="Paint"/>)", "Paint", "Paint"},
+        {"<DisplayName>ms-resource:AppName</DisplayName>", R"(<uap:VisualElements DisplayName="ms-resource:Title"/>)", "", ""},
+        {"<DisplayName>MS-RESOURCE://Manifest/Name</DisplayName>", R"(<uap:VisualElements/>)", "", ""},
+        {"", R"(<uap:Extensions/>)", "", ""},
+    };
+    for (const Case &C : Cases) {
+        TAppPackage P = PackageWith(QByteArray("<?xml version=\"1.0\"?>\n<Package xmlns:uap=\"u\"><Properties>") + C.Package
+                                    + "</Properties><Applications><Application Id=\"App\">" + C.Application
+                                    + "</Application></Applications></Package>\n");
+        P.LoadExtendedInfo();
+        EXPECT_EQ(P.DisplayName, C.WantedPackage) << C.Package;
+        ASSERT_EQ(P.Applications.size(), 1);
+        EXPECT_EQ(P.Applications[0].DisplayName, C.WantedApplication) << C.Application;
+    }
+}
+
 TEST_F(ManifestTest, ReadsPropertiesApplicationsProtocolsAndAliases)
 {
     const TAppPackage P = Loaded(R"(

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -166,6 +167,46 @@ TEST(Files, StaleEntriesGoButNeverWhatALinkPointsTo)
     RemoveStaleEntry(Link); // nothing there: nothing to do
     QDir().mkpath(Dir.filePath(QStringLiteral("folder")));
     EXPECT_THROW(RemoveStaleEntry(Dir.filePath(QStringLiteral("folder"))), EInOutError);
+}
+
+TEST(Files, AFoldersSizeOnDiskCountsEveryFileOnceAndFollowsNoLink)
+{
+    QTemporaryDir Dir;
+    const QString Folder = Dir.filePath(QStringLiteral("package"));
+    QDir().mkpath(Folder + QStringLiteral("/Assets"));
+    auto Write = [](const QString &Name, qint64 Bytes) {
+        QFile File(Name);
+        File.open(QIODevice::WriteOnly);
+        File.write(QByteArray(Bytes, 'x'));
+    };
+    const std::optional<int64_t> Empty = FolderSizeOnDisk(Folder);
+    ASSERT_TRUE(Empty.has_value());
+    Write(Folder + QStringLiteral("/App.exe"), 100000);
+    Write(Folder + QStringLiteral("/Assets/Logo.png"), 20000);
+    const std::optional<int64_t> Plain = FolderSizeOnDisk(Folder);
+    ASSERT_TRUE(Plain.has_value());
+    EXPECT_GE(*Plain - *Empty, 120000); // what the files take, in whole blocks
+    EXPECT_LT(*Plain - *Empty, 120000 + 64 * 1024);
+
+    // A link to a large file elsewhere counts as the link itself; a second name of a file in
+    // the folder does not count it again.
+    Write(Dir.filePath(QStringLiteral("elsewhere.bin")), 4000000);
+    ASSERT_TRUE(QFile::link(Dir.filePath(QStringLiteral("elsewhere.bin")), Folder + QStringLiteral("/Big.bin")));
+    ASSERT_EQ(::link(QFile::encodeName(Folder + QStringLiteral("/App.exe")).constData(),
+                     QFile::encodeName(Folder + QStringLiteral("/Assets/Copy.exe")).constData()),
+              0);
+    const std::optional<int64_t> Linked = FolderSizeOnDisk(Folder);
+    ASSERT_TRUE(Linked.has_value());
+    EXPECT_LT(*Linked - *Plain, 16 * 1024);
+
+    // Nothing there, or a stop asked for: no number at all rather than a wrong one.
+    EXPECT_FALSE(FolderSizeOnDisk(Dir.filePath(QStringLiteral("missing"))).has_value());
+    EXPECT_FALSE(FolderSizeOnDisk(Folder, [] { return true; }).has_value());
+    if (::geteuid() != 0) {
+        QFile::setPermissions(Folder + QStringLiteral("/Assets"), QFileDevice::Permissions());
+        EXPECT_FALSE(FolderSizeOnDisk(Folder).has_value());
+        QFile::setPermissions(Folder + QStringLiteral("/Assets"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 TEST(Files, DeleteRaisesTheSystemsTextWithThePath)

@@ -1,0 +1,238 @@
+// Knowing the packages: the names they show, what depends on what, their kinds, their sizes,
+// and how many the list shows.
+
+#include "AppTest.h"
+
+#include "Pakvista.Settings.h"
+#include "Platform.Files.h"
+
+#include <QAccessible>
+#include <QFile>
+
+namespace {
+
+class PackagesTest : public TMainFormTest
+{
+protected:
+    // The first line of a row as drawn: the name, what stands beside it, the tags.
+    struct TFirstLine
+    {
+        QString Name, Friendly;
+        QStringList Tags;
+    };
+    TFirstLine FirstLine(int32_t Row)
+    {
+        Form->PackageListBeforeDrawItem(Form->PackageList, Row, ACanvas(), TRect(), 0);
+        return {Form->PackDraw_Name->Caption(), Form->PackDraw_Friendly->Caption(), Form->PackDraw_Tags->Tags()};
+    }
+    static TCanvas &ACanvas()
+    {
+        static QImage Surface(1, 1, QImage::Format_ARGB32);
+        static TCanvas Canvas(&Surface);
+        return Canvas;
+    }
+    // Opens the package of that name (not a resource package of the name).
+    void Open(const QString &Name)
+    {
+        int32_t Row = -1;
+        for (qsizetype R = 0; R < VisibleIndexes.size() && Row < 0; ++R)
+            if (Packages[VisibleIndexes[R]].Name == Name && !Packages[VisibleIndexes[R]].IsResourcePackage)
+                Row = static_cast<int32_t>(R);
+        ASSERT_GE(Row, 0) << Name.toStdString();
+        ClickRow(Form->PackageList, Row);
+    }
+};
+
+QStringList Captions(QWidget *Box)
+{
+    QStringList Texts;
+    for (QObject *Child : Box->children())
+        if (auto *Label = dynamic_cast<TLabel *>(Child); Label && !Label->isHidden())
+            Texts.append(Label->Caption());
+    return Texts;
+}
+
+} // namespace
+
+TEST(PackageTags, KindsAndSizes)
+{
+    struct Case { bool TAppPackage::*Flag; const char *Tag; };
+    const Case Cases[] = {{&TAppPackage::IsFramework, "Framework"}, {&TAppPackage::IsResourcePackage, "Resource"},
+                          {&TAppPackage::IsBundle, "Bundle"},       {&TAppPackage::IsDevelopmentMode, "Development"},
+                          {&TAppPackage::NonRemovable, "System"}};
+    TAppPackage All;
+    QStringList Expected;
+    for (const Case &C : Cases) {
+        TAppPackage One;
+        One.*C.Flag = true;
+        EXPECT_EQ(PackageKindTags(One), QStringList{QLatin1String(C.Tag)});
+        All.*C.Flag = true;
+        Expected.append(QLatin1String(C.Tag));
+    }
+    EXPECT_EQ(PackageKindTags(All), Expected);
+    EXPECT_TRUE(PackageKindTags(TAppPackage()).isEmpty());
+
+    struct SizeCase { int64_t Bytes; const char *Text; };
+    for (const SizeCase &C : {SizeCase{SizeNotMeasured, ""}, SizeCase{SizeUnknown, "unknown"}, SizeCase{812, "812 bytes"},
+                              SizeCase{4096, "4.0 KB"}, SizeCase{50555699, "48.2 MB"}, SizeCase{1395864371, "1.3 GB"}})
+        EXPECT_EQ(SizeText(C.Bytes), QLatin1String(C.Text)) << C.Bytes;
+}
+
+TEST_F(PackagesTest, TheNamesPackagesShowAreShownAndFound)
+{
+    ASSERT_TRUE(CopyDemoSystem(Root));
+    TForm1 &F = StartForm();
+    // Beside the identity name, which stays as it is; a resource reference shows nothing.
+    EXPECT_EQ(FirstLine(RowOf(QStringLiteral("Microsoft.BingWeather"))).Friendly, QStringLiteral("\u2014 MSN Weather"));
+    EXPECT_EQ(FirstLine(RowOf(QStringLiteral("Microsoft.BingWeather"))).Name, QStringLiteral("Microsoft.BingWeather"));
+    EXPECT_TRUE(FirstLine(RowOf(QStringLiteral("Microsoft.Windows.ShellExperienceHost"))).Friendly.isEmpty());
+
+    // The search finds a package by the names it and its applications show.
+    struct Case { const char *Typed; const char *Found; };
+    for (const Case &C : {Case{"weather", "Microsoft.BingWeather"}, Case{"snipping", "Microsoft.ScreenSketch"},
+                          Case{"video editor", "Microsoft.Windows.Photos"}}) {
+        F.Search_Filter->SetText(QLatin1String(C.Typed));
+        ASSERT_GE(F.PackageList->ItemCount(), 1) << C.Typed;
+        EXPECT_EQ(Packages[VisibleIndexes[0]].Name, QLatin1String(C.Found)) << C.Typed;
+    }
+    F.Search_Filter->SetText(QString());
+
+    // The details panel and the applications list.
+    Open(QStringLiteral("Microsoft.Windows.Photos"));
+    EXPECT_EQ(F.Pkg_DisplayName->Caption(), QStringLiteral("Display name: Microsoft Photos"));
+    F.Pkg_ExecBeforeDrawItem(F.Pkg_Exec, 1, ACanvas(), TRect(), 0);
+    EXPECT_TRUE(F.Exec_Info->Caption().startsWith(QStringLiteral("SecondaryEntry \u2014 Video Editor"))) << F.Exec_Info->Caption().toStdString();
+    Open(QStringLiteral("Microsoft.Windows.ShellExperienceHost"));
+    EXPECT_EQ(F.Pkg_DisplayName->Caption(), QStringLiteral("Display name: "));
+    EXPECT_FALSE(F.Pkg_DisplayName->Caption().contains(QStringLiteral("ms-resource")));
+}
+
+TEST_F(PackagesTest, WhatDependsOnWhatIsListedAndEachInstalledOneOpens)
+{
+    ASSERT_TRUE(CopyDemoSystem(Root));
+    TForm1 &F = StartForm();
+    Open(QStringLiteral("Microsoft.WindowsCalculator"));
+    EXPECT_EQ(Captions(F.Dep_DependsOnLinks), QStringList({"Microsoft.VCLibs.140.00 (X64)", "Microsoft.UI.Xaml.2.8 (X64)",
+                                                          "Microsoft.NET.Native.Framework.2.2 (X64)"}));
+    EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"none"}));
+
+    // A framework used by several apps: every one of them, and a click opens one.
+    Open(QStringLiteral("Microsoft.NET.Native.Framework.2.2"));
+    EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"Microsoft.Windows.Photos (X64)", "Microsoft.WindowsAlarms (X64)",
+                                                       "Microsoft.WindowsCalculator (X64)"}));
+    EXPECT_EQ(Captions(F.Dep_DependsOnLinks), QStringList({"none"}));
+    // Even where the search hides it: the search goes, its row is selected.
+    F.Search_Filter->SetText(QStringLiteral("native"));
+    auto *Link = dynamic_cast<TLinkLabel *>(F.Dep_UsedByLinks->children().value(2));
+    for (QObject *Child : F.Dep_UsedByLinks->children())
+        if (auto *Candidate = dynamic_cast<TLinkLabel *>(Child); Candidate && !Candidate->isHidden()
+            && Candidate->Caption().startsWith(QStringLiteral("Microsoft.WindowsCalculator")))
+            Link = Candidate;
+    ASSERT_NE(Link, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Link)->role(), QAccessible::Link);
+    Link->OnClick(Link);
+    ASSERT_TRUE(WaitUntil([&] { return F.Pkg_Name->Caption() == QLatin1String("Microsoft.WindowsCalculator"); }));
+    EXPECT_TRUE(F.Search_Filter->Text().isEmpty());
+    EXPECT_EQ(Packages[VisibleIndexes[F.PackageList->ItemIndex()]].Name, QStringLiteral("Microsoft.WindowsCalculator"));
+}
+
+TEST_F(PackagesTest, KindsShowAsTagsAndTheFilterHidesFrameworksAndResources)
+{
+    ASSERT_TRUE(CopyDemoSystem(Root));
+    SaveHideFrameworks(false);
+    TForm1 &F = StartForm();
+    EXPECT_FALSE(F.Filter_HideFrameworks->Checked()); // the first start lists everything
+    EXPECT_EQ(F.PackageList->ItemCount(), 30);
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("30 packages"));
+    struct Case { const char *Name; QStringList Tags; };
+    for (const Case &C : {Case{"Microsoft.VCLibs.140.00", {"Framework"}}, Case{"Microsoft.SecHealthUI", {"System"}},
+                          Case{"Microsoft.DesktopAppInstaller", {"Bundle"}}, Case{"Contoso.PakvistaHello", {"Development"}},
+                          Case{"Microsoft.WindowsNotepad", {}}}) {
+        const QStringList Tags = FirstLine(RowOf(QLatin1String(C.Name))).Tags;
+        for (const QString &Tag : C.Tags)
+            EXPECT_TRUE(Tags.contains(Tag)) << C.Name;
+        EXPECT_FALSE(Tags.contains(QStringLiteral("Framework")) && C.Tags.isEmpty()) << C.Name;
+    }
+
+    F.Filter_HideFrameworks->SetChecked(true);
+    F.Filter_HideFrameworksClick(F.Filter_HideFrameworks);
+    int Hidden = 0;
+    for (const TAppPackage &P : Packages)
+        Hidden += P.IsFramework || P.IsResourcePackage;
+    EXPECT_GT(Hidden, 0);
+    EXPECT_EQ(F.PackageList->ItemCount(), 30 - Hidden);
+    for (const int32_t Index : VisibleIndexes)
+        EXPECT_FALSE(Packages[Index].IsFramework || Packages[Index].IsResourcePackage);
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("%1 of 30").arg(30 - Hidden));
+
+    // Remembered: the next start hides them too.
+    Form.reset();
+    TForm1 &Again = StartForm();
+    EXPECT_TRUE(Again.Filter_HideFrameworks->Checked());
+    EXPECT_EQ(Again.PackageList->ItemCount(), 30 - Hidden);
+    SaveHideFrameworks(false);
+}
+
+TEST_F(PackagesTest, ASearchThatFindsNothingSaysSoInTheListsPlace)
+{
+    AddPackage(TFixturePackage());
+    TForm1 &F = StartForm();
+    EXPECT_TRUE(F.NoMatch_Info->isHidden());
+    F.Search_Filter->SetText(QStringLiteral("xyz"));
+    EXPECT_EQ(F.PackageList->ItemCount(), 0);
+    EXPECT_FALSE(F.NoMatch_Info->isHidden());
+    EXPECT_EQ(F.NoMatch_Info->Caption(), QStringLiteral("No package matches \"xyz\""));
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("0 of 1"));
+    // Read aloud like every other label.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(F.NoMatch_Info)->text(QAccessible::Name), F.NoMatch_Info->Caption());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(F.Count_Info)->text(QAccessible::Name), QStringLiteral("0 of 1"));
+    F.Search_Filter->SetText(QStringLiteral("notes"));
+    EXPECT_TRUE(F.NoMatch_Info->isHidden());
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("1 of 1"));
+}
+
+TEST_F(PackagesTest, SizesAreMeasuredInTheBackgroundAndShown)
+{
+    // Six packages of growing size, and one whose folder is gone by the time it is measured.
+    for (int I = 1; I <= 6; ++I) {
+        TFixturePackage P;
+        P.Name = QStringLiteral("Contoso.Size%1").arg(I);
+        AddPackage(P, QByteArray(I * 100000, 'x'));
+    }
+    TFixturePackage Gone;
+    Gone.Name = QStringLiteral("Contoso.Gone");
+    const QString GoneFolder = AddPackage(Gone);
+    bool Removed = false;
+    PackageListQuery = [&] {
+        QList<TAppPackage> List = GetAppPackages();
+        Removed = QDir(GoneFolder).removeRecursively();
+        return List;
+    };
+    TForm1 &F = StartForm();
+    ASSERT_TRUE(Removed);
+    ASSERT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
+    for (const TAppPackage &P : Packages) {
+        if (P.Name == QLatin1String("Contoso.Gone")) {
+            EXPECT_EQ(P.SizeOnDisk, SizeUnknown);
+            continue;
+        }
+        EXPECT_EQ(P.SizeOnDisk, FolderSizeOnDisk(P.InstallLocation).value_or(-9)) << P.Name.toStdString();
+    }
+    // The details panel, and the five largest among the tags.
+    Open(QStringLiteral("Contoso.Size6"));
+    EXPECT_EQ(F.Pkg_Size->Caption(), QStringLiteral("Size: ") + SizeText(Packages[SelectedPackage].SizeOnDisk));
+    Open(QStringLiteral("Contoso.Gone"));
+    EXPECT_EQ(F.Pkg_Size->Caption(), QStringLiteral("Size: unknown"));
+    for (int I = 1; I <= 6; ++I) {
+        const QString Name = QStringLiteral("Contoso.Size%1").arg(I);
+        const QString Size = SizeText(Packages[VisibleIndexes[RowOf(Name)]].SizeOnDisk);
+        EXPECT_EQ(FirstLine(RowOf(Name)).Tags.contains(Size), I > 1) << I;
+    }
+
+    // A reload stops a measurement under way, and measures anew.
+    F.ReloadPackages();
+    EXPECT_FALSE(F.SizeScanRunning());
+    ASSERT_TRUE(WaitLoaded());
+    ASSERT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
+    EXPECT_GT(Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Size6"))]].SizeOnDisk, 600000);
+}
