@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,9 @@ QList<TAppPackage> Records(int Count)
         P.PackageFamilyName = P.Name + QStringLiteral("_") + P.PublisherID;
         P.PackageFullName = P.Name + QStringLiteral("_1.%1.0.0_x64__").arg(I % 100) + P.PublisherID;
         P.InstallLocation = QStringLiteral("/nonexistent");
+        // The names shown, which the search compares too.
+        P.DisplayName = QStringLiteral("Synthetic Package %1").arg(I);
+        P.Applications = {TApplicationItem{QStringLiteral("App"), {}, {}, {}, {}, QStringLiteral("Synthetic App %1").arg(I)}};
         List.append(P);
     }
     return List;
@@ -172,6 +176,37 @@ void BM_LongestStallLoading10000(benchmark::State &State)
 }
 BENCHMARK(BM_LongestStallLoading10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The longest time the user-interface thread was away from its event loop while the sizes of
+// 10,000 install folders were measured, from the end of the load to the last size.
+void BM_LongestStallSizeScan10000(benchmark::State &State)
+{
+    Store(10000);
+    const auto Form = LoadedWindow();
+    for (auto _ : State) {
+        Form->ReloadPackages();
+        RunUntilLoaded(*Form); // the measurement starts here
+        QElapsedTimer Clock;
+        qint64 Last = 0, Longest = 0;
+        QTimer Beat;
+        QObject::connect(&Beat, &QTimer::timeout, [&] {
+            const qint64 Now = Clock.nsecsElapsed();
+            Longest = std::max(Longest, Now - Last);
+            Last = Now;
+        });
+        Clock.start();
+        Beat.start(1);
+        WaitUntil([&] { return !Form->SizeScanRunning(); }, 600000);
+        Beat.stop();
+        State.counters["scan_s"] = Clock.nsecsElapsed() / 1e9;
+        State.SetIterationTime(Longest / 1e9);
+    }
+    qsizetype Measured = 0;
+    for (const TAppPackage &P : Packages)
+        Measured += P.SizeOnDisk >= 0;
+    State.counters["measured"] = static_cast<double>(Measured);
+}
+BENCHMARK(BM_LongestStallSizeScan10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One paint of the rows in view, each with its logo (already in the cache).
 void BM_PaintVisibleRows(benchmark::State &State)
 {
@@ -241,6 +276,8 @@ BENCHMARK(BM_FirstFrameAndMemory1000)->UseManualTime()->Unit(benchmark::kMillise
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir Configuration; // what the window remembers stays out of the user's settings
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Configuration.path()));
     QApplication Qt(argc, argv);
     TApplication App;
     InitializeTheme();
