@@ -270,6 +270,7 @@ void CMinimisePanel::focusOutEvent(QFocusEvent *Event)
 
 void CMinimisePanel::ShowContent(bool Show)
 {
+    const TAlignLock OnceAtTheEnd(this);
     if (Show) {
         for (const QPointer<QWidget> &Child : std::as_const(FHiddenContent))
             if (Child)

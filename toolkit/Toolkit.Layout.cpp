@@ -53,6 +53,14 @@ void WatchContainer(QWidget *Container)
     }
 }
 
+TAlignLock::TAlignLock(QWidget *Container) : FContainer(Container) { Aligning.append(Container); }
+
+TAlignLock::~TAlignLock()
+{
+    Aligning.removeOne(FContainer);
+    AlignControls(FContainer);
+}
+
 void AlignControls(QWidget *Container)
 {
     if (!Container || Aligning.contains(Container))

@@ -22,3 +22,18 @@ struct TMargins
 
 // Lays out the aligned and anchored children of a container now.
 void AlignControls(QWidget *Container);
+
+// Holds off laying out a container while several of its controls change (shown, hidden,
+// resized), then lays it out once, as VCL's DisableAlign and EnableAlign do: laid out one change
+// at a time, controls shown with the places they had when hidden would be ordered by those.
+class TAlignLock
+{
+public:
+    explicit TAlignLock(QWidget *Container);
+    ~TAlignLock();
+    TAlignLock(const TAlignLock &) = delete;
+    TAlignLock &operator=(const TAlignLock &) = delete;
+
+private:
+    QWidget *FContainer;
+};

@@ -236,3 +236,24 @@ TEST_F(PackagesTest, SizesAreMeasuredInTheBackgroundAndShown)
     ASSERT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
     EXPECT_GT(Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Size6"))]].SizeOnDisk, 600000);
 }
+TEST_F(PackagesTest, ASectionFilledWhileClosedKeepsItsLinesInOrder)
+{
+    // Closed sections hide their lines; filled for another package meanwhile (a search first,
+    // then a package whose long names wrap), they come back in their order, one below another.
+    ASSERT_TRUE(CopyDemoSystem(Root));
+    TForm1 &F = StartForm();
+    ASSERT_TRUE(WaitSectionsSettled());
+    F.Search_Filter->SetText(QStringLiteral("windows"));
+    F.Search_Filter->SetText(QString());
+    Open(QStringLiteral("Microsoft.WindowsCalculator"));
+    F.CMinimisePanel1->ToggleMinimised();
+    ASSERT_TRUE(WaitSectionsSettled());
+    int Bottom = 0;
+    for (TLabel *Line : {F.Label8, F.Pkg_DisplayName, F.Pkg_Arhitect, F.Pkg_Version, F.Pkg_FamilyName, F.Pkg_FullName,
+                         F.Pkg_InstallLocation, F.Pkg_Size}) {
+        EXPECT_FALSE(Line->isHidden()) << Line->Caption().toStdString();
+        EXPECT_GE(Line->y(), Bottom) << Line->Caption().toStdString();
+        Bottom = Line->y() + Line->height();
+    }
+    EXPECT_LE(Bottom, F.CMinimisePanel1->height());
+}
