@@ -10,12 +10,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -230,6 +233,46 @@ TEST_F(TMainFormTest, AFailedQueryLeavesTheWindowReadyAndSaysSoOnce)
     F.CButton6->Click();
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ(F.PackageList->ItemCount(), 1);
+}
+
+TEST_F(TMainFormTest, AHostileTemporaryFolderTouchesNothingOutsideAndTheWindowComesBack)
+{
+    // What is planted in or at Temp: the load either lists the package, having replaced what
+    // stood at the list's name, or says why it cannot; the file a link points to keeps its bytes.
+    AddPackage(TFixturePackage());
+    Root.WriteFile(QStringLiteral("outside/bait.txt"), "the user's own");
+    const QString Bait = Root.Path() + QStringLiteral("/outside/bait.txt"), Temp = Root.Path() + QStringLiteral("/Temp");
+    const QString ListFile = Temp + QStringLiteral("/temp-applist.txt");
+    struct Case
+    {
+        const char *What;
+        std::function<void()> Plant;
+        bool Lists;
+    };
+    const Case Cases[] = {
+        {"a link at the list's name", [&] { QFile::link(Bait, ListFile); }, true},
+        {"a FIFO at the list's name", [&] { ::mkfifo(QFile::encodeName(ListFile).constData(), 0600); }, true},
+        {"a Temp others can write to", [&] { ::chmod(QFile::encodeName(Temp).constData(), 0777); }, false},
+        {"a Temp of another user", [&] { ::chown(QFile::encodeName(Temp).constData(), 4242, 4242); }, ::geteuid() != 0},
+    };
+    AnswerDialogs(mrOk);
+    TForm1 &F = StartForm();
+    for (const Case &C : Cases) {
+        QDir(Temp).removeRecursively();
+        ASSERT_EQ(::mkdir(QFile::encodeName(Temp).constData(), 0700), 0);
+        C.Plant();
+        Dialogs.clear();
+        F.ReloadPackages();
+        ASSERT_TRUE(WaitLoaded()) << C.What;
+        Pump(50);
+        if (C.Lists) {
+            EXPECT_EQ(F.PackageList->ItemCount(), 1) << C.What;
+        }
+        EXPECT_EQ(Dialogs.size(), C.Lists ? 0 : 1) << C.What; // a refusal is said once
+        EXPECT_TRUE(F.CButton6->isEnabled()) << C.What;
+        EXPECT_EQ(ReadFileBytes(Bait), QByteArray("the user's own")) << C.What;
+        EXPECT_FALSE(QFileInfo::exists(ListFile) || QFileInfo(ListFile).isSymLink()) << C.What; // nothing left behind
+    }
 }
 
 TEST_F(TMainFormTest, ClosingWhileTheQueryHangsEndsWithinASecond)
