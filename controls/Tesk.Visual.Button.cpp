@@ -333,6 +333,8 @@ void CButton::SetBPicture(std::unique_ptr<TGraphic> Graphic)
 
 void CButton::SetUseAccentColor(CAccentColor Value)
 {
+    if (Value == FUseAccentColor)
+        return;
     FUseAccentColor = Value;
     ApplyAccentColors();
     Invalidate();
@@ -340,6 +342,8 @@ void CButton::SetUseAccentColor(CAccentColor Value)
 
 void CButton::SetFlatComplete(bool Value)
 {
+    if (Value == FFlatComplete)
+        return;
     FFlatComplete = Value;
     if (Value)
         FUnderLine->SetEnable(false);
@@ -348,6 +352,8 @@ void CButton::SetFlatComplete(bool Value)
 
 void CButton::SetEnabled(bool Value)
 {
+    if (Value == !testAttribute(Qt::WA_Disabled)) // the button's own setting, whatever its parent's
+        return;
     setEnabled(Value);
     Invalidate();
 }

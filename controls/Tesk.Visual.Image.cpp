@@ -23,6 +23,8 @@ private:
 
 void CImageGif::SetEnable(bool Value)
 {
+    if (Value == FEnable)
+        return;
     FEnable = Value;
     if (auto *Image = dynamic_cast<CImage *>(Owner()))
         Image->UpdateGifAnimation();
@@ -30,6 +32,8 @@ void CImageGif::SetEnable(bool Value)
 
 void CImageGif::SetAnimationSpeed(int32_t Value)
 {
+    if (Value == FAnimationSpeed)
+        return;
     FAnimationSpeed = Value;
     auto *Image = dynamic_cast<CImage *>(Owner());
     if (Image && dynamic_cast<const TGIFImage *>(Image->Picture().Graphic()) && FEnable) {
@@ -84,6 +88,8 @@ DEFINE_STORING_SETTER(CImage, RotationAngle, int32_t, FRotationAngle, Invalidate
 
 void CImage::SetTransparentGraphic(bool Value)
 {
+    if (Value == FTransparentGraphic)
+        return;
     FTransparentGraphic = Value;
     PictureChanged();
 }
@@ -106,6 +112,8 @@ void CImage::SetDrawCache(bool Value)
 
 void CImage::SetAutoSize(bool Value)
 {
+    if (Value == FAutoSize)
+        return;
     FAutoSize = Value;
     PictureChanged();
 }

@@ -40,6 +40,8 @@ void CPanel::Invalidate()
 
 void CPanel::SetUseAccentColor(CAccentColor Value)
 {
+    if (Value == FUseAccentColor)
+        return;
     FUseAccentColor = Value;
     if (Value != CAccentColor::None)
         SetParentColor(false);
@@ -110,6 +112,8 @@ void CMinimisePanel::SetIcon(const QImage &Value)
 
 void CMinimisePanel::SetHandleSize(int32_t Value)
 {
+    if (Value == FHandleSize)
+        return;
     FHandleSize = Value;
     if (FIsMinimised)
         resize(width(), Value);

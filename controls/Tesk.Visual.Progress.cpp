@@ -84,6 +84,8 @@ const TPropertyList &CProgressAnimation::Properties() const
 
 void CProgressAnimate::SetEnable(bool Value)
 {
+    if (Value == FEnable)
+        return;
     FEnable = Value;
     if (auto *Bar = dynamic_cast<CProgress *>(Owner())) {
         Bar->UpdateDrawTimer();
@@ -93,6 +95,8 @@ void CProgressAnimate::SetEnable(bool Value)
 
 void CProgressAnimate::SetTimerAnimateSpeed(int32_t Value)
 {
+    if (Value == FTimerAnimateSpeed)
+        return;
     FTimerAnimateSpeed = Value;
     if (auto *Bar = dynamic_cast<CProgress *>(Owner()))
         Bar->DrawTimer().SetInterval(static_cast<uint32_t>(std::max(1, Value)));
@@ -148,6 +152,8 @@ void CProgress::ApplyProgressAccent()
 
 void CProgress::SetAccentColor(CAccentColor Value)
 {
+    if (Value == FAccentColor)
+        return;
     FAccentColor = Value;
     ApplyProgressAccent();
     Invalidate();
@@ -155,6 +161,8 @@ void CProgress::SetAccentColor(CAccentColor Value)
 
 void CProgress::SetTrueTransparency(bool Value)
 {
+    if (Value == FTrueTransparency)
+        return;
     FTrueTransparency = Value;
     if (Value)
         Invalidate();
@@ -186,6 +194,8 @@ void CProgress::SetPosition(int32_t Value)
 
 void CProgress::SetMin(int32_t Value)
 {
+    if (Value == FMin && FPosition >= Value) // nothing to store, nothing to raise
+        return;
     FMin = Value;
     if (FPosition < Value)
         FPosition = Value;
@@ -194,6 +204,8 @@ void CProgress::SetMin(int32_t Value)
 
 void CProgress::SetMax(int32_t Value)
 {
+    if (Value == FMax && FPosition <= Value) // nothing to store, nothing to lower
+        return;
     FMax = Value;
     if (FPosition > Value)
         FPosition = Value;
@@ -202,6 +214,8 @@ void CProgress::SetMax(int32_t Value)
 
 void CProgress::SetPresets(CProgressPreset Value)
 {
+    if (Value == FPresets)
+        return;
     FPresets = Value;
     ApplyPreset();
 }

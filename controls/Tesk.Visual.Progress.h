@@ -53,6 +53,8 @@ private:
     template <class T>
     void Store(T &Field, const T &Value)
     {
+        if (Field == Value)
+            return;
         Field = Value;
         Repaint();
     }

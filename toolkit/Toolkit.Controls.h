@@ -33,10 +33,13 @@ constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
 constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 constexpr uint32_t WM_DWMCOLORIZATIONCOLORCHANGED = 0x0320;
 
-// Defines a property setter that stores the value and then runs Then (a repaint or the like).
+// Defines a property setter that does nothing when the value is the one in force, and otherwise
+// stores it and then runs Then (a repaint or the like).
 #define DEFINE_STORING_SETTER(Class, Name, Type, Field, Then)                                                          \
     void Class::Set##Name(Type Value)                                                                                  \
     {                                                                                                                  \
+        if (Field == Value)                                                                                            \
+            return;                                                                                                    \
         Field = Value;                                                                                                 \
         Then;                                                                                                          \
     }

@@ -1,9 +1,15 @@
 #include "FixtureRoot.h"
+#include "GuiTest.h"
 #include "Platform.Exceptions.h"
 #include "Tesk.Components.h"
 #include "Tesk.Graphics.h"
 #include "Tesk.Strings.h"
 #include "Tesk.Visual.Button.h"
+#include "Tesk.Visual.Image.h"
+#include "Tesk.Visual.Panels.h"
+#include "Tesk.Visual.Progress.h"
+#include "Toolkit.Forms.h"
+#include "Toolkit.StdCtrls.h"
 
 #include <QImage>
 
@@ -135,4 +141,86 @@ TEST(OptionGroups, AssignCopiesTheNamesBothHave)
 
     CButtonPen Pen;
     EXPECT_THROW(Pen.Assign(TPersistent()), EConvertError);
+}
+
+TEST(Setters, AValueAlreadyInForceRepaintsNothing)
+{
+    // Every property set to the value it has: no paint follows, for any control.
+    TForm Form;
+    Form.resize(600, 400);
+    auto *Button = new CButton(nullptr, Form.ClientArea());
+    auto *Bar = new CProgress(nullptr, Form.ClientArea());
+    Bar->move(0, 60);
+    Bar->AnimateProgress().SetEnable(false); // its highlight moves by itself otherwise
+    auto *Section = new CMinimisePanel(nullptr, Form.ClientArea());
+    Section->move(0, 100);
+    auto *Image = new CImage(nullptr, Form.ClientArea());
+    Image->move(300, 0);
+    auto *Label = new TLabel(nullptr, Form.ClientArea());
+    Label->move(300, 200);
+    Form.show();
+    Pump(300); // the showing's paints and fades are over
+
+    TPaintCounter Counter;
+    Button->SetText(Button->Text());
+    Button->SetSubText(Button->SubText());
+    Button->SetSubTextEnabled(Button->SubTextEnabled());
+    Button->SetFont(Button->Font());
+    Button->SetSubTextFont(Button->SubTextFont());
+    Button->SetShowCaption(Button->ShowCaption());
+    Button->SetAllignment(Button->Allignment());
+    Button->SetTextWallSpacing(Button->TextWallSpacing());
+    Button->SetButtonIcon(Button->ButtonIcon());
+    Button->SetBSegoeIcon(Button->BSegoeIcon());
+    Button->SetBSegoeMetro(Button->BSegoeMetro());
+    Button->SetBImageLayout(Button->BImageLayout());
+    Button->SetRoundAmount(Button->RoundAmount());
+    Button->SetRoundTransparent(Button->RoundTransparent());
+    Button->SetFlatButton(Button->FlatButton());
+    Button->SetFlatComplete(Button->FlatComplete());
+    Button->SetUseAccentColor(Button->UseAccentColor());
+    Button->SetEnabled(Button->isEnabled());
+    Button->UnderLine().SetEnable(Button->UnderLine().Enable());
+    Button->UnderLine().SetUnderLineRound(Button->UnderLine().UnderLineRound());
+    Button->UnderLine().SetUnderLineThicknes(Button->UnderLine().UnderLineThicknes());
+    Bar->SetPosition(Bar->Position());
+    Bar->SetMin(Bar->Min());
+    Bar->SetMax(Bar->Max());
+    Bar->SetPresets(Bar->Presets());
+    Bar->SetAccentColor(Bar->AccentColor());
+    Bar->SetTrueTransparency(Bar->TrueTransparency());
+    CProgressText &Text = Bar->TextOverlay();
+    Text.SetCaptionText(Text.CaptionText());
+    Text.SetFontColor(Text.FontColor());
+    Text.SetFontSize(Text.FontSize());
+    Text.SetTextWidthLimit(Text.TextWidthLimit());
+    Text.SetFontName(Text.FontName());
+    Text.SetEnabled(Text.Enabled());
+    Text.SetFitToText(Text.FitToText());
+    Text.SetIncludePercent(Text.IncludePercent());
+    Bar->AnimateProgress().SetEnable(Bar->AnimateProgress().Enable());
+    Bar->AnimateProgress().SetTimerAnimateSpeed(Bar->AnimateProgress().TimerAnimateSpeed());
+    Section->SetHandleText(Section->HandleText());
+    Section->SetHandleSize(Section->HandleSize());
+    Section->SetHandleRoundness(Section->HandleRoundness());
+    Section->SetAutomaticHandleColor(Section->AutomaticHandleColor());
+    Section->SetAccentShadeFill(Section->AccentShadeFill());
+    Section->SetAutomaticFontColor(Section->AutomaticFontColor());
+    Section->SetIsMinimised(Section->IsMinimised());
+    Section->SetUseAccentColor(Section->UseAccentColor());
+    Image->SetDrawMode(Image->DrawMode());
+    Image->SetOpacity(Image->Opacity());
+    Image->SetSmooth(Image->Smooth());
+    Image->SetFlipX(Image->FlipX());
+    Image->SetFlipY(Image->FlipY());
+    Image->SetInflationValue(Image->InflationValue());
+    Image->SetAutoSize(Image->AutoSize());
+    Label->SetCaption(Label->Caption());
+    Label->SetFont(Label->Font());
+    Label->SetWordWrap(Label->WordWrap());
+    Label->SetAutoSize(Label->AutoSize());
+    Label->SetTransparent(Label->Transparent());
+    Label->SetLayout(Label->Layout());
+    Pump(100);
+    EXPECT_EQ(Counter.Paints, 0);
 }
