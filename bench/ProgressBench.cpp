@@ -36,6 +36,17 @@ double ProcessSeconds()
     return Now.tv_sec + Now.tv_nsec / 1e9;
 }
 
+class TPaintCount : public QObject
+{
+public:
+    int Paints = 0;
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        Paints += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // A shown bar repaints from its draw timer while the application is active.
 void MeasureAnimatedBar()
 {
@@ -48,16 +59,9 @@ void MeasureAnimatedBar()
     Form.show();
     Form.activateWindow();
     QApplication::processEvents();
-    int Paints = 0;
-    QTimer Watch; // counts the highlight's moves, one per paint
-    int Last = Bar.AnimateProgress().HighlightPosition;
-    QObject::connect(&Watch, &QTimer::timeout, [&] {
-        if (Bar.AnimateProgress().HighlightPosition != Last) {
-            Last = Bar.AnimateProgress().HighlightPosition;
-            ++Paints;
-        }
-    });
-    Watch.start(5);
+    TPaintCount Counter;
+    Bar.installEventFilter(&Counter);
+    const int &Paints = Counter.Paints;
     QElapsedTimer Wall;
     Wall.start();
     const double Cpu = ProcessSeconds();

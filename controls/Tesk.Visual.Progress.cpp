@@ -38,6 +38,14 @@ const TProgressPresetValues ProgressPresets[] = {
     {CProgressPreset::cprWindows, 0x00D500, 0xFFFFFF, CProgressAnimTypes::atyFade, 2, 100, 1, 1, true},
 };
 
+const TProgressPresetValues *PresetValues(CProgressPreset Kind)
+{
+    for (const TProgressPresetValues &Preset : ProgressPresets)
+        if (Preset.Kind == Kind)
+            return &Preset;
+    return nullptr; // cprNone: nothing changes
+}
+
 } // namespace
 
 // ---- Option groups ----
@@ -140,10 +148,12 @@ CProgress::~CProgress()
 
 void CProgress::Invalidate()
 {
-    update();
     ApplyProgressAccent();
+    FitWidthToText();
+    update();
 }
 
+// The accent's colour is kept in the stored foreground, so that it reads back as drawn.
 void CProgress::ApplyProgressAccent()
 {
     if (FAccentColor != CAccentColor::None)
@@ -294,34 +304,97 @@ void CProgress::DrawTimerTick()
     const QWidget *Parent = parentWidget();
     if (!Parent)
         return;
-    if ((Parent->isVisible() || EnableAnimateInIDE) && isVisible() && Application && Application->Active())
+    if ((Parent->isVisible() || EnableAnimateInIDE) && isVisible() && Application && Application->Active()) {
+        AdvanceHighlight();
         update();
+    }
+}
+
+void CProgress::AdvanceHighlight()
+{
+    const TProgressLook L = Look();
+    if (!L.Highlight)
+        return;
+    const int32_t BW = L.CustomRezolution ? L.CustomRezX : width();
+    const int32_t Range = FMax - FMin == 0 ? 1 : FMax - FMin;
+    const double Filled = Trunc(static_cast<double>(BW) / Range * (L.Position - FMin));
+    int32_t &Cp = FAnimateProgress->HighlightPosition;
+    Cp += L.IncSpeed;
+    switch (L.Selector) {
+    case CProgressAnimTypes::atyFade:
+        if (Filled < Cp - L.FadeSizing)
+            Cp = -L.FadeSizing;
+        break;
+    case CProgressAnimTypes::atySolid:
+        if (BW < Cp - L.FadeSizing)
+            Cp = -L.FadeSizing;
+        break;
+    case CProgressAnimTypes::atyNone:
+        break;
+    }
 }
 
 void CProgress::ApplyPreset()
 {
-    for (const TProgressPresetValues &Preset : ProgressPresets) {
-        if (Preset.Kind != FPresets)
-            continue;
-        if (Preset.Foreground)
-            FColors->Foreground = *Preset.Foreground;
-        FColors->Background = Preset.Background;
-        FAnimateProgress->AnimationSelector = Preset.Selector;
-        FAnimateProgress->AnimateIncSpeed = Preset.IncSpeed;
-        FAnimateProgress->FadeSizing = Preset.FadeSizing;
-        FAnimateProgress->FTimerAnimateSpeed = Preset.TimerSpeed; // the stored value only
-        FOptions->BorderRadius = Preset.BorderRadius;
-        FAnimations->Animations = Preset.Animations;
+    if (const TProgressPresetValues *Preset = PresetValues(FPresets)) {
+        if (Preset->Foreground)
+            FColors->Foreground = *Preset->Foreground;
+        FColors->Background = Preset->Background;
+        FAnimateProgress->AnimationSelector = Preset->Selector;
+        FAnimateProgress->AnimateIncSpeed = Preset->IncSpeed;
+        FAnimateProgress->FadeSizing = Preset->FadeSizing;
+        FAnimateProgress->FTimerAnimateSpeed = Preset->TimerSpeed; // the stored value only
+        FOptions->BorderRadius = Preset->BorderRadius;
+        FAnimations->Animations = Preset->Animations;
         FAnimateProgress->CustomRezolution = false;
         FAnimateProgress->CustomRezX = 0;
         FAnimateProgress->CustomRezY = 0;
         FAnimateProgress->FEnable = true; // the stored value only
-        if (Preset.Kind == CProgressPreset::cprBeacon)
+        if (Preset->Kind == CProgressPreset::cprBeacon)
             FPosition = 100;
     }
+    Invalidate();
 }
 
-QString CProgress::FitOverlayText(const QString &Text)
+TProgressLook CProgress::Look() const
+{
+    TProgressLook L;
+    L.Foreground = FAccentColor != CAccentColor::None ? GetAccentColor(FAccentColor) : FColors->Foreground;
+    L.Background = FColors->Background;
+    L.BorderColor = FOptions->BorderColor;
+    if (FColors->FormSyncedColor)
+        L.BorderColor = StringInList(Application ? Application->ActiveStyleName() : QStringLiteral("Windows"),
+                                     PlainStyleNames, static_cast<int32_t>(PlainStyleNames.size() - 1))
+                            ? WidgetColor(window())
+                            : ColorToRGB(clBtnFace);
+    L.Selector = FAnimateProgress->AnimationSelector;
+    L.IncSpeed = FAnimateProgress->AnimateIncSpeed;
+    L.FadeSizing = FAnimateProgress->FadeSizing;
+    L.BorderRadius = FOptions->BorderRadius;
+    L.CustomRezolution = FAnimateProgress->CustomRezolution;
+    L.CustomRezX = FAnimateProgress->CustomRezX;
+    L.CustomRezY = FAnimateProgress->CustomRezY;
+    L.Highlight = FAnimateProgress->FEnable;
+    L.Position = FPosition;
+    // A preset pins its values, whatever was stored since it was chosen.
+    if (const TProgressPresetValues *Preset = PresetValues(FPresets)) {
+        if (Preset->Foreground)
+            L.Foreground = *Preset->Foreground;
+        L.Background = Preset->Background;
+        L.Selector = Preset->Selector;
+        L.IncSpeed = Preset->IncSpeed;
+        L.FadeSizing = Preset->FadeSizing;
+        L.BorderRadius = Preset->BorderRadius;
+        L.CustomRezolution = false;
+        L.CustomRezX = L.CustomRezY = 0;
+        L.Highlight = true;
+        if (Preset->Kind == CProgressPreset::cprBeacon)
+            L.Position = 100;
+    }
+    return L;
+}
+
+QString CProgress::FitOverlayText(const QString &Text) const
 {
     const QString Suffix = FTextOverlay->IncludePercent() ? QStringLiteral(" %1%").arg(FPosition) : QString();
     const int32_t Limit = FTextOverlay->TextWidthLimit() == -2 ? width() : FTextOverlay->TextWidthLimit();
@@ -336,37 +409,50 @@ QString CProgress::FitOverlayText(const QString &Text)
     return Fitted;
 }
 
-QImage CProgress::PaintToImage()
+QString CProgress::OverlayText(int32_t Position) const
 {
-    ApplyProgressAccent();
-    if (FColors->FormSyncedColor)
-        FOptions->BorderColor = StringInList(Application ? Application->ActiveStyleName() : QStringLiteral("Windows"),
-                                             PlainStyleNames, static_cast<int32_t>(PlainStyleNames.size() - 1))
-                                    ? WidgetColor(window())
-                                    : ColorToRGB(clBtnFace);
-    ApplyPreset();
+    const int32_t Limit = FTextOverlay->TextWidthLimit();
+    QString Text = Limit > 0 || Limit == -2 ? FitOverlayText(FTextOverlay->CaptionText()) : FTextOverlay->CaptionText();
+    if (FTextOverlay->IncludePercent())
+        Text += QStringLiteral(" %1%").arg(Position - FMin);
+    return Text;
+}
 
+// With FitToText the bar is as wide as its overlay, kept so whenever something it shows changes.
+void CProgress::FitWidthToText()
+{
+    if (!FTextOverlay->Enabled() || !FTextOverlay->FitToText())
+        return;
+    QImage Measure(1, 1, QImage::Format_ARGB32);
+    TCanvas Own(&Measure);
+    const int32_t Width = Own.TextWidth(OverlayText(Look().Position)) + FitToTextPadding;
+    if (Width != width())
+        resize(Width, height());
+}
+
+QImage CProgress::PaintToImage() const
+{
+    const TProgressLook L = Look();
     const int32_t W = width(), H = height();
-    const bool Custom = FAnimateProgress->CustomRezolution;
-    const int32_t BW = Custom ? FAnimateProgress->CustomRezX : W, BH = Custom ? FAnimateProgress->CustomRezY : H;
+    const int32_t BW = L.CustomRezolution ? L.CustomRezX : W, BH = L.CustomRezolution ? L.CustomRezY : H;
     QImage Surface(std::max(1, BW), std::max(1, BH), QImage::Format_ARGB32_Premultiplied);
     {
         TCanvas Canvas(&Surface);
         const int32_t Range = FMax - FMin == 0 ? 1 : FMax - FMin;
-        Surface.fill(ToQColor(FColors->Background));
-        Canvas.Brush.Color = FColors->Foreground;
-        Canvas.FillRect(Rect(0, 0, (FPosition - FMin) * BW / Range, BH));
+        Surface.fill(ToQColor(L.Background));
+        Canvas.Brush.Color = L.Foreground;
+        Canvas.FillRect(Rect(0, 0, (L.Position - FMin) * BW / Range, BH));
 
-        if (FAnimateProgress->FEnable) {
-            int32_t &Cp = FAnimateProgress->HighlightPosition;
-            const int32_t Fs = FAnimateProgress->FadeSizing;
-            const double Filled = Trunc(static_cast<double>(BW) / Range * (FPosition - FMin));
+        if (L.Highlight) {
+            const int32_t Cp = FAnimateProgress->HighlightPosition;
+            const int32_t Fs = L.FadeSizing;
+            const double Filled = Trunc(static_cast<double>(BW) / Range * (L.Position - FMin));
             QPainter &P = Canvas.Painter();
             auto Line = [&](int32_t X, int32_t Amount) {
                 if (X + 1 <= Filled)
-                    P.fillRect(QRect(X, 0, 1, BH), ToQColor(ChangeColorLight(FColors->Foreground, Amount)));
+                    P.fillRect(QRect(X, 0, 1, BH), ToQColor(ChangeColorLight(L.Foreground, Amount)));
             };
-            switch (FAnimateProgress->AnimationSelector) {
+            switch (L.Selector) {
             case CProgressAnimTypes::atyFade:
                 if (Fs > 0) {
                     for (int32_t X = Cp; X <= Cp + Fs; ++X)
@@ -374,16 +460,10 @@ QImage CProgress::PaintToImage()
                     for (int32_t X = Cp; X >= Cp - Fs; --X)
                         Line(X, static_cast<int32_t>(Trunc(Fs - static_cast<double>(X - Cp) / Fs * -Fs)));
                 }
-                Cp += FAnimateProgress->AnimateIncSpeed;
-                if (Filled < Cp - Fs)
-                    Cp = -Fs;
                 break;
             case CProgressAnimTypes::atySolid:
-                Surface.fill(ToQColor(FColors->Background));
+                Surface.fill(ToQColor(L.Background));
                 Canvas.FillRect(Rect(Cp - Fs, 0, Cp + Fs, BH));
-                Cp += FAnimateProgress->AnimateIncSpeed;
-                if (BW < Cp - Fs)
-                    Cp = -Fs;
                 break;
             case CProgressAnimTypes::atyNone:
                 break;
@@ -391,15 +471,7 @@ QImage CProgress::PaintToImage()
         }
 
         if (FTextOverlay->Enabled()) {
-            const int32_t Limit = FTextOverlay->TextWidthLimit();
-            QString Text = Limit > 0 || Limit == -2 ? FitOverlayText(FTextOverlay->CaptionText()) : FTextOverlay->CaptionText();
-            if (FTextOverlay->IncludePercent())
-                Text += QStringLiteral(" %1%").arg(FPosition - FMin);
-            if (FTextOverlay->FitToText()) {
-                QImage Measure(1, 1, QImage::Format_ARGB32);
-                TCanvas Own(&Measure);
-                resize(Own.TextWidth(Text) + FitToTextPadding, height());
-            }
+            const QString Text = OverlayText(L.Position);
             Canvas.Brush.Style = TBrushStyle::bsClear;
             Canvas.Font = TFont();
             Canvas.Font.Name = FTextOverlay->FontName();
@@ -417,13 +489,13 @@ QImage CProgress::PaintToImage()
         P.setCompositionMode(QPainter::CompositionMode_Source);
         P.drawImage(QRect(0, 0, W, H), Surface);
         P.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        P.drawImage(0, 0, CornerRings(W, H));
+        P.drawImage(0, 0, CornerRings(W, H, L.BorderColor, L.BorderRadius));
     }
     QImage Composition(W, H, QImage::Format_ARGB32_Premultiplied);
     Composition.fill(Qt::transparent);
     TCanvas From(&Whole), Into(&Composition);
     if (FTrueTransparency)
-        CopyRoundRect(From, TRoundRect::Create(Rect(0, 0, W, H), FOptions->BorderRadius, FOptions->BorderRadius), Into,
+        CopyRoundRect(From, TRoundRect::Create(Rect(0, 0, W, H), L.BorderRadius, L.BorderRadius), Into,
                       Rect(0, 0, W, H), 1);
     else
         Into.Draw(0, 0, Whole);
@@ -434,10 +506,8 @@ QImage CProgress::PaintToImage()
 // One rounded rectangle per corner size up to the radius, over nothing: the same pixels for
 // every paint until the size, the radius or the colour changes, and most of a paint's time when
 // drawn each time (an animated bar paints sixty times a second).
-const QImage &CProgress::CornerRings(int32_t W, int32_t H)
+const QImage &CProgress::CornerRings(int32_t W, int32_t H, TColor Color, int32_t Radius) const
 {
-    const TColor Color = FOptions->BorderColor;
-    const int32_t Radius = FOptions->BorderRadius;
     if (FCornerRings.size() == QSize(W, H) && Color == FCornerRingsColor && Radius == FCornerRingsRadius)
         return FCornerRings;
     FCornerRings = QImage(W, H, QImage::Format_ARGB32_Premultiplied);

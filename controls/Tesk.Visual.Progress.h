@@ -107,6 +107,19 @@ private:
     int32_t FTimerAnimateSpeed = 1;
 };
 
+// What a paint draws with: the stored settings with the accent, the window's colour and the
+// preset laid over them. Worked out from the state at each paint; nothing of it is stored.
+struct TProgressLook
+{
+    TColor Foreground = 0, Background = 0, BorderColor = 0;
+    CProgressAnimTypes Selector = CProgressAnimTypes::atyFade;
+    int32_t IncSpeed = 0, FadeSizing = 0, BorderRadius = 0;
+    bool CustomRezolution = false;
+    int32_t CustomRezX = 0, CustomRezY = 0;
+    bool Highlight = false;
+    int32_t Position = 0;
+};
+
 class CProgress : public TCustomControl
 {
 public:
@@ -136,15 +149,18 @@ public:
 
     void SetValue(int32_t Pos, bool Jump);
     void Invalidate();
-    QString FitOverlayText(const QString &Text);
+    QString FitOverlayText(const QString &Text) const;
     void ValueAnimationTick();
     void DrawTimerTick();
+    // Moves the highlight one step on, back to the left once it has passed its course.
+    void AdvanceHighlight();
     bool ValueAnimating() const;
     TTimer &DrawTimer() { return *FDrawTimer; }
     // Runs the draw timer while the highlight can be seen and is enabled, and stops it otherwise.
     void UpdateDrawTimer();
+    TProgressLook Look() const;
     // One whole paint as it reaches the screen: transparent where the corners are.
-    QImage PaintToImage();
+    QImage PaintToImage() const;
 
     QString ClassName() const override { return QStringLiteral("CProgress"); }
     // A progress bar with its value, named by its overlay's caption.
@@ -159,7 +175,9 @@ protected:
 private:
     void ApplyProgressAccent();
     void ApplyPreset();
-    const QImage &CornerRings(int32_t W, int32_t H);
+    void FitWidthToText();
+    QString OverlayText(int32_t Position) const;
+    const QImage &CornerRings(int32_t W, int32_t H, TColor Color, int32_t Radius) const;
 
     int32_t FPosition = 0, FMin = 0, FMax = 100;
     CProgressPreset FPresets = CProgressPreset::cprNone;
@@ -174,7 +192,8 @@ private:
     std::unique_ptr<TTimer> FValueTimer, FDrawTimer;
     // The rings that paint the corners in the border colour, for the size, radius and colour
     // they were drawn for.
-    QImage FCornerRings;
-    TColor FCornerRingsColor = 0;
-    int32_t FCornerRingsRadius = -1;
+    // (A cache only: filled on first use by the paint that needs it.)
+    mutable QImage FCornerRings;
+    mutable TColor FCornerRingsColor = 0;
+    mutable int32_t FCornerRingsRadius = -1;
 };

@@ -90,8 +90,9 @@ TEST_F(ProgressTest, OverlayFitsTheTextAndShowsTheValue)
     Bar->TextOverlay().SetEnabled(true);
     Bar->TextOverlay().SetFitToText(true);
     Bar->TextOverlay().SetTextWidthLimit(0);
-    Bar->PaintToImage();
     EXPECT_EQ(Bar->width(), Own.TextWidth(QStringLiteral("Loading 42%")) + 25);
+    Bar->SetPosition(7); // the width follows what the overlay shows
+    EXPECT_EQ(Bar->width(), Own.TextWidth(QStringLiteral("Loading 7%")) + 25);
 }
 
 TEST_F(ProgressTest, PresetsAndCorners)
@@ -116,7 +117,7 @@ TEST_F(ProgressTest, PresetsAndCorners)
     Round->SetTrueTransparency(false);
     const QImage Opaque = Round->PaintToImage();
     EXPECT_EQ(qAlpha(Opaque.pixel(0, 0)), 255);
-    EXPECT_EQ(Opaque.pixel(0, 0) & 0xFFFFFF, Rgb(Round->ProgressbarOptions().BorderColor));
+    EXPECT_EQ(Opaque.pixel(0, 0) & 0xFFFFFF, Rgb(Round->Look().BorderColor));
 
     // The corners follow a new size, colour and radius.
     Round->Colors().FormSyncedColor = false;
@@ -140,5 +141,30 @@ TEST_F(ProgressTest, TheGlowTravelsOverTheFilledPart)
     const TColor Centre = ChangeColorLight(Bar->Colors().Foreground, 100);
     EXPECT_EQ(Image.pixel(200, 10) & 0xFFFFFF, Rgb(Centre));
     EXPECT_EQ(Image.pixel(50, 10) & 0xFFFFFF, Rgb(Bar->Colors().Foreground));
+    // Painting only reads: a second paint draws the same, and the glow moves with the tick.
+    EXPECT_EQ(Bar->PaintToImage(), Image);
+    EXPECT_EQ(Bar->AnimateProgress().HighlightPosition, 200);
+    Bar->AdvanceHighlight();
     EXPECT_EQ(Bar->AnimateProgress().HighlightPosition, 202);
+
+    // Once past the filled part by its own width, it starts again left of the bar.
+    Bar->SetPosition(50); // 200 pixels filled
+    Bar->AnimateProgress().HighlightPosition = 300;
+    Bar->AdvanceHighlight();
+    EXPECT_EQ(Bar->AnimateProgress().HighlightPosition, -100);
+}
+
+TEST_F(ProgressTest, APresetPinsTheLookWithoutPaintingWritingIt)
+{
+    CProgress *Bar = NewBar(300, 20);
+    Bar->SetPresets(CProgressPreset::cprError);
+    Bar->AnimateProgress().FadeSizing = 7;
+    Bar->ProgressbarOptions().BorderRadius = 3;
+    const TProgressLook Look = Bar->Look();
+    EXPECT_EQ(Look.FadeSizing, 100);
+    EXPECT_EQ(Look.BorderRadius, 16);
+    EXPECT_EQ(Look.Foreground, TColor(0x0000FF));
+    Bar->PaintToImage();
+    EXPECT_EQ(Bar->AnimateProgress().FadeSizing, 7); // what was stored stays stored
+    EXPECT_EQ(Bar->ProgressbarOptions().BorderRadius, 3);
 }
