@@ -123,69 +123,52 @@ void CButton::Paint()
 {
     if (!CanPaint())
         return;
-    FFrame = PaintSurface();
-    Canvas().Draw(0, 0, FFrame);
+    Canvas().Draw(0, 0, PaintToImage());
     if (ShowsFocusIndicator(this))
         PaintFocusIndicator(Canvas().Painter(), rect(), WidgetColor(parentWidget()));
 }
 
-QImage CButton::PaintToImage()
+QImage CButton::PaintToImage() const
 {
     if (!CanPaint())
         return QImage();
-    FFrame = PaintSurface();
-    return FFrame;
-}
-
-QImage CButton::PaintSurface()
-{
     // Steps 2 and 3: presets, accent and the frame colour.
-    ApplyGlobalPresetSync();
-    ApplyAccentColors();
-    ApplyPreset();
-    if (FPen->FormSyncedColor) {
-        const QWidget *Top = window();
-        FPen->Color = StringInList(Application ? Application->ActiveStyleName() : QStringLiteral("Windows"), PlainStyleNames,
-                                   static_cast<int32_t>(PlainStyleNames.size() - 1))
-                          ? WidgetColor(Top)
-                          : ColorToRGB(clBtnFace);
-    } else if (ParentColor())
-        FPen->Color = ColorToRGB(Color());
+    const TButtonLook Look = this->Look();
 
     const bool Disabled = !isEnabled();
     TLayout L{};
     L.W = width();
     L.H = height();
-    L.PW = FPen->Width;
+    L.PW = Look.PenWidth;
     L.Tws = FTextWallSpacing;
 
     // Frame.
     QImage Surface = NewSurface(QSize(L.W, L.H), devicePixelRatioF());
     TCanvas Canvas(&Surface);
-    TColor FrameColor = FPen->Color;
-    if (FPen->EnableAlternativeColors && FState == CButtonState::mbsDown)
-        FrameColor = FPen->AltPressColor;
-    else if (FPen->EnableAlternativeColors && FState == CButtonState::mbsEnter)
-        FrameColor = FPen->AltHoverColor;
+    TColor FrameColor = Look.PenColor;
+    if (Look.AlternativeColors && FState == CButtonState::mbsDown)
+        FrameColor = Look.AltPressColor;
+    else if (Look.AlternativeColors && FState == CButtonState::mbsEnter)
+        FrameColor = Look.AltHoverColor;
     Surface.fill(ToQColor(FrameColor));
 
     // Body.
-    Canvas.Font = FFont;
-    Canvas.Brush.Color = StateBackgroundColor(false, false);
-    Canvas.Font.Color = StateTextColor();
-    if (FFlatButton) {
+    Canvas.Font = Look.Font;
+    Canvas.Brush.Color = StateBackgroundColor(Look, false, false);
+    Canvas.Font.Color = StateTextColor(Look);
+    if (Look.FlatButton) {
         Canvas.Font.Color = Canvas.Brush.Color;
-        Canvas.Brush.Color = StateBackgroundColor(true, false);
+        Canvas.Brush.Color = StateBackgroundColor(Look, true, false);
     }
     const TRect Body = Rect(L.PW, L.PW, L.W - L.PW, L.H - L.PW);
     if (Disabled) {
-        if (FFlatButton)
-            Canvas.Font.Color = FTextColors->BLine;
+        if (Look.FlatButton)
+            Canvas.Font.Color = Look.Text.BLine;
         else
             Canvas.Brush.Color = DisabledGray(Canvas.Brush.Color);
     }
     if (FGradientOptions->Enabled)
-        GradientHorizontal(Canvas, Body, Canvas.Brush.Color, StateBackgroundColor(false, true));
+        GradientHorizontal(Canvas, Body, Canvas.Brush.Color, StateBackgroundColor(Look, false, true));
     else
         Canvas.FillRect(Body);
 
@@ -201,20 +184,21 @@ QImage CButton::PaintSurface()
     }
 
     // Caption and its measures.
-    QString Caption = FShowCaption ? FText : QString();
-    L.Sp = FShowCaption ? GlyphSpacing : 0;
+    QString Caption = Look.ShowCaption ? FText : QString();
+    L.Sp = Look.ShowCaption ? GlyphSpacing : 0;
     L.Tw = Canvas.TextWidth(Caption);
     L.Th = Canvas.TextHeight(Caption);
     L.Ih = L.Th;
-    if (FSubTextEnabled) {
-        FSubTextFont.Color = Canvas.Font.Color;
+    TFont SubTextFont = Look.SubTextFont;
+    if (Look.SubTextEnabled) {
+        SubTextFont.Color = Canvas.Font.Color;
         L.Sh = Canvas.TextHeight(FSubText);
         L.Sw = Canvas.TextWidth(FSubText);
     }
     Canvas.Brush.Style = TBrushStyle::bsClear;
     if (Disabled)
         Canvas.Font.Color = DisabledGray(Canvas.Font.Color);
-    const QString Glyph = FButtonIcon == CButtonIcon::cicSegoeFluent ? FBSegoeIcon : IconGlyphs[static_cast<int>(FButtonIcon)];
+    const QString Glyph = Look.ButtonIcon == CButtonIcon::cicSegoeFluent ? FBSegoeIcon : IconGlyphs[static_cast<int>(Look.ButtonIcon)];
     if (L.Ih == 0)
         L.Ih = static_cast<int32_t>(Round(L.H / 1.2));
 
@@ -237,7 +221,7 @@ QImage CButton::PaintSurface()
             L.Iw += L.Iw / 2;
             L.Ih += L.Ih / 2;
         }
-        if (FButtonIcon == CButtonIcon::cicNone && !Picture) {
+        if (Look.ButtonIcon == CButtonIcon::cicNone && !Picture) {
             L.Iw = 0;
             L.Ih = 0;
             L.Sp = 0;
@@ -253,7 +237,7 @@ QImage CButton::PaintSurface()
         } else if (!Glyph.isEmpty()) {
             const TFont Kept = Canvas.Font;
             Canvas.Font = TFont();
-            if (FButtonIcon == CButtonIcon::cicSegoeFluent)
+            if (Look.ButtonIcon == CButtonIcon::cicSegoeFluent)
                 Canvas.Font.Name = !FBSegoeMetro && IsFontInstalled(QStringLiteral("Segoe Fluent Icons"))
                                        ? QStringLiteral("Segoe Fluent Icons")
                                        : QStringLiteral("Segoe MDL2 Assets");
@@ -271,24 +255,24 @@ QImage CButton::PaintSurface()
 
     // Caption and subtext.
     Canvas.TextOut(L.Tx, L.Ty, Caption);
-    if (FSubTextEnabled) {
+    if (Look.SubTextEnabled) {
         const TFont Kept = Canvas.Font;
-        Canvas.Font = FSubTextFont;
+        Canvas.Font = SubTextFont;
         Canvas.TextOut(L.Sx, L.Sy, FSubText);
         Canvas.Font = Kept;
     }
 
     // Underline.
-    if (FUnderLine->Enable()) {
-        const int32_t T = FUnderLine->UnderLineThicknes();
+    if (Look.UnderLine) {
+        const int32_t T = Look.UnderLineThicknes;
         Canvas.Brush.Style = TBrushStyle::bsSolid;
-        Canvas.Brush.Color = FColors->BLine;
-        if (FUnderLine->UnderLineRound()) {
-            Canvas.Pen.Color = Disabled ? DisabledGray(FColors->BLine) : FColors->BLine;
+        Canvas.Brush.Color = Look.Body.BLine;
+        if (Look.UnderLineRound) {
+            Canvas.Pen.Color = Disabled ? DisabledGray(Look.Body.BLine) : Look.Body.BLine;
             Canvas.Pen.Width = T;
             Canvas.Pen.Style = TPenStyle::psSolid;
             Canvas.Brush.Style = TBrushStyle::bsClear;
-            Canvas.RoundRect(-T / 2, -T, L.W + T / 2, L.H - L.PW, FRoundAmount, 3 * FRoundAmount);
+            Canvas.RoundRect(-T / 2, -T, L.W + T / 2, L.H - L.PW, Look.RoundAmount, 3 * Look.RoundAmount);
         } else {
             const int32_t Thickness = static_cast<int32_t>(Trunc(L.H / 50.0 * T));
             Canvas.FillRect(Rect(L.PW, L.H - Thickness, L.W - L.PW, L.H - L.PW));
@@ -296,19 +280,19 @@ QImage CButton::PaintSurface()
     }
 
     // Corners: outlines of growing roundness paint the outside of the rounded body.
-    if (FRoundTransparent) {
+    if (Look.RoundTransparent) {
         Canvas.Brush.Style = TBrushStyle::bsClear;
         Canvas.Pen.Color = FrameColor; // the frame's colour, the alternative one of the state included
         Canvas.Pen.Width = 1;
         Canvas.Pen.Style = TPenStyle::psSolid;
-        for (int32_t I = 0; I <= FRoundAmount; ++I)
+        for (int32_t I = 0; I <= Look.RoundAmount; ++I)
             Canvas.RoundRect(0, 0, L.W, L.H, I, I);
     }
     Canvas.Release();
 
     // Composition: the surface, shrunk by the press animation, over the button's colour.
     QImage Composition = NewSurface(QSize(L.W, L.H), devicePixelRatioF());
-    Composition.fill(ToQColor(Color()));
+    Composition.fill(ToQColor(Look.BackColor));
     {
         TCanvas Target(&Composition);
         const TRect Into = Rect(FShX / 2, FShY / 2, L.W - static_cast<int32_t>(Round(FShX / 2.0)),

@@ -284,7 +284,7 @@ CButton::CButton(TComponent *AOwner, QWidget *AParent)
     FFadeTimer->SetEnabled(false);
     FFadeTimer->SetInterval(1);
     FFadeTimer->OnTimer = [this](TTimer *) { FadeTick(); };
-    ApplyAccentColors();
+    ApplyPreset();
     resize(DefaultWidth, DefaultHeight);
 }
 
@@ -298,9 +298,8 @@ bool CButton::CanPaint() const { return parentWidget() && !FDestroying && !(Comp
 
 void CButton::Invalidate()
 {
+    ApplyPreset();
     update();
-    ApplyGlobalPresetSync();
-    ApplyAccentColors();
 }
 
 void CButton::RepaintNow()
@@ -336,7 +335,6 @@ void CButton::SetUseAccentColor(CAccentColor Value)
     if (Value == FUseAccentColor)
         return;
     FUseAccentColor = Value;
-    ApplyAccentColors();
     Invalidate();
 }
 
@@ -370,154 +368,268 @@ void CButton::SetPreset(const CButtonPresets &Value)
     ApplyPreset();
 }
 
-void CButton::ApplyAccentColors()
+TButtonLook CButton::StoredLook() const
 {
-    if (FUseAccentColor == CAccentColor::None)
-        return;
-    const TColor A = GetAccentColor(FUseAccentColor);
-    FColors->Leave = ChangeColorLight(A, AccentLeaveLift);
-    FColors->Enter = ChangeColorLight(FColors->Leave, AccentStateStep);
-    FColors->Down = ChangeColorLight(FColors->Leave, -AccentStateStep);
-    FColors->BLine = ChangeColorLight(FColors->Leave, -AccentStateStep);
+    TButtonLook L;
+    L.Body = {FColors->Enter, FColors->Leave, FColors->Down, FColors->BLine};
+    L.Text = {FTextColors->Enter, FTextColors->Leave, FTextColors->Down, FTextColors->BLine};
+    L.PenColor = FPen->Color;
+    L.PenWidth = FPen->Width;
+    L.AltHoverColor = FPen->AltHoverColor;
+    L.AltPressColor = FPen->AltPressColor;
+    L.AlternativeColors = FPen->EnableAlternativeColors;
+    L.FormSyncedColor = FPen->FormSyncedColor;
+    L.ParentColor = ParentColor();
+    L.Font = FFont;
+    L.SubTextFont = FSubTextFont;
+    L.ShowCaption = FShowCaption;
+    L.SubTextEnabled = FSubTextEnabled;
+    L.FlatButton = FFlatButton;
+    L.FlatComplete = FFlatComplete;
+    L.RoundAmount = FRoundAmount;
+    L.RoundTransparent = FRoundTransparent;
+    L.ButtonIcon = FButtonIcon;
+    L.UnderLine = FUnderLine->FEnable;
+    L.UnderLineRound = FUnderLine->FUnderLineRound;
+    L.UnderLineThicknes = FUnderLine->FUnderLineThicknes;
+    L.PressAnimation = FAnimations->PressAnimation;
+    L.PADelay = FAnimations->PADelay;
+    L.PAShrinkAmount = FAnimations->PAShrinkAmount;
+    L.Engine = FAnimations->PAAnimateEngine;
+    L.FadeAnimation = FAnimations->FadeAnimation;
+    L.FASpeed = FAnimations->FASpeed;
+    return L;
 }
 
-void CButton::ApplyGlobalPresetSync()
+void CButton::StoreLook(const TButtonLook &L)
 {
-    if (FPreset->IgnoreGlobalSync || (ComponentState() & (csLoading | csReading)) || !GlobalPresetSync.GlobalSyncEnabled)
-        return;
-    FPreset->Kind = GlobalPresetSync.GlobalSyncKind;
-    FPreset->Color = GlobalPresetSync.GlobalSyncColor;
+    FColors->Enter = L.Body.Enter;
+    FColors->Leave = L.Body.Leave;
+    FColors->Down = L.Body.Down;
+    FColors->BLine = L.Body.BLine;
+    FTextColors->Enter = L.Text.Enter;
+    FTextColors->Leave = L.Text.Leave;
+    FTextColors->Down = L.Text.Down;
+    FPen->Color = L.PenColor;
+    FPen->Width = L.PenWidth;
+    FPen->AltHoverColor = L.AltHoverColor;
+    FPen->AltPressColor = L.AltPressColor;
+    FPen->EnableAlternativeColors = L.AlternativeColors;
+    FPen->FormSyncedColor = L.FormSyncedColor;
+    SetParentColor(L.ParentColor);
+    FFont = L.Font;
+    FSubTextFont = L.SubTextFont;
+    FShowCaption = L.ShowCaption;
+    FSubTextEnabled = L.SubTextEnabled;
+    FFlatButton = L.FlatButton;
+    FFlatComplete = L.FlatComplete;
+    FRoundAmount = L.RoundAmount;
+    FRoundTransparent = L.RoundTransparent;
+    FButtonIcon = L.ButtonIcon;
+    FUnderLine->FEnable = L.UnderLine;
+    FUnderLine->FUnderLineRound = L.UnderLineRound;
+    FUnderLine->FUnderLineThicknes = L.UnderLineThicknes;
+    FAnimations->PressAnimation = L.PressAnimation;
+    FAnimations->PADelay = L.PADelay;
+    FAnimations->PAShrinkAmount = L.PAShrinkAmount;
+    FAnimations->PAAnimateEngine = L.Engine;
+    FAnimations->FadeAnimation = L.FadeAnimation;
+    FAnimations->FASpeed = L.FASpeed;
 }
 
-void CButton::ApplyPreset()
-{
-    const CButtonPreset Kind = FPreset->Kind;
-    if (Kind == CButtonPreset::cbprCustom)
-        return;
-    if (FPen->GlobalPresetExcept && Kind != CButtonPreset::cbprGlobalApplyColor)
-        return;
-    if (Kind == CButtonPreset::cbprGlobalApplyColor)
-        FPreset->Color = GlobalPresetSync.GlobalSyncColor;
+namespace {
 
-    if (FUseAccentColor == CAccentColor::None) {
-        const TColor C = FPreset->Color;
-        if (C == 0xFFFFFF) {
-            FTextColors->Enter = 0;
-            FTextColors->Down = 0xFFFFFF;
-            FTextColors->Leave = 0;
-            if (FPreset->PenColorAuto)
-                FPen->Color = 0;
-            FColors->Leave = 0xFFFFFF;
-            FColors->Enter = ChangeColorLight(0xFFFFFF, -25);
-            FColors->Down = 0;
-            FColors->BLine = 0;
-        } else {
-            FTextColors->Enter = 0xFFFFFF;
-            FTextColors->Down = ChangeColorLight(FTextColors->Leave, -5);
-            FTextColors->Leave = 0xFFFFFF;
-            if (FPreset->PenColorAuto)
-                FPen->Color = 0xFFFFFF;
-            FColors->Leave = C;
-            FColors->Enter = ChangeColorLight(C, AccentStateStep);
-            FColors->Down = ChangeColorLight(C, -AccentStateStep);
-            FColors->BLine = ChangeColorLight(C, -AccentStateStep);
-        }
+// The accent mode's colours: the body from the accent, the line and the states from the body.
+void ApplyAccentTo(TButtonLook &L, CAccentColor Accent)
+{
+    if (Accent == CAccentColor::None)
+        return;
+    const TColor A = GetAccentColor(Accent);
+    L.Body.Leave = ChangeColorLight(A, AccentLeaveLift);
+    L.Body.Enter = ChangeColorLight(L.Body.Leave, AccentStateStep);
+    L.Body.Down = ChangeColorLight(L.Body.Leave, -AccentStateStep);
+    L.Body.BLine = ChangeColorLight(L.Body.Leave, -AccentStateStep);
+}
+
+// The colours a preset derives from its colour, when no accent mode gives them.
+void ApplyPresetColorTo(TButtonLook &L, TColor C, bool PenColorAuto)
+{
+    if (C == 0xFFFFFF) {
+        L.Text.Enter = 0;
+        L.Text.Down = 0xFFFFFF;
+        L.Text.Leave = 0;
+        if (PenColorAuto)
+            L.PenColor = 0;
+        L.Body.Leave = 0xFFFFFF;
+        L.Body.Enter = ChangeColorLight(0xFFFFFF, -25);
+        L.Body.Down = 0;
+        L.Body.BLine = 0;
+    } else {
+        L.Text.Enter = 0xFFFFFF;
+        L.Text.Down = ChangeColorLight(L.Text.Leave, -5);
+        L.Text.Leave = 0xFFFFFF;
+        if (PenColorAuto)
+            L.PenColor = 0xFFFFFF;
+        L.Body.Leave = C;
+        L.Body.Enter = ChangeColorLight(C, AccentStateStep);
+        L.Body.Down = ChangeColorLight(C, -AccentStateStep);
+        L.Body.BLine = ChangeColorLight(C, -AccentStateStep);
     }
+}
 
-    FShowCaption = true;
-    FFlatComplete = false;
-    FPen->EnableAlternativeColors = false;
-
-    // The preset runs at the start of every paint: the parent colour flag is set once, to its
-    // final value, so applying a preset that changes nothing schedules no further paint.
+// Tables A and B for one preset kind.
+void ApplyPresetTablesTo(TButtonLook &L, CButtonPreset Kind)
+{
+    L.ShowCaption = true;
+    L.FlatComplete = false;
+    L.AlternativeColors = false;
     bool ParentColorOfPreset = false;
     for (const TPresetLook &Look : PresetLooks) {
         if (Look.Kind != Kind)
             continue;
-        SetIf(FSubTextEnabled, Look.SubTextEnabled);
+        SetIf(L.SubTextEnabled, Look.SubTextEnabled);
         if (Look.ParentColor)
             ParentColorOfPreset = *Look.ParentColor;
-        SetIf(FAnimations->PAAnimateEngine, Look.Engine);
-        SetIf(FPen->FormSyncedColor, Look.FormSyncedColor);
-        SetIf(FPen->EnableAlternativeColors, Look.EnableAlternativeColors);
-        SetIf(FRoundAmount, Look.RoundAmount);
+        SetIf(L.Engine, Look.Engine);
+        SetIf(L.FormSyncedColor, Look.FormSyncedColor);
+        SetIf(L.AlternativeColors, Look.EnableAlternativeColors);
+        SetIf(L.RoundAmount, Look.RoundAmount);
         if (Look.Font) {
-            FFont.SetSize(Look.Font->Size);
-            FFont.Style = Look.Font->Bold ? fsBold : 0;
-            FFont.Name = QLatin1String(Look.Font->Face);
+            L.Font.SetSize(Look.Font->Size);
+            L.Font.Style = Look.Font->Bold ? fsBold : 0;
+            L.Font.Name = QLatin1String(Look.Font->Face);
         }
-        SetIf(FPen->Width, Look.PenWidth);
-        SetIf(FFlatButton, Look.FlatButton);
-        if (Look.UnderLineEnable)
-            FUnderLine->SetEnable(*Look.UnderLineEnable);
-        if (Look.UnderLineRound)
-            FUnderLine->SetUnderLineRound(*Look.UnderLineRound);
-        if (Look.UnderLineThicknes)
-            FUnderLine->SetUnderLineThicknes(*Look.UnderLineThicknes);
-        SetIf(FAnimations->PressAnimation, Look.PressAnimation);
-        SetIf(FAnimations->PADelay, Look.PADelay);
-        SetIf(FAnimations->PAShrinkAmount, Look.PAShrinkAmount);
-        SetIf(FRoundTransparent, Look.RoundTransparent);
-        SetIf(FAnimations->FadeAnimation, Look.FadeAnimation);
-        SetIf(FAnimations->FASpeed, Look.FASpeed);
+        SetIf(L.PenWidth, Look.PenWidth);
+        SetIf(L.FlatButton, Look.FlatButton);
+        SetIf(L.UnderLine, Look.UnderLineEnable);
+        SetIf(L.UnderLineRound, Look.UnderLineRound);
+        SetIf(L.UnderLineThicknes, Look.UnderLineThicknes);
+        SetIf(L.PressAnimation, Look.PressAnimation);
+        SetIf(L.PADelay, Look.PADelay);
+        SetIf(L.PAShrinkAmount, Look.PAShrinkAmount);
+        SetIf(L.RoundTransparent, Look.RoundTransparent);
+        SetIf(L.FadeAnimation, Look.FadeAnimation);
+        SetIf(L.FASpeed, Look.FASpeed);
         if (Look.SubTextFontSize)
-            FSubTextFont.SetSize(*Look.SubTextFontSize);
+            L.SubTextFont.SetSize(*Look.SubTextFontSize);
         if (Look.ArrowIcon)
-            FButtonIcon = CButtonIcon::cicArrow;
+            L.ButtonIcon = CButtonIcon::cicArrow;
     }
-    SetParentColor(ParentColorOfPreset);
+    L.ParentColor = ParentColorOfPreset;
 
     for (const TPresetColors &Colors : PresetColors) {
         if (Colors.Kind != Kind)
             continue;
-        SetIf(FColors->Enter, Colors.Enter);
-        SetIf(FColors->Leave, Colors.Leave);
-        SetIf(FColors->Down, Colors.Down);
-        SetIf(FColors->BLine, Colors.BLine);
-        SetIf(FTextColors->Enter, Colors.TextEnter);
-        SetIf(FTextColors->Leave, Colors.TextLeave);
-        SetIf(FTextColors->Down, Colors.TextDown);
-        SetIf(FPen->Color, Colors.PenColor);
-        SetIf(FPen->AltHoverColor, Colors.AltHover);
-        SetIf(FPen->AltPressColor, Colors.AltPress);
+        SetIf(L.Body.Enter, Colors.Enter);
+        SetIf(L.Body.Leave, Colors.Leave);
+        SetIf(L.Body.Down, Colors.Down);
+        SetIf(L.Body.BLine, Colors.BLine);
+        SetIf(L.Text.Enter, Colors.TextEnter);
+        SetIf(L.Text.Leave, Colors.TextLeave);
+        SetIf(L.Text.Down, Colors.TextDown);
+        SetIf(L.PenColor, Colors.PenColor);
+        SetIf(L.AltHoverColor, Colors.AltHover);
+        SetIf(L.AltPressColor, Colors.AltPress);
         if (Colors.MetroDown) {
-            const bool WhiteFrame = FPen->Color == 0xFFFFFF;
-            FColors->Down = WhiteFrame ? 0xFFFFFF : 0;
-            FTextColors->Down = WhiteFrame ? 0 : 0xFFFFFF;
+            const bool WhiteFrame = L.PenColor == 0xFFFFFF;
+            L.Body.Down = WhiteFrame ? 0xFFFFFF : 0;
+            L.Text.Down = WhiteFrame ? 0 : 0xFFFFFF;
         }
     }
+}
 
+} // namespace
+
+TButtonLook CButton::PresetLook() const
+{
+    TButtonLook L = StoredLook();
+
+    // The module's preset sync overrides the button's own preset, unless it is ignored.
+    CButtonPreset Kind = FPreset->Kind;
+    TColor PresetColor = FPreset->Color;
+    if (!FPreset->IgnoreGlobalSync && !(ComponentState() & (csLoading | csReading)) && GlobalPresetSync.GlobalSyncEnabled) {
+        Kind = GlobalPresetSync.GlobalSyncKind;
+        PresetColor = GlobalPresetSync.GlobalSyncColor;
+    }
+    if (Kind == CButtonPreset::cbprGlobalApplyColor)
+        PresetColor = GlobalPresetSync.GlobalSyncColor;
+
+    ApplyAccentTo(L, FUseAccentColor);
+    const bool PresetApplies =
+        Kind != CButtonPreset::cbprCustom && (!FPen->GlobalPresetExcept || Kind == CButtonPreset::cbprGlobalApplyColor);
+    if (PresetApplies) {
+        if (FUseAccentColor == CAccentColor::None)
+            ApplyPresetColorTo(L, PresetColor, FPreset->PenColorAuto);
+        ApplyPresetTablesTo(L, Kind);
+    }
+    return L;
+}
+
+TButtonLook CButton::Look() const
+{
+    TButtonLook L = PresetLook();
+    // The frame's colour follows the window's, or the button's own.
+    L.BackColor = L.ParentColor ? WidgetColor(parentWidget()) : OwnColor();
+    if (L.FormSyncedColor)
+        L.PenColor = StringInList(Application ? Application->ActiveStyleName() : QStringLiteral("Windows"), PlainStyleNames,
+                                  static_cast<int32_t>(PlainStyleNames.size() - 1))
+                         ? WidgetColor(window())
+                         : ColorToRGB(clBtnFace);
+    else if (L.ParentColor)
+        L.PenColor = ColorToRGB(L.BackColor);
+    return L;
+}
+
+void CButton::ApplyPreset()
+{
+    if (!FPreset->IgnoreGlobalSync && !(ComponentState() & (csLoading | csReading)) && GlobalPresetSync.GlobalSyncEnabled) {
+        FPreset->Kind = GlobalPresetSync.GlobalSyncKind;
+        FPreset->Color = GlobalPresetSync.GlobalSyncColor;
+    }
+    const bool PresetApplies = FPreset->Kind != CButtonPreset::cbprCustom &&
+                               (!FPen->GlobalPresetExcept || FPreset->Kind == CButtonPreset::cbprGlobalApplyColor);
+    StoreLook(PresetLook());
+    if (!PresetApplies)
+        return;
+    if (FPreset->Kind == CButtonPreset::cbprGlobalApplyColor)
+        FPreset->Color = GlobalPresetSync.GlobalSyncColor;
     if (FPreset->ApplyOnce)
         FPreset->Kind = CButtonPreset::cbprCustom;
 }
 
 // ---- State colours and the fade ----
 
-TColor CButton::FadedColor(TColor From, TColor To) const
+TColor TButtonLook::TStateColors::For(CButtonState State) const { return ColorForState(State, Leave, Enter, Down); }
+
+TColor CButton::FadedColor(const TButtonLook &L, TColor From, TColor To) const
 {
-    if (!FAnimations->FadeAnimation)
+    if (!L.FadeAnimation)
         return To;
-    const int32_t Speed = std::max(1, FAnimations->FASpeed); // a speed below 1 would divide by zero
+    const int32_t Speed = std::max(1, L.FASpeed); // a speed below 1 would divide by zero
     return BlendColors(From, To, static_cast<uint8_t>(FAnimations->FadeProgress * (255 / Speed)));
 }
 
-TColor CButton::StateBackgroundColor(bool Flat, bool Gradient) const
+TColor CButton::StateBackgroundColor(const TButtonLook &L, bool Flat, bool Gradient) const
 {
     auto ColorOf = [&](CButtonState S) -> TColor {
         if (Gradient)
             return FGradientOptions->StateColor(S);
         if (!Flat)
-            return FColors->StateColor(S);
+            return L.Body.For(S);
         static constexpr int32_t FlatShade[] = {-3, -5, -15}; // leave, enter, down
-        return ChangeColorLight(FPen->Color, FFlatComplete ? 0 : FlatShade[static_cast<int>(S)]);
+        return ChangeColorLight(L.PenColor, L.FlatComplete ? 0 : FlatShade[static_cast<int>(S)]);
     };
-    return FadedColor(ColorOf(FPreviousState), ColorOf(FState));
+    return FadedColor(L, ColorOf(FPreviousState), ColorOf(FState));
 }
 
-TColor CButton::StateTextColor() const
+TColor CButton::StateTextColor(const TButtonLook &L) const
 {
-    return FadedColor(FTextColors->StateColor(FPreviousState), FTextColors->StateColor(FState));
+    return FadedColor(L, L.Text.For(FPreviousState), L.Text.For(FState));
 }
+
+TColor CButton::StateBackgroundColor(bool Flat, bool Gradient) const { return StateBackgroundColor(Look(), Flat, Gradient); }
+
+TColor CButton::StateTextColor() const { return StateTextColor(Look()); }
 
 TColor CButton::DisabledGray(TColor Color)
 {

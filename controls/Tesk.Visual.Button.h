@@ -112,6 +112,7 @@ public:
     QString ClassName() const override { return QStringLiteral("CButtonUnderLine"); }
 
 private:
+    friend class CButton; // a preset stores all three at once, with one repaint
     void Repaint() const;
     bool FEnable = true, FUnderLineRound = true;
     int32_t FUnderLineThicknes = 6;
@@ -125,6 +126,33 @@ struct TGlobalPresetSync
     TColor GlobalSyncColor = 0xFF0000;
 };
 extern TGlobalPresetSync GlobalPresetSync;
+
+// What a paint draws with: the stored settings with the global preset, the accent colour, the
+// preset and the frame colour's sync laid over them. Worked out from the state for each paint,
+// stored by the setters (the preset pins what it sets).
+struct TButtonLook
+{
+    struct TStateColors
+    {
+        TColor Enter = 0, Leave = 0, Down = 0, BLine = 0;
+        TColor For(CButtonState State) const;
+    };
+    TStateColors Body, Text;
+    TColor PenColor = 0, AltHoverColor = 0, AltPressColor = 0;
+    int32_t PenWidth = 0;
+    bool AlternativeColors = false, FormSyncedColor = false, ParentColor = false;
+    TColor BackColor = 0; // the button's colour, its parent's with ParentColor
+    TFont Font, SubTextFont;
+    bool ShowCaption = true, SubTextEnabled = false, FlatButton = false, FlatComplete = false;
+    int32_t RoundAmount = 0;
+    bool RoundTransparent = true;
+    CButtonIcon ButtonIcon = CButtonIcon::cicNone;
+    bool UnderLine = true, UnderLineRound = true;
+    int32_t UnderLineThicknes = 0;
+    bool PressAnimation = false, FadeAnimation = true;
+    int32_t PADelay = 0, PAShrinkAmount = 0, FASpeed = 0;
+    CButtonAnimateEngine Engine = CButtonAnimateEngine::cbneAtDraw;
+};
 
 class CButton : public TCustomControl
 {
@@ -196,20 +224,23 @@ public:
     void Invalidate();
     bool DialogKey(int Key, Qt::KeyboardModifiers Modifiers) override;
 
-    void ApplyAccentColors();
-    void ApplyGlobalPresetSync();
+    // The look a paint draws now.
+    TButtonLook Look() const;
+    // Stores the look, so that what the preset and the accent set reads back as drawn; a preset
+    // applied once is left to the user from then on.
     void ApplyPreset();
     TColor StateBackgroundColor(bool Flat, bool Gradient) const;
     TColor StateTextColor() const;
     static TColor DisabledGray(TColor Color);
 
     // One whole paint, as it reaches the screen.
-    QImage PaintToImage();
+    QImage PaintToImage() const;
     int32_t ShX() const { return FShX; }
     int32_t ShY() const { return FShY; }
     bool FadeTimerRunning() const;
     void FadeTick();
 
+    void AccentColorChanged() override { Invalidate(); }
     QString ClassName() const override { return QStringLiteral("CButton"); }
     // A push button named by its caption, or by its hint where it has only a glyph.
     TAccessibleDescription Describe() const override;
@@ -230,8 +261,13 @@ private:
     void PressAnimation(bool Release);
     void RepaintNow();
     bool CanPaint() const;
-    TColor FadedColor(TColor From, TColor To) const;
-    QImage PaintSurface();
+    TColor FadedColor(const TButtonLook &L, TColor From, TColor To) const;
+    TColor StateBackgroundColor(const TButtonLook &L, bool Flat, bool Gradient) const;
+    TColor StateTextColor(const TButtonLook &L) const;
+    TButtonLook StoredLook() const;
+    // The stored look with the accent and the preset over it; Look() adds the frame colour's sync.
+    TButtonLook PresetLook() const;
+    void StoreLook(const TButtonLook &L);
 
     QString FText = QStringLiteral("Click me"), FSubText = QStringLiteral("Hello World!");
     bool FSubTextEnabled = false;
@@ -260,5 +296,4 @@ private:
     std::unique_ptr<CButtonPresets> FPreset;
     std::unique_ptr<CButtonUnderLine> FUnderLine;
     std::unique_ptr<TTimer> FFadeTimer;
-    QImage FFrame; // the last composed paint
 };

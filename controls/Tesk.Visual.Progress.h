@@ -162,6 +162,7 @@ public:
     // One whole paint as it reaches the screen: transparent where the corners are.
     QImage PaintToImage() const;
 
+    void AccentColorChanged() override { Invalidate(); }
     QString ClassName() const override { return QStringLiteral("CProgress"); }
     // A progress bar with its value, named by its overlay's caption.
     TAccessibleDescription Describe() const override;

@@ -164,10 +164,15 @@ void TApplication::CheckAccentColor()
     ++FAccentNotices;
     for (TForm *Form : QList<TForm *>(FForms))
         Dispatch([Form] { Form->ColorizationColorChanged(); });
-    // Controls that draw in the accent colour take the new one at their next paint.
-    for (QWidget *Window : QApplication::topLevelWidgets())
-        if (Window->isVisible())
-            Window->update();
+    // Controls that draw in the accent colour take the new one.
+    for (QWidget *Window : QApplication::topLevelWidgets()) {
+        if (!Window->isVisible())
+            continue;
+        Window->update();
+        for (QWidget *Child : Window->findChildren<QWidget *>())
+            if (auto *Control = dynamic_cast<TControl *>(Child))
+                Control->AccentColorChanged();
+    }
 }
 
 void TApplication::ShowHintFor(QWidget *Control, const QPoint &At)

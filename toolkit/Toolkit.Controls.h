@@ -80,6 +80,7 @@ public:
 
     // The control's colour; with ParentColor it is its parent's.
     TColor Color() const;
+    TColor OwnColor() const { return FColor; } // the colour set, whatever ParentColor says
     void SetColor(TColor Value);
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool Value);
@@ -89,6 +90,9 @@ public:
     // Called when the controls inside this one have just been laid out (an auto-sized control
     // fits itself to them here).
     virtual void ControlsAligned() {}
+    // The system's accent colour has changed: a control that keeps colours made from it makes
+    // them anew here. The default repaints.
+    virtual void AccentColorChanged() { update(); }
     // Lays out the controls inside this one now.
     void Realign() { AlignControls(this); }
 

@@ -144,12 +144,18 @@ TEST_F(ButtonTest, ApplyOnceAndGlobalPresetExcept)
     CButton *Button = NewButton();
     Button->Preset().Kind = CButtonPreset::cbprFluentRound;
     Button->Preset().ApplyOnce = true;
-    Button->PaintToImage();
+    // A paint draws the preset's look and stores nothing; the next repaint request stores it.
+    const QImage Painted = Button->PaintToImage();
+    EXPECT_EQ(Button->Look().RoundAmount, 25);
+    EXPECT_EQ(Button->RoundAmount(), 10);
+    EXPECT_EQ(Button->PaintToImage(), Painted);
+    Button->Invalidate();
     EXPECT_EQ(Button->Preset().Kind, CButtonPreset::cbprCustom);
     EXPECT_EQ(Button->RoundAmount(), 25);
+    EXPECT_EQ(Button->PaintToImage(), Painted);
     Button->SetRoundAmount(3);
-    Button->PaintToImage();
     EXPECT_EQ(Button->RoundAmount(), 3); // left to the user from then on
+    EXPECT_EQ(Button->Look().RoundAmount, 3);
 
     CButton *Except = NewButton();
     Except->Pen().GlobalPresetExcept = true;
