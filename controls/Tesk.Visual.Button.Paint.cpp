@@ -43,78 +43,93 @@ const QString IconGlyphs[] = {
     QStringLiteral("\U0001F50D"),       // cicSearchL
 };
 
-struct TLayout
+// A place on the button, in its pixels.
+struct TBox
 {
-    int32_t W, H, PW, Sp, Tw, Th, Sw = 0, Sh = 0, Iw = 0, Ih, Ix = 0, Iy = 0, Tx = 0, Ty = 0, Sx = 0, Sy = 0, Tws;
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
-// The caption, subtext and picture positions for the layout and the alignment.
-void PlaceByLayout(TLayout &L, CPosition Layout, TAlignment Alignment)
+// Where a paint puts things: the caption, the subtext under it and the glyph or picture beside,
+// above or below it, kept from the frame by the wall spacing and from each other by the gap.
+struct TButtonGeometry
 {
-    const int32_t H2 = L.H / 2, W2 = L.W / 2;
+    int32_t Width = 0, Height = 0;
+    int32_t Frame = 0; // the frame's width
+    int32_t Wall = 0;  // from the frame to what is drawn at a side
+    int32_t Gap = 0;   // between the glyph and the caption
+    TBox Caption, SubText, Glyph;
+};
+
+// The caption, subtext and glyph positions for the layout and the alignment.
+void PlaceByLayout(TButtonGeometry &G, CPosition Layout, TAlignment Alignment)
+{
+    TBox &Caption = G.Caption, &SubText = G.SubText, &Glyph = G.Glyph;
+    const int32_t MiddleY = G.Height / 2, MiddleX = G.Width / 2;
+    const int32_t FromLeft = PenPixel + G.Wall;           // the first column past the left wall
+    const int32_t FromRight = G.Width - PenPixel - G.Wall; // the column after the last before the right wall
     switch (Layout) {
     case CPosition::cpLeft:
     case CPosition::cpRight:
-        L.Ty = H2 - L.Th / 2 - L.Sh / 2;
-        L.Iy = L.Ty;
+        Caption.Top = MiddleY - Caption.Height / 2 - SubText.Height / 2;
+        Glyph.Top = Caption.Top;
         break;
     case CPosition::cpTop:
-        L.Ty = H2 - L.Th / 2 + L.Ih / 2 - L.Sh / 2;
-        L.Iy = L.Ty - L.Sp - L.Ih;
+        Caption.Top = MiddleY - Caption.Height / 2 + Glyph.Height / 2 - SubText.Height / 2;
+        Glyph.Top = Caption.Top - G.Gap - Glyph.Height;
         break;
     case CPosition::cpBottom:
-        L.Ty = H2 - L.Th / 2 - L.Ih / 2 - L.Sh / 2;
-        L.Iy = L.Ty + L.Th + L.Sp + L.Sh;
+        Caption.Top = MiddleY - Caption.Height / 2 - Glyph.Height / 2 - SubText.Height / 2;
+        Glyph.Top = Caption.Top + Caption.Height + G.Gap + SubText.Height;
         break;
     }
-    L.Sy = L.Ty + L.Sh;
+    SubText.Top = Caption.Top + SubText.Height;
 
     switch (Layout) {
     case CPosition::cpLeft:
         if (Alignment == TAlignment::taLeftJustify) {
-            L.Tx = PenPixel + L.Tws + 2 * L.Sp + L.Iw;
-            L.Ix = PenPixel + L.Tws + L.Sp;
+            Caption.Left = FromLeft + 2 * G.Gap + Glyph.Width;
+            Glyph.Left = FromLeft + G.Gap;
         } else if (Alignment == TAlignment::taRightJustify) {
-            L.Tx = L.W - PenPixel - L.Tws - L.Sp - L.Tw;
-            L.Ix = L.Tx - L.Iw - L.Sp;
+            Caption.Left = FromRight - G.Gap - Caption.Width;
+            Glyph.Left = Caption.Left - Glyph.Width - G.Gap;
         } else {
-            L.Tx = W2 + L.Iw / 2 - L.Tw / 2;
-            L.Ix = L.Tx - L.Iw - L.Sp;
+            Caption.Left = MiddleX + Glyph.Width / 2 - Caption.Width / 2;
+            Glyph.Left = Caption.Left - Glyph.Width - G.Gap;
         }
         break;
     case CPosition::cpRight:
         if (Alignment == TAlignment::taLeftJustify) {
-            L.Tx = PenPixel + L.Tws + L.Sp;
-            L.Ix = L.Tx + L.Tw + L.Sp;
+            Caption.Left = FromLeft + G.Gap;
+            Glyph.Left = Caption.Left + Caption.Width + G.Gap;
         } else if (Alignment == TAlignment::taRightJustify) {
-            L.Tx = L.W - PenPixel - L.Tws - 2 * L.Sp - L.Tw - L.Iw;
-            L.Ix = L.W - PenPixel - L.Tws - L.Sp - L.Iw;
+            Caption.Left = FromRight - 2 * G.Gap - Caption.Width - Glyph.Width;
+            Glyph.Left = FromRight - G.Gap - Glyph.Width;
         } else {
-            L.Tx = W2 - L.Tw / 2 - L.Iw / 2;
-            L.Ix = L.Tx + L.Tw + L.Sp;
+            Caption.Left = MiddleX - Caption.Width / 2 - Glyph.Width / 2;
+            Glyph.Left = Caption.Left + Caption.Width + G.Gap;
         }
         break;
     case CPosition::cpTop:
     case CPosition::cpBottom:
         if (Alignment == TAlignment::taLeftJustify) {
-            L.Tx = PenPixel + L.Tws + L.Sp;
-            L.Ix = PenPixel + L.Tws + L.Sp;
+            Caption.Left = FromLeft + G.Gap;
+            Glyph.Left = FromLeft + G.Gap;
         } else if (Alignment == TAlignment::taRightJustify) {
-            L.Tx = L.W - PenPixel - L.Tws - L.Sp - L.Tw;
-            L.Ix = L.W - PenPixel - L.Tws - L.Sp - L.Iw;
+            Caption.Left = FromRight - G.Gap - Caption.Width;
+            Glyph.Left = FromRight - G.Gap - Glyph.Width;
         } else {
-            L.Tx = W2 - L.Tw / 2;
-            L.Ix = W2 - L.Iw / 2;
+            Caption.Left = MiddleX - Caption.Width / 2;
+            Glyph.Left = MiddleX - Glyph.Width / 2;
         }
         break;
     }
 
     if (Alignment == TAlignment::taLeftJustify)
-        L.Sx = L.Tx;
+        SubText.Left = Caption.Left;
     else if (Alignment == TAlignment::taRightJustify)
-        L.Sx = L.Tx + L.Tw - L.Sw;
+        SubText.Left = Caption.Left + Caption.Width - SubText.Width;
     else
-        L.Sx = W2 - L.Sw / 2;
+        SubText.Left = MiddleX - SubText.Width / 2;
 }
 
 } // namespace
@@ -128,6 +143,27 @@ void CButton::Paint()
         PaintFocusIndicator(Canvas().Painter(), rect(), WidgetColor(parentWidget()));
 }
 
+// One outline per roundness up to the radius, over nothing: the same pixels for every paint until
+// the size, the colour or the radius changes, drawn once instead of at every paint.
+const QImage &CButton::CornerRings(QSize Size, qreal Ratio, TColor Color, int32_t Radius) const
+{
+    TCornerRings &Rings = FCornerRings;
+    if (Rings.Image.size() == (QSizeF(Size) * Ratio).toSize() && Rings.Image.devicePixelRatio() == Ratio &&
+        Rings.Color == Color && Rings.Radius == Radius)
+        return Rings.Image;
+    Rings.Image = NewSurface(Size, Ratio);
+    TCanvas Canvas(&Rings.Image);
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    Canvas.Pen.Color = Color;
+    Canvas.Pen.Width = 1;
+    Canvas.Pen.Style = TPenStyle::psSolid;
+    for (int32_t I = 0; I <= Radius; ++I)
+        Canvas.RoundRect(0, 0, Size.width(), Size.height(), I, I);
+    Rings.Color = Color;
+    Rings.Radius = Radius;
+    return Rings.Image;
+}
+
 QImage CButton::PaintToImage() const
 {
     if (!CanPaint())
@@ -136,14 +172,15 @@ QImage CButton::PaintToImage() const
     const TButtonLook Look = this->Look();
 
     const bool Disabled = !isEnabled();
-    TLayout L{};
-    L.W = width();
-    L.H = height();
-    L.PW = Look.PenWidth;
-    L.Tws = FTextWallSpacing;
+    TButtonGeometry G;
+    G.Width = width();
+    G.Height = height();
+    G.Frame = Look.PenWidth;
+    G.Wall = FTextWallSpacing;
+    TBox &CaptionBox = G.Caption, &SubTextBox = G.SubText, &GlyphBox = G.Glyph;
 
     // Frame.
-    QImage Surface = NewSurface(QSize(L.W, L.H), devicePixelRatioF());
+    QImage Surface = NewSurface(QSize(G.Width, G.Height), devicePixelRatioF());
     TCanvas Canvas(&Surface);
     TColor FrameColor = Look.PenColor;
     if (Look.AlternativeColors && FState == CButtonState::mbsDown)
@@ -160,7 +197,7 @@ QImage CButton::PaintToImage() const
         Canvas.Font.Color = Canvas.Brush.Color;
         Canvas.Brush.Color = StateBackgroundColor(Look, true, false);
     }
-    const TRect Body = Rect(L.PW, L.PW, L.W - L.PW, L.H - L.PW);
+    const TRect Body = Rect(G.Frame, G.Frame, G.Width - G.Frame, G.Height - G.Frame);
     if (Disabled) {
         if (Look.FlatButton)
             Canvas.Font.Color = Look.Text.BLine;
@@ -175,7 +212,7 @@ QImage CButton::PaintToImage() const
     // Font auto size.
     if (FFontAutoSize->Enabled && !FText.isEmpty()) {
         const int32_t TextWidth = std::max(1, Canvas.TextWidth(FText));
-        int32_t Size = static_cast<int32_t>(Trunc((L.W - 1) / static_cast<double>(TextWidth) * 7));
+        int32_t Size = static_cast<int32_t>(Trunc((G.Width - 1) / static_cast<double>(TextWidth) * 7));
         if (FFontAutoSize->Max != -1 && Size > FFontAutoSize->Max)
             Size = FFontAutoSize->Max;
         if (FFontAutoSize->Min != -1 && Size < FFontAutoSize->Min)
@@ -185,54 +222,54 @@ QImage CButton::PaintToImage() const
 
     // Caption and its measures.
     QString Caption = Look.ShowCaption ? FText : QString();
-    L.Sp = Look.ShowCaption ? GlyphSpacing : 0;
-    L.Tw = Canvas.TextWidth(Caption);
-    L.Th = Canvas.TextHeight(Caption);
-    L.Ih = L.Th;
+    G.Gap = Look.ShowCaption ? GlyphSpacing : 0;
+    CaptionBox.Width = Canvas.TextWidth(Caption);
+    CaptionBox.Height = Canvas.TextHeight(Caption);
+    GlyphBox.Height = CaptionBox.Height;
     TFont SubTextFont = Look.SubTextFont;
     if (Look.SubTextEnabled) {
         SubTextFont.Color = Canvas.Font.Color;
-        L.Sh = Canvas.TextHeight(FSubText);
-        L.Sw = Canvas.TextWidth(FSubText);
+        SubTextBox.Height = Canvas.TextHeight(FSubText);
+        SubTextBox.Width = Canvas.TextWidth(FSubText);
     }
     Canvas.Brush.Style = TBrushStyle::bsClear;
     if (Disabled)
         Canvas.Font.Color = DisabledGray(Canvas.Font.Color);
     const QString Glyph = Look.ButtonIcon == CButtonIcon::cicSegoeFluent ? FBSegoeIcon : IconGlyphs[static_cast<int>(Look.ButtonIcon)];
-    if (L.Ih == 0)
-        L.Ih = static_cast<int32_t>(Round(L.H / 1.2));
+    if (GlyphBox.Height == 0)
+        GlyphBox.Height = static_cast<int32_t>(Round(G.Height / 1.2));
 
     // Picture or glyph; anything that goes wrong here marks the caption and painting goes on.
     const TGraphic *Picture = FBPicture.Graphic();
     try {
         if (Picture) {
             const double Pw = Picture->Width(), Ph = Picture->Height();
-            if (Ph == 0 || L.Ih == 0)
+            if (Ph == 0 || GlyphBox.Height == 0)
                 throw std::runtime_error("the picture has no height");
-            L.Iw = static_cast<int32_t>(Round(Pw / (Ph / L.Ih)));
-            if (L.W - 2 * L.PW < L.Iw) {
-                L.Iw = static_cast<int32_t>(Round(L.W / 1.2));
-                L.Ih = static_cast<int32_t>(Round(Ph / (Pw / L.Iw)));
+            GlyphBox.Width = static_cast<int32_t>(Round(Pw / (Ph / GlyphBox.Height)));
+            if (G.Width - 2 * G.Frame < GlyphBox.Width) {
+                GlyphBox.Width = static_cast<int32_t>(Round(G.Width / 1.2));
+                GlyphBox.Height = static_cast<int32_t>(Round(Ph / (Pw / GlyphBox.Width)));
             }
         }
-        if (L.Iw == 0)
-            L.Iw = L.Ih;
+        if (GlyphBox.Width == 0)
+            GlyphBox.Width = GlyphBox.Height;
         if ((FBImageLayout == CPosition::cpTop || FBImageLayout == CPosition::cpBottom) && !Picture && !Caption.isEmpty()) {
-            L.Iw += L.Iw / 2;
-            L.Ih += L.Ih / 2;
+            GlyphBox.Width += GlyphBox.Width / 2;
+            GlyphBox.Height += GlyphBox.Height / 2;
         }
         if (Look.ButtonIcon == CButtonIcon::cicNone && !Picture) {
-            L.Iw = 0;
-            L.Ih = 0;
-            L.Sp = 0;
+            GlyphBox.Width = 0;
+            GlyphBox.Height = 0;
+            G.Gap = 0;
         }
-        PlaceByLayout(L, FBImageLayout, FAllignment);
+        PlaceByLayout(G, FBImageLayout, FAllignment);
         if (Caption.isEmpty()) {
-            L.Ix = L.W / 2 - L.Iw / 2;
-            L.Iy = L.H / 2 - L.Ih / 2;
+            GlyphBox.Left = G.Width / 2 - GlyphBox.Width / 2;
+            GlyphBox.Top = G.Height / 2 - GlyphBox.Height / 2;
         }
         if (Picture) {
-            DrawHighQuality(Canvas, Rect(L.Ix, L.Iy, L.Ix + L.Iw, L.Iy + L.Ih), *Picture,
+            DrawHighQuality(Canvas, Rect(GlyphBox.Left, GlyphBox.Top, GlyphBox.Left + GlyphBox.Width, GlyphBox.Top + GlyphBox.Height), *Picture,
                             Disabled ? DisabledPictureOpacity : 255, false);
         } else if (!Glyph.isEmpty()) {
             const TFont Kept = Canvas.Font;
@@ -242,11 +279,12 @@ QImage CButton::PaintToImage() const
                                        ? QStringLiteral("Segoe Fluent Icons")
                                        : QStringLiteral("Segoe MDL2 Assets");
             Canvas.Font.Color = Kept.Color;
-            GetMaxFontSize(Canvas, Glyph, L.Iw, L.Ih);
+            GetMaxFontSize(Canvas, Glyph, GlyphBox.Width, GlyphBox.Height);
             const QSize Extent = Canvas.TextExtent(Glyph);
-            const int32_t Gx = Caption.isEmpty() ? L.W / 2 - Extent.width() / 2 : L.Ix + (L.Iw - Extent.width()) / 2;
-            const int32_t Gy = (L.Ih - Extent.height()) / 2 + L.Iy;
-            Canvas.TextOut(Gx, Gy, Glyph);
+            const int32_t GlyphLeft = Caption.isEmpty() ? G.Width / 2 - Extent.width() / 2
+                                                        : GlyphBox.Left + (GlyphBox.Width - Extent.width()) / 2;
+            const int32_t GlyphTop = (GlyphBox.Height - Extent.height()) / 2 + GlyphBox.Top;
+            Canvas.TextOut(GlyphLeft, GlyphTop, Glyph);
             Canvas.Font = Kept;
         }
     } catch (const std::exception &) {
@@ -254,11 +292,11 @@ QImage CButton::PaintToImage() const
     }
 
     // Caption and subtext.
-    Canvas.TextOut(L.Tx, L.Ty, Caption);
+    Canvas.TextOut(CaptionBox.Left, CaptionBox.Top, Caption);
     if (Look.SubTextEnabled) {
         const TFont Kept = Canvas.Font;
         Canvas.Font = SubTextFont;
-        Canvas.TextOut(L.Sx, L.Sy, FSubText);
+        Canvas.TextOut(SubTextBox.Left, SubTextBox.Top, FSubText);
         Canvas.Font = Kept;
     }
 
@@ -272,31 +310,26 @@ QImage CButton::PaintToImage() const
             Canvas.Pen.Width = T;
             Canvas.Pen.Style = TPenStyle::psSolid;
             Canvas.Brush.Style = TBrushStyle::bsClear;
-            Canvas.RoundRect(-T / 2, -T, L.W + T / 2, L.H - L.PW, Look.RoundAmount, 3 * Look.RoundAmount);
+            Canvas.RoundRect(-T / 2, -T, G.Width + T / 2, G.Height - G.Frame, Look.RoundAmount, 3 * Look.RoundAmount);
         } else {
-            const int32_t Thickness = static_cast<int32_t>(Trunc(L.H / 50.0 * T));
-            Canvas.FillRect(Rect(L.PW, L.H - Thickness, L.W - L.PW, L.H - L.PW));
+            const int32_t Thickness = static_cast<int32_t>(Trunc(G.Height / 50.0 * T));
+            Canvas.FillRect(Rect(G.Frame, G.Height - Thickness, G.Width - G.Frame, G.Height - G.Frame));
         }
     }
 
     // Corners: outlines of growing roundness paint the outside of the rounded body.
-    if (Look.RoundTransparent) {
-        Canvas.Brush.Style = TBrushStyle::bsClear;
-        Canvas.Pen.Color = FrameColor; // the frame's colour, the alternative one of the state included
-        Canvas.Pen.Width = 1;
-        Canvas.Pen.Style = TPenStyle::psSolid;
-        for (int32_t I = 0; I <= Look.RoundAmount; ++I)
-            Canvas.RoundRect(0, 0, L.W, L.H, I, I);
-    }
+    // In the frame's colour, the alternative one of the state included.
+    if (Look.RoundTransparent)
+        Canvas.Draw(0, 0, CornerRings(QSize(G.Width, G.Height), Surface.devicePixelRatio(), FrameColor, Look.RoundAmount));
     Canvas.Release();
 
     // Composition: the surface, shrunk by the press animation, over the button's colour.
-    QImage Composition = NewSurface(QSize(L.W, L.H), devicePixelRatioF());
+    QImage Composition = NewSurface(QSize(G.Width, G.Height), devicePixelRatioF());
     Composition.fill(ToQColor(Look.BackColor));
     {
         TCanvas Target(&Composition);
-        const TRect Into = Rect(FShX / 2, FShY / 2, L.W - static_cast<int32_t>(Round(FShX / 2.0)),
-                                L.H - static_cast<int32_t>(Round(FShY / 2.0)));
+        const TRect Into = Rect(FShX / 2, FShY / 2, G.Width - static_cast<int32_t>(Round(FShX / 2.0)),
+                                G.Height - static_cast<int32_t>(Round(FShY / 2.0)));
         if (FShX == 0 && FShY == 0)
             Target.Draw(0, 0, Surface);
         else

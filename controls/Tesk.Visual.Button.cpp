@@ -540,6 +540,11 @@ void ApplyPresetTablesTo(TButtonLook &L, CButtonPreset Kind)
 
 } // namespace
 
+bool CButton::FollowsGlobalSync() const
+{
+    return !FPreset->IgnoreGlobalSync && !(ComponentState() & (csLoading | csReading)) && GlobalPresetSync.GlobalSyncEnabled;
+}
+
 TButtonLook CButton::PresetLook() const
 {
     TButtonLook L = StoredLook();
@@ -547,7 +552,7 @@ TButtonLook CButton::PresetLook() const
     // The module's preset sync overrides the button's own preset, unless it is ignored.
     CButtonPreset Kind = FPreset->Kind;
     TColor PresetColor = FPreset->Color;
-    if (!FPreset->IgnoreGlobalSync && !(ComponentState() & (csLoading | csReading)) && GlobalPresetSync.GlobalSyncEnabled) {
+    if (FollowsGlobalSync()) {
         Kind = GlobalPresetSync.GlobalSyncKind;
         PresetColor = GlobalPresetSync.GlobalSyncColor;
     }
@@ -582,7 +587,7 @@ TButtonLook CButton::Look() const
 
 void CButton::ApplyPreset()
 {
-    if (!FPreset->IgnoreGlobalSync && !(ComponentState() & (csLoading | csReading)) && GlobalPresetSync.GlobalSyncEnabled) {
+    if (FollowsGlobalSync()) {
         FPreset->Kind = GlobalPresetSync.GlobalSyncKind;
         FPreset->Color = GlobalPresetSync.GlobalSyncColor;
     }

@@ -264,6 +264,8 @@ private:
     TColor FadedColor(const TButtonLook &L, TColor From, TColor To) const;
     TColor StateBackgroundColor(const TButtonLook &L, bool Flat, bool Gradient) const;
     TColor StateTextColor(const TButtonLook &L) const;
+    // The module's preset sync overrides the button's own preset, unless ignored or loading.
+    bool FollowsGlobalSync() const;
     TButtonLook StoredLook() const;
     // The stored look with the accent and the preset over it; Look() adds the frame colour's sync.
     TButtonLook PresetLook() const;
@@ -296,4 +298,14 @@ private:
     std::unique_ptr<CButtonPresets> FPreset;
     std::unique_ptr<CButtonUnderLine> FUnderLine;
     std::unique_ptr<TTimer> FFadeTimer;
+    // The outlines that paint the corners, for the size, colour and radius they were drawn for
+    // (a cache, filled by the paint that needs it).
+    struct TCornerRings
+    {
+        QImage Image;
+        TColor Color = 0;
+        int32_t Radius = -1;
+    };
+    mutable TCornerRings FCornerRings;
+    const QImage &CornerRings(QSize Size, qreal Ratio, TColor Color, int32_t Radius) const;
 };

@@ -312,6 +312,17 @@ TEST_F(ButtonTest, PaintingAtNamedPixels)
     EXPECT_EQ(Image.pixel(109, 39) & 0xFFFFFF, Rgb(0x336699));
     EXPECT_EQ(Image.pixel(55, 0) & 0xFFFFFF, Rgb(0x336699));
     EXPECT_EQ(Image.pixel(1, 1) & 0xFFFFFF, Rgb(Button->Colors().Leave));
+
+    // The corners follow a new radius, colour and size.
+    Button->SetRoundAmount(20);
+    EXPECT_EQ(Button->PaintToImage().pixel(2, 2) & 0xFFFFFF, Rgb(0x336699));
+    Button->Pen().Color = 0x00FF00;
+    EXPECT_EQ(Button->PaintToImage().pixel(2, 2) & 0xFFFFFF, Rgb(0x00FF00));
+    Button->resize(200, 60);
+    Image = Button->PaintToImage();
+    EXPECT_EQ(Image.pixel(2, 2) & 0xFFFFFF, Rgb(0x00FF00));
+    EXPECT_EQ(Image.pixel(197, 57) & 0xFFFFFF, Rgb(0x00FF00));
+    EXPECT_EQ(Image.pixel(10, 30) & 0xFFFFFF, Rgb(Button->Colors().Leave));
 }
 
 TEST_F(ButtonTest, PicturesDisabledAndUnsizable)
