@@ -1,11 +1,13 @@
 #include "Pakvista.About.h"
 
 #include "Pakvista.Assets.h"
+#include "Pakvista.Looks.h"
 #include "Pakvista.MainForm.h"
-#include "Tesk.ArrayHelpers.h"
 #include "Tesk.Shell.h"
 
 #include <QSettings>
+
+#include <algorithm>
 
 TAbout *About = nullptr;
 
@@ -14,6 +16,24 @@ namespace {
 constexpr int32_t ClientWidth = 434, ClientHeight = 441;
 constexpr int32_t LabelLeft = 40, LabelWidth = 359;
 constexpr int32_t LinkTop = 291, LinkWidth = 50, LinkHeight = 45;
+
+// The link buttons from left to right: where each stands, what its hint says, its picture and
+// the address it opens.
+struct TAboutLink
+{
+    CButton *TAbout::*Button;
+    const char *Hint;
+    const char *Picture;
+    QString TAboutSettings::*Address;
+};
+const TAboutLink AboutLinks[] = {
+    {&TAbout::CButton2, "Email", "link-email.png", &TAboutSettings::Email},
+    {&TAbout::CButton3, "Website", "link-website.png", &TAboutSettings::Website},
+    {&TAbout::CButton4, "YouTube", "link-video.png", &TAboutSettings::YouTube},
+    {&TAbout::CButton5, "X (Twitter)", "link-x.png", &TAboutSettings::X},
+    {&TAbout::CButton6, "GitHub", "link-code.png", &TAboutSettings::GitHub},
+    {&TAbout::CButton7, "Threads", "link-threads.png", &TAboutSettings::Threads},
+};
 
 } // namespace
 
@@ -56,7 +76,7 @@ void TAbout::CreateParts()
     const TLine Lines[] = {
         {&TAbout::Label1, 32, 73, QStringLiteral("Pakvista"), "Segoe UI", 27, true},
         {&TAbout::Label2, 127, 25, AboutSettings().Notice, "Segoe UI", 19, false},
-        {&TAbout::Label3, 158, 25, QStringLiteral("Version 1.1.0"), "Segoe UI", 16, false},
+        {&TAbout::Label3, 158, 25, QStringLiteral("Version " PAKVISTA_VERSION), "Segoe UI", 16, false},
         {&TAbout::Label4, 204, 25, AboutSettings().Credit, "Segoe UI", 19, false},
         {&TAbout::Label5, 260, 25, QStringLiteral("Find me on"), "Segoe UI Semibold", 19, false},
     };
@@ -72,19 +92,8 @@ void TAbout::CreateParts()
         Label->SetAnchors(akLeft | akTop | akRight);
     }
 
-    struct TLink
-    {
-        CButton *TAbout::*Button;
-        const char *Hint;
-        const char *Picture;
-    };
-    static const TLink Links[] = {
-        {&TAbout::CButton2, "Email", "link-email.png"},    {&TAbout::CButton3, "Website", "link-website.png"},
-        {&TAbout::CButton4, "YouTube", "link-video.png"},  {&TAbout::CButton5, "X (Twitter)", "link-x.png"},
-        {&TAbout::CButton6, "GitHub", "link-code.png"},    {&TAbout::CButton7, "Threads", "link-threads.png"},
-    };
     int32_t Left = 59;
-    for (const TLink &Link : Links) {
+    for (const TAboutLink &Link : AboutLinks) {
         CButton *Button = StandardButton(this, ClientArea(), QString(), LinkWidth, LinkHeight);
         this->*Link.Button = Button;
         Button->move(Left, LinkTop);
@@ -126,32 +135,11 @@ void TAbout::FormThemeChange(FXForm *, FXThemeType, bool, TColor)
 
 void TAbout::CButton2Click(CButton *Sender)
 {
-    const QString Key = Sender->Hint().toLower();
-    QString Media;
-    const TAboutSettings &Links = AboutSettings();
-    using TSwitch = TMultiSwitch<QString>;
-    TSwitch::Switch(Key,
-                    {TSwitch::Option(QStringLiteral("email"), [&] { Media = Links.Email; }),
-                     TSwitch::Option(QStringLiteral("website"), [&] { Media = Links.Website; }),
-                     TSwitch::Option(QStringLiteral("youtube"), [&] { Media = Links.YouTube; }),
-                     TSwitch::Option(QStringLiteral("x (twitter)"), [&] { Media = Links.X; }),
-                     TSwitch::Option(QStringLiteral("github"), [&] { Media = Links.GitHub; }),
-                     TSwitch::Option(QStringLiteral("threads"), [&] { Media = Links.Threads; })},
-                    [] { throw Exception(QStringLiteral("Missing social resource")); });
+    const TAboutLink *Link = std::find_if(std::begin(AboutLinks), std::end(AboutLinks),
+                                          [&](const TAboutLink &Row) { return this->*Row.Button == Sender; });
+    const QString Media = Link != std::end(AboutLinks) ? AboutSettings().*Link->Address : QString();
+    if (Media.isEmpty())
+        throw Exception(QStringLiteral("Missing social resource"));
     RunShellTask(QStringLiteral("Unable to open the link"), QStringLiteral("%1 (%2) could not be opened").arg(Sender->Hint(), Media),
                  [&] { ShellRun(Media, true, QString(), false, QString()); });
-}
-
-void TForm1::CButton7Click(CButton *)
-{
-    About = new TAbout(this);
-    try {
-        About->ShowModal();
-    } catch (...) {
-        delete About;
-        About = nullptr;
-        throw;
-    }
-    delete About;
-    About = nullptr;
 }

@@ -3,6 +3,7 @@
 // laid out by the toolkit.
 
 #include "Pakvista.Assets.h"
+#include "Pakvista.Looks.h"
 #include "Pakvista.MainForm.h"
 #include "Pakvista.Settings.h"
 
@@ -12,7 +13,6 @@ constexpr int32_t ClientWidth = 984, ClientHeight = 661;
 constexpr int32_t HeaderHeight = 60, MenuHeight = 28, ProgressHeight = 20;
 constexpr int32_t DetailsWidth = 278, SplitterWidth = 5, SplitterMinSize = 200;
 constexpr TColor DetailsColor = 0xE1E1E1, PropertiesColor = 0xDCDCDC;
-constexpr TColor WindowButtonFontColor = 0xD7821A;
 constexpr int32_t RowHeight = 70, RowTemplateWidth = 708;
 constexpr int32_t ApplicationRowHeight = 125, ApplicationListHeight = 150, ApplicationTemplateWidth = 260;
 constexpr int32_t SectionHandle = 35, SectionRoundness = 20;
@@ -21,24 +21,6 @@ constexpr int32_t CompactBoxRoom = 8 + 78 + 4;
 constexpr int32_t MenuGap = 8; // at the least between the menu buttons and the search box
 constexpr int32_t CountWidth = 100, FilterWidth = 130;
 constexpr int32_t NoMatchTop = 40; // where the line of an empty search stands in the list's place
-
-// The colours of a button of the menu bar, of the task list and of the panel's close button.
-struct TButtonLook
-{
-    TColor Enter, Leave, Down, BLine, Pen;
-};
-constexpr TButtonLook MenuLook{0x4A84FF, 0x225CFB, 0x0034D3, 0x0034D3, 0xCDCDCD};
-constexpr TButtonLook TaskLook{0x4A84FF, 0x225CFB, 0x0034D3, 0x0034D3, 0xDCDCDC};
-constexpr TButtonLook CloseLook{0x5353FF, RGB(255, 0, 0), RGB(128, 0, 0), 0x33606C, 0xE1E1E1};
-
-void SetLook(CButton *Button, const TButtonLook &Look)
-{
-    Button->Colors().Enter = Look.Enter;
-    Button->Colors().Leave = Look.Leave;
-    Button->Colors().Down = Look.Down;
-    Button->Colors().BLine = Look.BLine;
-    Button->Pen().Color = Look.Pen;
-}
 
 TMargins MarginsOf(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }
 
@@ -57,35 +39,6 @@ void WithMargins(TControl *Control, const TMargins &Margins)
 }
 
 } // namespace
-
-TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style)
-{
-    TFont Font;
-    Font.Name = QLatin1String(Name);
-    Font.SetHeight(-Pixels);
-    Font.Style = Style;
-    return Font;
-}
-
-CButton *StandardButton(TComponent *Owner, QWidget *Parent, const QString &Text, int32_t Width, int32_t Height)
-{
-    auto *Button = new CButton(Owner, Parent);
-    Button->resize(Width, Height);
-    Button->SetText(Text);
-    TFont Font = FontOf("Segoe UI Semibold", 16);
-    Font.Color = WindowButtonFontColor;
-    Button->SetFont(Font);
-    Button->TextColors().Enter = Button->TextColors().Leave = Button->TextColors().Down = clWhite;
-    Button->TextColors().BLine = clBlack;
-    Button->Animations().FadeAnimation = true;
-    Button->Animations().FASpeed = 10;
-    Button->Animations().PressAnimation = false;
-    Button->UnderLine().SetUnderLineRound(true);
-    Button->UnderLine().SetUnderLineThicknes(6);
-    Button->Preset().Kind = CButtonPreset::cbprCustom;
-    Button->Pen().Width = 0;
-    return Button;
-}
 
 void TForm1::CreateParts()
 {
@@ -245,7 +198,7 @@ void TForm1::CreateHeaderAndMenu()
     for (CButton *Button : {CButton6, CButton8, CButton7}) {
         Button->SetButtonIcon(CButtonIcon::cicNone);
         Button->UnderLine().SetEnable(false);
-        SetLook(Button, MenuLook);
+        SetButtonColors(Button, MenuButtonColors);
         Place(Button, Left, 3, Button->width(), 22, TAlign::alLeft);
         WithMargins(Button, TMargins());
         Left += Button->width() + 6;
@@ -442,7 +395,7 @@ void TForm1::CreateDetailsPanel()
     CButton1->SetUseAccentColor(CAccentColor::None);
     CButton1->setCursor(Qt::PointingHandCursor);
     CButton1->UnderLine().SetEnable(false);
-    SetLook(CButton1, CloseLook);
+    SetButtonColors(CButton1, CloseButtonColors);
     CButton1->SetHint(QStringLiteral("Close"));
     CButton1->OnClick = [this](CButton *Sender) { CButton1Click(Sender); };
 
@@ -575,7 +528,7 @@ void TForm1::CreateTaskButtons()
         if (Task.Glyph)
             Button->SetBSegoeIcon(QString(QChar(Task.Glyph)));
         Button->UnderLine().SetEnable(true);
-        SetLook(Button, TaskLook);
+        SetButtonColors(Button, TaskButtonColors);
         Place(Button, 3, Top, Button->width(), TaskHeight, TAlign::alTop);
         WithMargins(Button, MarginsOf(3, Task.TopMargin, 3, 3));
         const auto Click = Task.Click;

@@ -1,6 +1,7 @@
 // The tasks on the package shown in the details panel, "Execute" in an application row, and
-// the export of the package list.
+// the menu's export of the package list and its About window.
 
+#include "Pakvista.About.h"
 #include "Pakvista.MainForm.h"
 
 #include "Platform.Files.h"
@@ -160,4 +161,16 @@ void TForm1::CButton8Click(CButton *)
     TEncoding Encoding;
     const QStringList Lines = QueryPackageList(Encoding);
     SaveStringsToFile(FileName, Lines, Encoding);
+}
+
+void TForm1::CButton7Click(CButton *)
+{
+    // The window lives while it is shown; About names it meanwhile.
+    const std::unique_ptr<TAbout> Window(new TAbout(this));
+    About = Window.get();
+    struct TForget
+    {
+        ~TForget() { About = nullptr; }
+    } Forget;
+    Window->ShowModal();
 }

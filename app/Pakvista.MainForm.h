@@ -53,16 +53,9 @@ bool MatchesFilter(const QString &Text, const QString &PackageText);
 // it and its applications show, joined.
 QString SearchedText(const TAppPackage &P);
 
-// A font of the program's windows: a face at a height in pixels, with a style.
-TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style = 0);
-
 // The Tag of a label drawn in the text colour toned down towards the window's (a second line of
 // a row, a name beside another).
 constexpr int32_t DimmedLabelTag = 2;
-
-// A button with the settings every button of the program's windows shares: its font, white
-// text, the colour fade, the rounded underline and no preset.
-CButton *StandardButton(TComponent *Owner, QWidget *Parent, const QString &Text, int32_t Width, int32_t Height);
 
 // Every dialog of the tasks: modal, in the system window colour, with a footer.
 int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons);

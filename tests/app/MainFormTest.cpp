@@ -1,6 +1,7 @@
 #include "AppTest.h"
 
 #include "Pakvista.CommandLine.h"
+#include "Pakvista.Looks.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Tesk.Strings.h"

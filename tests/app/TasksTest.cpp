@@ -541,11 +541,15 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
             EXPECT_EQ(Link->y(), 291);
             Press(Link);
         }
-        // The link follows the hint whatever its case; a hint that is none of them opens nothing.
-        About->CButton2->SetHint(QStringLiteral("EMAIL"));
+        // A link opens its own address whatever its hint says; a button that is no link opens nothing.
+        About->CButton2->SetHint(QStringLiteral("Website"));
         Press(About->CButton2);
-        About->CButton3->SetHint(QStringLiteral("Mastodon"));
-        Press(About->CButton3);
+        try {
+            About->CButton2Click(About->CButton1);
+            ADD_FAILURE() << "a button that is no link opened something";
+        } catch (const Exception &Error) {
+            EXPECT_EQ(Error.Message, QStringLiteral("Missing social resource"));
+        }
         // A theme change recolours the labels, not the buttons.
         ThemeManager->SetDarkThemeMode(FXDarkSetting::ForceDark);
         for (TLabel *Label : {About->Label1, About->Label2, About->Label3, About->Label4, About->Label5})
@@ -571,7 +575,7 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
     }
     EXPECT_EQ(Log.count(QStringLiteral("open ") + Links.Email + QLatin1Char('\n')), 2);
     EXPECT_EQ(Log.count(QStringLiteral("open ")), 7);
-    EXPECT_EQ(Errors, QStringList({"Missing social resource"}));
+    EXPECT_TRUE(Errors.isEmpty());
     EXPECT_TRUE(Links.Email.startsWith(QLatin1String("mailto:")));
 }
 
