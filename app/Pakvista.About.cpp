@@ -141,5 +141,5 @@ void TAbout::CButton2Click(CButton *Sender)
     if (Media.isEmpty())
         throw Exception(QStringLiteral("Missing social resource"));
     RunShellTask(QStringLiteral("Unable to open the link"), QStringLiteral("%1 (%2) could not be opened").arg(Sender->Hint(), Media),
-                 [&] { ShellRun(Media, true, QString(), false, QString()); });
+                 [&] { ShellRun(Media, ShowTheWindow, QString(), AsTheUser, QString()); });
 }

@@ -144,9 +144,7 @@ void TForm1::LoadFailed(const QString &Message)
     // The window becomes usable again with what it has, and says once what went wrong.
     CompleteLoad();
     FLoadError = Message;
-    QTimer::singleShot(0, this, [Message] {
-        ShowMessageDialog(LoadFailedTitle, Message, CMessageType::ctError, mbOK, CButtonPreset::cbprCustom, clWindow, true, -1, false);
-    });
+    QTimer::singleShot(0, this, [Message] { TaskDialog(LoadFailedTitle, Message, CMessageType::ctError, mbOK); });
 }
 
 void TForm1::StopLoad()

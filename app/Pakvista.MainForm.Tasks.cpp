@@ -61,7 +61,8 @@ QString UninstallQuestion(const TAppPackage &P)
 
 int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons)
 {
-    return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, true, -1, false);
+    return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, WithFooter,
+                             ButtonColorOfPreset, OwnPresetOnly);
 }
 
 void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request)
@@ -87,14 +88,14 @@ void TForm1::CButton3Click(CButton *)
 {
     const TAppPackage P = SelectedPackageRecord();
     RunShellTask(QStringLiteral("Unable to open the folder"), QStringLiteral("The folder of ") + P.Name + QStringLiteral(" could not be opened"),
-                 [&] { ShellRun(P.InstallLocation, true, QString(), false, QString()); });
+                 [&] { ShellRun(P.InstallLocation, ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
 void TForm1::CButton5Click(CButton *)
 {
     const TAppPackage P = SelectedPackageRecord();
     RunShellTask(QStringLiteral("Unable to open the manifest"), QStringLiteral("The manifest of ") + P.Name + QStringLiteral(" could not be opened"),
-                 [&] { ShellRun(P.GetManifestLocation(), true, QString(), false, QString()); });
+                 [&] { ShellRun(P.GetManifestLocation(), ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
 void TForm1::CButton9Click(CButton *)

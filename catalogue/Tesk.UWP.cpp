@@ -273,7 +273,7 @@ QString TAppPackage::GetExecuteAppParameters(int32_t Index) const
 void TAppPackage::ExecuteApplication(int32_t Index) const
 {
     const QString P = GetExecuteAppParameters(Index);
-    ShellRun(QStringLiteral("explorer.exe"), true, P, false, QString());
+    ShellRun(QStringLiteral("explorer.exe"), ShowTheWindow, P, AsTheUser, QString());
 }
 
 void RemoveAppPackage(const QString &AName, bool ShowWindow)

@@ -85,6 +85,12 @@ private:
 // Copies the look of one button onto another (not size, place, caption, icon or result).
 void ApplyButtonDesign(CButton &Target, CButton &Source);
 
+// Named values for the dialog's last arguments.
+constexpr bool WithFooter = true, WithoutFooter = false;
+constexpr int64_t ButtonColorOfPreset = -1; // a ButtonColor that leaves the buttons' colours to the preset
+constexpr bool FollowGlobalSync = true, OwnPresetOnly = false;
+
 int32_t ShowMessageDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons,
                           CButtonPreset Preset = CButtonPreset::cbprCustom, TColor FormColor = clWindow,
-                          bool EnableFooter = true, int64_t ButtonColor = -1, bool GlobalSync = false);
+                          bool EnableFooter = WithFooter, int64_t ButtonColor = ButtonColorOfPreset,
+                          bool GlobalSync = OwnPresetOnly);

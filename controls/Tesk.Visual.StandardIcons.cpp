@@ -20,7 +20,8 @@ constexpr TIconColors InfoColors{0xFF1100, 0xFF3E13};
 constexpr TIconColors WarningColors{0x000000, 0x00F6FF};
 constexpr TColor StarFill = 0x00FFFF, StarBorder = 0x01BAF8;
 
-int32_t T(double Value) { return static_cast<int32_t>(Trunc(Value)); }
+// A measure in whole pixels, cut towards zero as the icons are drawn.
+int32_t Pixels(double Value) { return static_cast<int32_t>(Trunc(Value)); }
 
 bool CoversOtherArea(TeskIconType Icon)
 {
@@ -32,7 +33,7 @@ bool CoversOtherArea(TeskIconType Icon)
 void DrawStar(TCanvas &Canvas, int32_t X, int32_t Y, int32_t Size, TColor Fill, int32_t Border, TColor BorderColor)
 {
     auto Star = [&Canvas](int32_t Px, int32_t Py, int32_t S, TColor Color) {
-        const int32_t E = T(0.809 * S), F = T(0.588 * S), G = T(3.078 * S / 2);
+        const int32_t E = Pixels(0.809 * S), F = Pixels(0.588 * S), G = Pixels(3.078 * S / 2);
         const QPoint P0(Px, Py), P1(Px - E, Py + F), P2(Px - S / 2, Py + G), P3(Px + S / 2, Py + G), P4(Px + E, Py + F);
         Canvas.Pen.Style = TPenStyle::psClear;
         Canvas.Brush.Style = TBrushStyle::bsSolid;
@@ -42,7 +43,7 @@ void DrawStar(TCanvas &Canvas, int32_t X, int32_t Y, int32_t Size, TColor Fill, 
     };
     if (Border > 0) {
         Star(X, Y, Size, BorderColor);
-        Star(X, Y + T(Border / 1.2), Size - Border, Fill);
+        Star(X, Y + Pixels(Border / 1.2), Size - Border, Fill);
     } else
         Star(X, Y, Size, Fill);
 }
@@ -123,7 +124,7 @@ void CStandardIcon::PaintIcon()
         Canvas.Font.Name = QLatin1String(Face);
         Canvas.Font.Style = fsBold;
         Canvas.Font.Color = Color;
-        Canvas.Font.SetSize(T(std::min(CW, CH) / Divisor));
+        Canvas.Font.SetSize(Pixels(std::min(CW, CH) / Divisor));
         const QSize Extent = Canvas.TextExtent(Text);
         Canvas.TextOut(W / 2 - Extent.width() / 2, Top < 0 ? H / 2 - Extent.height() / 2 : Top - Extent.height() / 2, Text);
     };
@@ -133,14 +134,14 @@ void CStandardIcon::PaintIcon()
         Shape(CheckColors);
         Canvas.Ellipse(P2, P2, W - P2, H - P2);
         Canvas.Pen.Color = clWhite;
-        Canvas.Polyline({QPoint(T(CW / 4.9), T(CH / 1.9)), QPoint(T(CW / 2.5), T(CH / 1.4)), QPoint(T(CW / 1.35), T(CH / 3.6))});
+        Canvas.Polyline({QPoint(Pixels(CW / 4.9), Pixels(CH / 1.9)), QPoint(Pixels(CW / 2.5), Pixels(CH / 1.4)), QPoint(Pixels(CW / 1.35), Pixels(CH / 3.6))});
         break;
     case TeskIconType::ciconError:
         Shape(ErrorColors);
         Canvas.Ellipse(P2, P2, W - P2, H - P2);
         Canvas.Pen.Color = clWhite;
-        Canvas.Polyline({QPoint(T(CW / 3.0), T(CH / 3.0)), QPoint(CW - T(CW / 3.0), CH - T(CH / 3.0))});
-        Canvas.Polyline({QPoint(CW - T(CW / 3.0), T(CH / 3.0)), QPoint(T(CW / 3.0), CH - T(CH / 3.0))});
+        Canvas.Polyline({QPoint(Pixels(CW / 3.0), Pixels(CH / 3.0)), QPoint(CW - Pixels(CW / 3.0), CH - Pixels(CH / 3.0))});
+        Canvas.Polyline({QPoint(CW - Pixels(CW / 3.0), Pixels(CH / 3.0)), QPoint(Pixels(CW / 3.0), CH - Pixels(CH / 3.0))});
         break;
     case TeskIconType::ciconStop: {
         Shape(ErrorColors);
@@ -152,7 +153,7 @@ void CStandardIcon::PaintIcon()
         Canvas.Font.Name = QStringLiteral("Impact");
         Canvas.Font.Style = fsBold;
         Canvas.Font.Color = clWhite;
-        Canvas.Font.SetSize(T(std::min(CW, CH) / 3.6));
+        Canvas.Font.SetSize(Pixels(std::min(CW, CH) / 3.6));
         const int32_t TextHeight = Canvas.TextHeight(QStringLiteral("STOP"));
         TRect Box = Rect(0, H / 2 - TextHeight / 2, W, H);
         Canvas.DrawText(QStringLiteral("STOP"), Box, DT_CENTER | DT_NOPREFIX);
@@ -167,10 +168,10 @@ void CStandardIcon::PaintIcon()
     case TeskIconType::ciconWarning:
         Shape(WarningColors);
         Canvas.Polygon({QPoint(CW / 2, P2), QPoint(P2, CH - P2), QPoint(CW - P2, CH - P2)});
-        Letter(QStringLiteral("!"), "Segoe UI", 2.4, clBlack, T(H / 1.7));
+        Letter(QStringLiteral("!"), "Segoe UI", 2.4, clBlack, Pixels(H / 1.7));
         break;
     case TeskIconType::ciconStar:
-        DrawStar(Canvas, W / 2, H / 15, T(W / 1.75), StarFill, H / 20, StarBorder);
+        DrawStar(Canvas, W / 2, H / 15, Pixels(W / 1.75), StarFill, H / 20, StarBorder);
         break;
     case TeskIconType::ciconNone:
         break;

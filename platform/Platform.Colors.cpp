@@ -1,7 +1,6 @@
 #include "Platform.Colors.h"
 
 #include <array>
-#include <atomic>
 
 namespace {
 
@@ -40,8 +39,6 @@ constexpr std::array<TColor, 31> DefaultSystemColors = {
     RGB(240, 240, 240), // menu bar
 };
 
-std::atomic<TSystemColorResolver> Resolver{nullptr};
-
 } // namespace
 
 TColor DefaultSystemColor(uint8_t Index)
@@ -49,13 +46,9 @@ TColor DefaultSystemColor(uint8_t Index)
     return Index < DefaultSystemColors.size() ? DefaultSystemColors[Index] : clBlack;
 }
 
-void SetSystemColorResolver(TSystemColorResolver AResolver) { Resolver = AResolver; }
-
 TColor ColorToRGB(TColor C)
 {
     if (!IsSystemColor(C))
         return C & 0x00FFFFFFu;
-    const uint8_t Index = C & 0xFF;
-    const TSystemColorResolver Current = Resolver.load();
-    return (Current ? Current(Index) : DefaultSystemColor(Index)) & 0x00FFFFFFu;
+    return DefaultSystemColor(C & 0xFF) & 0x00FFFFFFu;
 }

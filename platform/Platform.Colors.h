@@ -24,11 +24,7 @@ constexpr uint8_t GetGValue(TColor C) { return (C >> 8) & 0xFF; }
 constexpr uint8_t GetBValue(TColor C) { return (C >> 16) & 0xFF; }
 constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) { return R | (G << 8) | (static_cast<TColor>(B) << 16); }
 
-// Resolves a system colour to its plain RGB value (top byte 0); a plain colour passes through.
+// Resolves a system colour to its plain RGB value (top byte 0), the system's default for it; a
+// plain colour passes through.
 TColor ColorToRGB(TColor C);
-
-// The style in force may map system colours differently (the window toolkit installs its
-// mapping here); without one, the system's default colours apply.
-using TSystemColorResolver = TColor (*)(uint8_t Index);
-void SetSystemColorResolver(TSystemColorResolver AResolver);
 TColor DefaultSystemColor(uint8_t Index);

@@ -35,6 +35,9 @@ QString PowerShellCommandLine(const QString &Command);
 // with the shell's reason, when the shell could not carry the request out.
 void ShellRun(const QString &FileName, bool ShowWindow, const QString &Parameters, bool Elevated,
               const QString &Directory);
+// Named values for ShellRun's flags.
+constexpr bool ShowTheWindow = true, HideTheWindow = false;
+constexpr bool AsAdministrator = true, AsTheUser = false;
 
 QString ExpandPath(const QString &Path);
 QString ExpandShellFolders(const QString &Path);

@@ -78,34 +78,34 @@ void AlignControls(QWidget *Container)
         std::stable_sort(Group.begin(), Group.end(), [&](TControl *A, TControl *B) { return Key(A) < Key(B); });
         return Group;
     };
-    auto MarginsOf = [](TControl *Control) { return Control->AlignWithMargins() ? Control->Margins() : TMargins{0, 0, 0, 0}; };
+    auto SpaceAround = [](TControl *Control) { return Control->AlignWithMargins() ? Control->Margins() : TMargins{0, 0, 0, 0}; };
 
     for (TControl *Control : Ordered(TAlign::alTop, [](TControl *C) { return C->y(); })) {
-        const TMargins M = MarginsOf(Control);
+        const TMargins M = SpaceAround(Control);
         Control->setGeometry(Free.left() + M.Left, Free.top() + M.Top, std::max(0, Free.width() - M.Left - M.Right), Control->height());
         Free.setTop(Free.top() + M.Top + Control->height() + M.Bottom);
     }
     for (TControl *Control : Ordered(TAlign::alBottom, [](TControl *C) { return -(C->y() + C->height()); })) {
-        const TMargins M = MarginsOf(Control);
+        const TMargins M = SpaceAround(Control);
         const int32_t Bottom = Free.top() + Free.height() - M.Bottom;
         Control->setGeometry(Free.left() + M.Left, Bottom - Control->height(), std::max(0, Free.width() - M.Left - M.Right),
                              Control->height());
         Free.setHeight(std::max(0, Free.height() - M.Top - Control->height() - M.Bottom));
     }
     for (TControl *Control : Ordered(TAlign::alLeft, [](TControl *C) { return C->x(); })) {
-        const TMargins M = MarginsOf(Control);
+        const TMargins M = SpaceAround(Control);
         Control->setGeometry(Free.left() + M.Left, Free.top() + M.Top, Control->width(), std::max(0, Free.height() - M.Top - M.Bottom));
         Free.setLeft(Free.left() + M.Left + Control->width() + M.Right);
     }
     for (TControl *Control : Ordered(TAlign::alRight, [](TControl *C) { return -(C->x() + C->width()); })) {
-        const TMargins M = MarginsOf(Control);
+        const TMargins M = SpaceAround(Control);
         const int32_t Right = Free.left() + Free.width() - M.Right;
         Control->setGeometry(Right - Control->width(), Free.top() + M.Top, Control->width(),
                              std::max(0, Free.height() - M.Top - M.Bottom));
         Free.setWidth(std::max(0, Free.width() - M.Left - Control->width() - M.Right));
     }
     for (TControl *Control : Ordered(TAlign::alClient, [](TControl *C) { return C->y(); })) {
-        const TMargins M = MarginsOf(Control);
+        const TMargins M = SpaceAround(Control);
         Control->setGeometry(Free.left() + M.Left, Free.top() + M.Top, std::max(0, Free.width() - M.Left - M.Right),
                              std::max(0, Free.height() - M.Top - M.Bottom));
     }

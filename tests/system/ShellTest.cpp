@@ -143,13 +143,13 @@ TEST(ShellRun, StartsAPackagesApplicationThroughTheStore)
     MakeExecutable(Folder + QStringLiteral("/Native.exe"), "MZ\x90\0 a Windows program");
 
     TStorePackage Identity = ReadStorePackage(Folder);
-    ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\%1!App").arg(Identity.FamilyName()), false, QString());
+    ShellRun(QStringLiteral("explorer.exe"), ShowTheWindow, QStringLiteral("shell:appsFolder\\%1!App").arg(Identity.FamilyName()), AsTheUser, QString());
     ASSERT_TRUE(WaitForLine(Marker));
     EXPECT_EQ(ReadText(Marker).trimmed(), Folder + QStringLiteral("/bin"));
 
-    EXPECT_THROW(ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\%1!Native").arg(Identity.FamilyName()), false, QString()),
+    EXPECT_THROW(ShellRun(QStringLiteral("explorer.exe"), ShowTheWindow, QStringLiteral("shell:appsFolder\\%1!Native").arg(Identity.FamilyName()), AsTheUser, QString()),
                  EOSError);
-    EXPECT_THROW(ShellRun(QStringLiteral("explorer.exe"), true, QStringLiteral("shell:appsFolder\\Nobody_123!App"), false, QString()), EOSError);
+    EXPECT_THROW(ShellRun(QStringLiteral("explorer.exe"), ShowTheWindow, QStringLiteral("shell:appsFolder\\Nobody_123!App"), AsTheUser, QString()), EOSError);
     const QString Log = ReadText(Root.Path() + QStringLiteral("/launch.log"));
     EXPECT_TRUE(Log.contains(QStringLiteral("!App: started ")));
     EXPECT_TRUE(Log.contains(QStringLiteral("Native.exe cannot run on this system")));
@@ -164,7 +164,7 @@ TEST(ShellRun, OpensFilesFoldersAndAddressesWithTheDesktopOpener)
     MakeExecutable(Opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + QFile::encodeName(Record) + "\"\n");
     TEnvironment Environment{{"PAKVISTA_OPENER", QFile::encodeName(Opener).constData()}};
 
-    ShellRun(QStringLiteral("-rf folder"), true, QString(), false, QString());
+    ShellRun(QStringLiteral("-rf folder"), ShowTheWindow, QString(), AsTheUser, QString());
     ASSERT_TRUE(WaitForLine(Record));
     EXPECT_EQ(ReadText(Record), QStringLiteral("./-rf folder\n")); // one argument, never an option
 }
