@@ -3,12 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
+dir="$(scripts/configure.sh bench)"
+cmake --build "$dir"
 # The window benchmarks draw offscreen, so this runs wherever the tests run.
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench
-for b in build-bench/bin/bench_*; do
+for b in "$dir"/bin/bench_*; do
   echo "== $(basename "$b")"
   "$b" "$@"
 done

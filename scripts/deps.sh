@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Pakvista needs to build, test, fuzz and take screenshots, and
-# any further packages named as arguments. Does nothing when they are all present.
+# The one place that installs Debian packages: the ones Pakvista needs to build, test, fuzz, check
+# its format and take screenshots, and any further packages named as arguments. Every script that
+# builds runs it through scripts/configure.sh, the README's run.sh and test.sh among them. Does
+# nothing when they are all present.
 set -euo pipefail
 
 packages=(
@@ -9,7 +11,7 @@ packages=(
   libpugixml-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream
   fonts-open-sans fonts-dejavu-core fonts-dejavu-extra fonts-material-design-icons-iconfont fonts-symbola
 )

@@ -17,9 +17,7 @@ all=(PackageList Manifest Registry Picture PackageName)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
-scripts/deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKVISTA_FUZZ=ON \
-  -DBUILD_TESTING=OFF -DPAKVISTA_BENCHMARKS=OFF -DPAKVISTA_GALLERY=OFF >/dev/null
+scripts/configure.sh fuzz >/dev/null
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}" >/dev/null
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"

@@ -2,7 +2,7 @@
 # Writes demo/system anew (manifests, state, logos, registry) from tools/demo-system.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja >/dev/null
+scripts/configure.sh >/dev/null
 cmake --build build --target pakvista-demo-system >/dev/null
 rm -rf "demo/system/Program Files" demo/system/registry.reg
 build/bin/pakvista-demo-system demo demo/system

@@ -4,9 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh dpkg-dev lintian
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DPAKVISTA_BENCHMARKS=OFF -DPAKVISTA_GALLERY=OFF >/dev/null
+scripts/configure.sh package >/dev/null
 cmake --build build-package
 (cd build-package && cpack >/dev/null)
 deb="$(ls build-package/pakvista_*.deb)"

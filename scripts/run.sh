@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/configure.sh >/dev/null
 cmake --build build >/dev/null
 
 root="${PAKVISTA_SYSTEM_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/pakvista/system}"

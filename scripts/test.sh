@@ -6,10 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
 if [ "${1:-}" = "--sanitize" ]; then
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAKVISTA_SANITIZE=ON \
-    -DPAKVISTA_BENCHMARKS=OFF -DPAKVISTA_GALLERY=OFF >/dev/null
+  scripts/configure.sh sanitize >/dev/null
   cmake --build build-sanitize
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers.supp:print_suppressions=0"
@@ -26,7 +24,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   ctest --output-on-failure --timeout 600 --rerun-failed
   exit
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/configure.sh >/dev/null
 cmake --build build
 cd build
 ctest --output-on-failure --timeout 300 -j "$(nproc)"
