@@ -168,6 +168,7 @@ struct TPresetLook
 constexpr auto AtDraw = CButtonAnimateEngine::cbneAtDraw;
 constexpr TPresetFont Semibold12{12, false, "Segoe UI Semibold"};
 
+// clang-format off
 const TPresetLook PresetLooks[] = {
     {.Kind = CButtonPreset::cbprFluent, .SubTextEnabled = false, .ParentColor = true, .Engine = AtDraw, .FormSyncedColor = true,
      .EnableAlternativeColors = false, .RoundAmount = 10, .Font = Semibold12, .PenWidth = 0, .FlatButton = false,
@@ -218,6 +219,7 @@ const TPresetLook PresetLooks[] = {
      .EnableAlternativeColors = true, .RoundAmount = 0, .PenWidth = 3, .FlatButton = false, .UnderLineEnable = false,
      .PressAnimation = false, .RoundTransparent = false, .FadeAnimation = true, .FASpeed = 10, .ArrowIcon = true},
 };
+// clang-format on
 
 // Table B: the colours each preset sets, after the colours derived from the preset colour.
 struct TPresetColors
@@ -229,6 +231,7 @@ struct TPresetColors
     bool MetroDown = false; // pressed colours follow the frame: white frame, white press
 };
 
+// clang-format off
 const TPresetColors PresetColors[] = {
     {.Kind = CButtonPreset::cbprMetro, .BLine = 0xFFFFFF, .MetroDown = true},
     {.Kind = CButtonPreset::cbprMetroLink, .BLine = 0xFFFFFF, .MetroDown = true},
@@ -247,6 +250,7 @@ const TPresetColors PresetColors[] = {
     {.Kind = CButtonPreset::cbprLink, .Enter = 0xFBF1E5, .Leave = 0xE1E1E1, .Down = 0xF7E4CC, .TextEnter = 0xDA8B27,
      .TextLeave = 0xDA8B27, .TextDown = 0xDA8B27, .PenColor = 0xE1E1E1, .AltHover = 0xEAD2B4, .AltPress = 0xF7E4CC},
 };
+// clang-format on
 
 template <class T, class V>
 void SetIf(T &Target, const std::optional<V> &Value)
