@@ -151,27 +151,41 @@ void BM_WholeLoad1000(benchmark::State &State)
 }
 BENCHMARK(BM_WholeLoad1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// Watches the user-interface thread from its making: a timer due every millisecond notes the
+// longest time between two of its beats, the longest the thread was away from its event loop.
+class TStallWatch
+{
+public:
+    TStallWatch()
+    {
+        QObject::connect(&FBeat, &QTimer::timeout, [this] {
+            const qint64 Now = FClock.nsecsElapsed();
+            FLongest = std::max(FLongest, Now - FLast);
+            FLast = Now;
+        });
+        FClock.start();
+        FBeat.start(1);
+    }
+    double LongestSeconds() const { return FLongest / 1e9; }
+    double ElapsedSeconds() const { return FClock.nsecsElapsed() / 1e9; }
+
+private:
+    QElapsedTimer FClock;
+    QTimer FBeat;
+    qint64 FLast = 0, FLongest = 0;
+};
+
 // The longest time the user-interface thread was away from its event loop during a load.
 void BM_LongestStallLoading10000(benchmark::State &State)
 {
     Store(10000);
     const auto Form = LoadedWindow();
     for (auto _ : State) {
-        QElapsedTimer Clock;
-        qint64 Last = 0, Longest = 0;
-        QTimer Beat;
-        QObject::connect(&Beat, &QTimer::timeout, [&] {
-            const qint64 Now = Clock.nsecsElapsed();
-            Longest = std::max(Longest, Now - Last);
-            Last = Now;
-        });
-        Clock.start();
-        Beat.start(1);
+        TStallWatch Watch;
         Form->ReloadPackages();
         RunUntilLoaded(*Form);
         Pump(50); // the first paint of the full list belongs to the load
-        Beat.stop();
-        State.SetIterationTime(Longest / 1e9);
+        State.SetIterationTime(Watch.LongestSeconds());
     }
 }
 BENCHMARK(BM_LongestStallLoading10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -185,20 +199,10 @@ void BM_LongestStallSizeScan10000(benchmark::State &State)
     for (auto _ : State) {
         Form->ReloadPackages();
         RunUntilLoaded(*Form); // the measurement starts here
-        QElapsedTimer Clock;
-        qint64 Last = 0, Longest = 0;
-        QTimer Beat;
-        QObject::connect(&Beat, &QTimer::timeout, [&] {
-            const qint64 Now = Clock.nsecsElapsed();
-            Longest = std::max(Longest, Now - Last);
-            Last = Now;
-        });
-        Clock.start();
-        Beat.start(1);
+        TStallWatch Watch;
         WaitUntil([&] { return !Form->SizeScanRunning(); }, 600000);
-        Beat.stop();
-        State.counters["scan_s"] = Clock.nsecsElapsed() / 1e9;
-        State.SetIterationTime(Longest / 1e9);
+        State.counters["scan_s"] = Watch.ElapsedSeconds();
+        State.SetIterationTime(Watch.LongestSeconds());
     }
     qsizetype Measured = 0;
     for (const TAppPackage &P : Packages)
