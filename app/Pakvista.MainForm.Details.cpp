@@ -62,16 +62,6 @@ void TForm1::ShowSize(const TAppPackage &P)
 
 namespace {
 
-// The package a dependency names, as the list writes it: its full name or its family name.
-int32_t InstalledPackageNamed(const QString &Name)
-{
-    for (int32_t I = 0; I < Packages.size(); ++I)
-        if (Packages[I].PackageFullName.compare(Name, Qt::CaseInsensitive) == 0
-            || Packages[I].PackageFamilyName.compare(Name, Qt::CaseInsensitive) == 0)
-            return I;
-    return -1;
-}
-
 // A package in a link: its name, and its architecture, which tells namesakes apart.
 QString LinkCaption(const TAppPackage &P) { return QStringLiteral("%1 (%2)").arg(P.Name, P.Architecture); }
 
@@ -101,19 +91,16 @@ void TForm1::FillDependencies(const TAppPackage &P)
     };
     const QStringList Needed = DependencyNames(P);
     for (const QString &Name : Needed) {
-        const int32_t Index = InstalledPackageNamed(Name);
+        const int32_t Index = IndexOfPackage(Name);
         Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : Name + QStringLiteral(" (not installed)"),
             Index >= 0 ? Packages[Index].PackageFullName : QString());
     }
     if (Needed.isEmpty())
         Add(Dep_DependsOnLinks, QStringLiteral("none"), QString());
-    bool Used = false;
-    for (const TAppPackage &Other : Packages)
-        if (DependsOn(Other, P)) {
-            Add(Dep_UsedByLinks, LinkCaption(Other), Other.PackageFullName);
-            Used = true;
-        }
-    if (!Used)
+    const QList<int32_t> Users = PackagesDependingOn(P);
+    for (const int32_t User : Users)
+        Add(Dep_UsedByLinks, LinkCaption(Packages[User]), Packages[User].PackageFullName);
+    if (Users.isEmpty())
         Add(Dep_UsedByLinks, QStringLiteral("none"), QString());
 
     // The links take the keyboard where they stand: after the section's handle.
@@ -126,12 +113,7 @@ void TForm1::FillDependencies(const TAppPackage &P)
 
 void TForm1::OpenPackage(const QString &PackageFullName)
 {
-    const int32_t Index = [&] {
-        for (int32_t I = 0; I < Packages.size(); ++I)
-            if (Packages[I].PackageFullName == PackageFullName)
-                return I;
-        return -1;
-    }();
+    const int32_t Index = IndexOfPackage(PackageFullName);
     if (Index < 0)
         return;
     // Its row must be there to be selected: what hides it (the search, the kind filter) goes.

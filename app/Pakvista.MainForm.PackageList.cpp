@@ -110,6 +110,24 @@ QString SearchedText(const TAppPackage &P)
     return Text;
 }
 
+int32_t IndexOfPackage(const QString &Name)
+{
+    for (int32_t I = 0; I < Packages.size(); ++I)
+        if (Packages[I].PackageFullName.compare(Name, Qt::CaseInsensitive) == 0
+            || Packages[I].PackageFamilyName.compare(Name, Qt::CaseInsensitive) == 0)
+            return I;
+    return -1;
+}
+
+QList<int32_t> PackagesDependingOn(const TAppPackage &P)
+{
+    QList<int32_t> Dependents;
+    for (int32_t I = 0; I < Packages.size(); ++I)
+        if (DependsOn(Packages[I], P))
+            Dependents.append(I);
+    return Dependents;
+}
+
 bool MatchesFilter(const QString &Text, const QString &PackageText)
 {
     const QString Wanted = NormalizeSearchText(Text);

@@ -32,21 +32,13 @@ QString Identified(const TAppPackage &P)
     return QStringLiteral("%1 (version %2, %3)").arg(P.Name, P.Version, P.Architecture);
 }
 
-// The installed packages that name P among their dependencies.
-QStringList DependentsOf(const TAppPackage &P)
-{
-    QStringList Names;
-    for (const TAppPackage &Other : Packages)
-        if (DependsOn(Other, P))
-            Names.append(Other.Name);
-    return Names;
-}
-
 // The uninstall question: what goes, and who depends on it.
 QString UninstallQuestion(const TAppPackage &P)
 {
     QString Text = QStringLiteral("Are you sure you wish to uninstall ") + Identified(P) + QStringLiteral("?");
-    const QStringList Dependents = DependentsOf(P);
+    QStringList Dependents;
+    for (const int32_t Dependent : PackagesDependingOn(P))
+        Dependents.append(Packages[Dependent].Name);
     if (Dependents.isEmpty())
         return Text;
     QString Named = Dependents.mid(0, DependentsNamed).join(QStringLiteral(", "));

@@ -176,12 +176,10 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
 
 void TForm1::RemovePackageFromList(const QString &PackageFullName)
 {
-    const auto Gone = std::find_if(Packages.cbegin(), Packages.cend(), [&](const TAppPackage &P) {
-        return P.PackageFullName.compare(PackageFullName, Qt::CaseInsensitive) == 0;
-    });
-    if (Gone == Packages.cend())
+    const int32_t Gone = IndexOfPackage(PackageFullName);
+    if (Gone < 0)
         return;
     CloseDetails();
-    Packages.erase(Gone);
+    Packages.removeAt(Gone);
     FilterPackages(Search_Filter->Text());
 }

@@ -52,6 +52,11 @@ bool MatchesFilter(const QString &Text, const QString &PackageText);
 // What the search compares for a package: its name, family name and full name, then the names
 // it and its applications show, joined.
 QString SearchedText(const TAppPackage &P);
+// The place in Packages of the package a name stands for, by its full name or its family name,
+// ignoring case as the system compares them; -1 when no such package is listed.
+int32_t IndexOfPackage(const QString &Name);
+// The places in Packages of the packages that name P among their dependencies, in list order.
+QList<int32_t> PackagesDependingOn(const TAppPackage &P);
 
 // The Tag of a label drawn in the text colour toned down towards the window's (a second line of
 // a row, a name beside another).
