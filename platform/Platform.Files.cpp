@@ -176,8 +176,8 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
     const int Handle = ::mkostemp(Fresh.data(), O_CLOEXEC);
     if (Handle < 0)
         RaiseFileError(FileName, errno);
-    auto Fail = [&](int ErrorCode) {
-        ::close(Handle);
+    // What went wrong goes, with the half-made file.
+    auto Discard = [&](int ErrorCode) {
         ::unlink(Fresh.constData());
         RaiseFileError(FileName, ErrorCode);
     };
@@ -185,20 +185,17 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
         const ssize_t Put = ::write(Handle, Bytes.constData() + Written, static_cast<size_t>(Bytes.size() - Written));
         if (Put < 0 && errno == EINTR)
             continue;
-        if (Put <= 0)
-            Fail(Put < 0 ? errno : ENOSPC);
+        if (Put <= 0) {
+            const int ErrorCode = Put < 0 ? errno : ENOSPC;
+            ::close(Handle);
+            Discard(ErrorCode);
+        }
         Written += Put;
     }
-    if (::close(Handle) != 0) {
-        const int ErrorCode = errno;
-        ::unlink(Fresh.constData());
-        RaiseFileError(FileName, ErrorCode);
-    }
-    if (::rename(Fresh.constData(), QFile::encodeName(Target).constData()) != 0) {
-        const int ErrorCode = errno;
-        ::unlink(Fresh.constData());
-        RaiseFileError(FileName, ErrorCode);
-    }
+    if (::close(Handle) != 0)
+        Discard(errno);
+    if (::rename(Fresh.constData(), QFile::encodeName(Target).constData()) != 0)
+        Discard(errno);
 }
 
 void RemoveStaleEntry(const QString &FileName)
