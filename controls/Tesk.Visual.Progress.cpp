@@ -337,21 +337,22 @@ void CProgress::AdvanceHighlight()
 void CProgress::ApplyPreset()
 {
     if (const TProgressPresetValues *Preset = PresetValues(FPresets)) {
-        if (Preset->Foreground)
-            FColors->Foreground = *Preset->Foreground;
-        FColors->Background = Preset->Background;
-        FAnimateProgress->AnimationSelector = Preset->Selector;
-        FAnimateProgress->AnimateIncSpeed = Preset->IncSpeed;
-        FAnimateProgress->FadeSizing = Preset->FadeSizing;
+        // What the preset pins is stored as a paint draws it, so that it reads back the same; the
+        // timer's speed and the value animation, which no paint reads, come from the preset.
+        const TProgressLook L = Look();
+        FColors->Foreground = L.Foreground;
+        FColors->Background = L.Background;
+        FAnimateProgress->AnimationSelector = L.Selector;
+        FAnimateProgress->AnimateIncSpeed = L.IncSpeed;
+        FAnimateProgress->FadeSizing = L.FadeSizing;
+        FAnimateProgress->CustomRezolution = L.CustomRezolution;
+        FAnimateProgress->CustomRezX = L.CustomRezX;
+        FAnimateProgress->CustomRezY = L.CustomRezY;
+        FAnimateProgress->FEnable = L.Highlight; // the stored value only, the timer untouched
+        FOptions->BorderRadius = L.BorderRadius;
+        FPosition = L.Position;
         FAnimateProgress->FTimerAnimateSpeed = Preset->TimerSpeed; // the stored value only
-        FOptions->BorderRadius = Preset->BorderRadius;
         FAnimations->Animations = Preset->Animations;
-        FAnimateProgress->CustomRezolution = false;
-        FAnimateProgress->CustomRezX = 0;
-        FAnimateProgress->CustomRezY = 0;
-        FAnimateProgress->FEnable = true; // the stored value only
-        if (Preset->Kind == CProgressPreset::cprBeacon)
-            FPosition = 100;
     }
     Invalidate();
 }
