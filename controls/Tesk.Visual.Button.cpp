@@ -676,7 +676,6 @@ void CButton::SetState(CButtonState Value)
     Invalidate();
 }
 
-
 // ---- Press animation ----
 
 void CButton::PressAnimation(bool Release)

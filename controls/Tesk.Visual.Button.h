@@ -245,7 +245,6 @@ public:
     // A push button named by its caption, or by its hint where it has only a glyph.
     TAccessibleDescription Describe() const override;
 
-
 protected:
     void Paint() override;
     void enterEvent(QEnterEvent *Event) override;

@@ -78,7 +78,6 @@ public:
     // The handle: a button named by its text that expands and collapses the section.
     TAccessibleDescription Describe() const override;
 
-
 protected:
     void Paint() override;
     void mouseMoveEvent(QMouseEvent *Event) override;

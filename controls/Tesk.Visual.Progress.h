@@ -167,7 +167,6 @@ public:
     // A progress bar with its value, named by its overlay's caption.
     TAccessibleDescription Describe() const override;
 
-
 protected:
     void Paint() override;
     void showEvent(QShowEvent *Event) override;

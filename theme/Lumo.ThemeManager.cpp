@@ -20,9 +20,8 @@ const QString DwmKey = QStringLiteral("Software\\Microsoft\\Windows\\DWM\\");
 constexpr TColor FallbackAccent = 0xD77800;
 constexpr int32_t AccentLightening = 50;
 constexpr int32_t AccentStateShift = 25;
-// Where the design polls the registry every 100 ms, the registry's change notice comes instead;
-// a switch back to following the system looks at the registry after this long, as the next poll
-// would have.
+// The registry's change notice says when to look again; a switch back to following the system
+// looks at the registry after this long.
 constexpr int32_t RegistryPollInterval = 100;
 
 void *ThemeLibrary = nullptr;

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 
-
 enum class FXDarkSetting : uint8_t { Auto = 0, ForceDark = 1, ForceLight = 2 };
 
 class FXThemeManager

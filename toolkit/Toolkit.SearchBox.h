@@ -35,7 +35,6 @@ public:
     // The box around the editor, named by the placeholder; the editor is the editable text.
     TAccessibleDescription Describe() const override;
 
-
 protected:
     void Paint() override;
     void resizeEvent(QResizeEvent *Event) override;

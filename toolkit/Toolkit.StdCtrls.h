@@ -44,7 +44,6 @@ public:
     QString ClassName() const override { return QStringLiteral("TLabel"); }
     TAccessibleDescription Describe() const override;
 
-
 protected:
     void Paint() override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -105,7 +104,6 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TCheckBox"); }
     TAccessibleDescription Describe() const override;
-
 
 protected:
     void Paint() override;
