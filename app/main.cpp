@@ -4,8 +4,7 @@
 #include "Lumo.ThemeManager.h"
 #include "Pakvista.CommandLine.h"
 #include "Pakvista.MainForm.h"
-#include "Platform.Process.h"
-#include "Standin.SystemRoot.h"
+#include "Platform.Startup.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.Shell.h"
 #include "Toolkit.Application.h"
@@ -65,6 +64,8 @@ int main(int argc, char *argv[])
     for (int I = 0; I < argc; ++I)
         Arguments.append(QString::fromLocal8Bit(argv[I]));
     const TCommandLine Line = ParseCommandLine(Arguments);
+    if (Line.Action != TCommandLine::TAction::Run)
+        AttachParentConsole();
     switch (Line.Action) {
     case TCommandLine::TAction::Help:
         std::fputs(qPrintable(UsageText()), stdout);
@@ -91,20 +92,16 @@ int main(int argc, char *argv[])
     AllowDarkModeForApp();
     InitializeTheme();
     TApplication Application;
-    const QString RootProblem = SystemRootProblem();
-    if (!RootProblem.isEmpty()) {
-        std::fprintf(stderr, "pakvista: %s\n", qPrintable(RootProblem));
+    QString Note;
+    const QString Problem = PrepareSystem(Note);
+    if (!Note.isEmpty())
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Note));
+    if (!Problem.isEmpty()) {
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
         if (Line.Action == TCommandLine::TAction::Run && Line.ScreenshotFile.isEmpty())
-            ShowMessageDialog(QStringLiteral("Unable to start"), RootProblem, CMessageType::ctError, mbOK);
+            ShowMessageDialog(QStringLiteral("Unable to start"), Problem, CMessageType::ctError, mbOK);
         FinalizeTheme();
         return 1;
-    }
-    // An installed program makes the stand-in system from its demo the first time.
-    try {
-        if (SeedSystemRoot(ExecutableDir() + QStringLiteral("/../") + QLatin1String(InstalledDemoFolder)))
-            std::fprintf(stderr, "pakvista: made the stand-in system %s from the demo\n", qPrintable(SystemRootPath()));
-    } catch (const Exception &E) {
-        std::fprintf(stderr, "pakvista: %s\n", qPrintable(E.Message));
     }
     if (Line.Action == TCommandLine::TAction::List) {
         const int Result = PrintList();

@@ -3,6 +3,7 @@
 
 #include "FixtureRoot.h"
 #include "Platform.Registry.h"
+#include "Standin.Registry.h"
 
 #include <QDateTime>
 #include <QFile>

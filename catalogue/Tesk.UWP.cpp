@@ -7,7 +7,6 @@
 #include "Tesk.Shell.h"
 #include "Tesk.Strings.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -82,7 +81,7 @@ QStringList QueryPackageList(TEncoding &Encoding)
         }
         if (E.FileName == PackageListFile)
             throw;
-        throw Unreadable(E.ErrorCode == ENOENT ? QStringLiteral("PowerShell wrote no list.") : E.Message);
+        throw Unreadable(IsMissingFileError(E.ErrorCode) ? QStringLiteral("PowerShell wrote no list.") : E.Message);
     }
     DeleteFile(P);
     return Lines;

@@ -1,7 +1,7 @@
 #include "Tesk.Components.h"
 
 #include "Platform.Math.h"
-#include "Platform.Registry.h"
+#include "Platform.SystemSettings.h"
 #include "Tesk.Strings.h"
 #include "Toolkit.Application.h"
 
@@ -40,16 +40,9 @@ void ReadAccentColor()
 {
     AccentCache.LastAccentRead = Now();
     AccentCache.NoticesAtRead = AccentNoticesNow();
-    AccentCache.SystemAccent = DefaultAccentColor;
-    TRegistry Registry;
-    Registry.RootKey = HKEY::HKEY_CURRENT_USER;
-    const QString Name = QStringLiteral("AccentColor");
-    if (Registry.OpenKeyReadOnly(QStringLiteral("Software\\Microsoft\\Windows\\DWM\\"))
-        && Registry.GetDataType(Name) == TRegDataType::rdInteger) {
-        AccentCache.SystemAccent = static_cast<uint32_t>(Registry.ReadInteger(Name)) % 0xFF000000u;
-        AccentCache.AdjustedAccent = AccentCache.SystemAccent;
-    } else
-        AccentCache.AdjustedAccent = AccentCache.SystemAccent;
+    const std::optional<uint32_t> Setting = AccentColorSetting();
+    AccentCache.SystemAccent = Setting ? *Setting % 0xFF000000u : DefaultAccentColor;
+    AccentCache.AdjustedAccent = AccentCache.SystemAccent;
 
     // Bring the adjusted accent into a brightness band that reads well on both themes.
     const int32_t B = ColorBrightness(AccentCache.SystemAccent, 255);

@@ -1,25 +1,6 @@
 #include "Platform.Environment.h"
 
 #include "Platform.Registry.h"
-#include "Standin.SystemRoot.h"
-
-#include <QProcessEnvironment>
-
-QString GetEnvironmentVariable(const QString &Name)
-{
-    if (Name.compare(QLatin1String("TEMP"), Qt::CaseInsensitive) == 0
-        || Name.compare(QLatin1String("TMP"), Qt::CaseInsensitive) == 0)
-        return PrivateTempFolder();
-    if (Name.isEmpty())
-        return {};
-    const QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    if (Environment.contains(Name))
-        return Environment.value(Name);
-    for (const QString &Key : Environment.keys())
-        if (Key.compare(Name, Qt::CaseInsensitive) == 0)
-            return Environment.value(Key);
-    return {};
-}
 
 TWindowsVersion GetWindowsVersion()
 {
@@ -51,9 +32,3 @@ bool IsDarkModeCapableBuild(const TWindowsVersion &Version)
             return true;
     return false;
 }
-
-void *LoadSystemLibrary(const QString &) { return nullptr; }
-
-void *GetProcAddressByOrdinal(void *, uint16_t) { return nullptr; }
-
-void FreeSystemLibrary(void *) {}

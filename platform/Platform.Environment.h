@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // The value of an environment variable, its name compared without regard to case as
-// Windows does; empty when it is not set. TEMP and TMP name the user's private temporary
-// folder (and may raise EInOutError when that folder is not private).
+// Windows does; empty when it is not set. On the stand-in system TEMP and TMP name the user's
+// private temporary folder of the system root (and may raise EInOutError when that folder is
+// not private).
 QString GetEnvironmentVariable(const QString &Name);
 
 struct TWindowsVersion
@@ -19,17 +20,17 @@ struct TWindowsVersion
     uint32_t Build = 0;
 };
 
-// The Windows this system stands in for: read from the registry's "Windows NT\CurrentVersion"
-// key (CurrentMajorVersionNumber, CurrentMinorVersionNumber, CurrentBuildNumber), Windows 11
-// (10.0.22631) where those are missing.
+// The version of Windows (or of the Windows this system stands in for): read from the
+// registry's "Windows NT\CurrentVersion" key (CurrentMajorVersionNumber,
+// CurrentMinorVersionNumber, CurrentBuildNumber), Windows 11 (10.0.22631) where those are missing.
 TWindowsVersion GetWindowsVersion();
 
 // Windows 10 version 1809 (build 17763) or later: the builds whose theme library can switch
 // an application to dark mode.
 bool IsDarkModeCapableBuild(const TWindowsVersion &Version);
 
-// Loads a Windows system library by name. There are none on this system: always null,
-// so the callers' optional steps skip themselves.
+// Loads a library of the system's own folder by name (never one beside the program or on the
+// path). Other systems have none: null there, so the callers' optional steps skip themselves.
 void *LoadSystemLibrary(const QString &Name);
 void *GetProcAddressByOrdinal(void *Library, uint16_t Ordinal);
 void FreeSystemLibrary(void *Library);

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-// The path with every `\` turned into the separator of this system.
+// The path with every separator turned into the one of this system (`\` on Windows, `/` elsewhere).
 QString NativePath(const QString &Path);
 
 // True when something that is not a folder exists at the path; links are followed.
@@ -20,6 +20,9 @@ bool DirectoryExists(const QString &DirName);
 
 // Deletes a file; raises EInOutError with the system's text and the path when that fails.
 void DeleteFile(const QString &FileName);
+
+// Whether the error code of an EInOutError says that the file (or a folder on its path) is missing.
+bool IsMissingFileError(int32_t ErrorCode);
 
 // Names (not paths) of the entries of a folder matching a wildcard pattern such as "*.png".
 QStringList ListFiles(const QString &DirName, const QString &Pattern);
@@ -53,6 +56,13 @@ void RemoveStaleEntry(const QString &FileName);
 // folder once. Empty when anything below it cannot be read (then no number would be right),
 // or when Stop (checked between entries) asks to end.
 std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop = nullptr);
+
+// A folder that only the user may reach into, made (without its parents) when missing; returns
+// its path. What stands there otherwise is refused, never followed or put right: raises
+// EInOutError "What is not private: why" when the entry is a link, is not a folder, belongs to
+// another user or lets others in (on Windows, where the folder's access list decides, a link or
+// something other than a folder).
+QString MakePrivateFolder(const QString &Path, const QString &What);
 
 enum class TEncoding { Default, UTF8, Unicode, BigEndianUnicode };
 

@@ -1,20 +1,16 @@
 #include "Platform.Process.h"
 
-#include "Platform.Files.h"
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace {
 
 bool IsBlank(QChar C) { return C == QLatin1Char(' ') || C == QLatin1Char('\t'); }
 
-// The program name ends at the first blank, or, when it starts with a quote, at the next quote.
+} // namespace
+
 qsizetype SplitProgramName(const QString &Line, QString &Name)
 {
     qsizetype I = 0;
@@ -28,8 +24,6 @@ qsizetype SplitProgramName(const QString &Line, QString &Name)
     Name = Line.left(I);
     return I;
 }
-
-} // namespace
 
 QStringList SplitCommandLine(const QString &CommandLine)
 {
@@ -75,54 +69,6 @@ QStringList SplitCommandLine(const QString &CommandLine)
     return Result;
 }
 
-QString ExecutableDir()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
-}
-
-QString ResolveProgram(const QString &Name)
-{
-    const QString Path = NativePath(Name);
-    if (Path.isEmpty())
-        return {};
-    if (Path.contains(QLatin1Char('/')))
-        return QFileInfo(Path).isExecutable() ? Path : QString();
-    // Beside the program (as built), then in the program's own helper folder (as installed),
-    // which is never on the user's PATH; then on PATH.
-    for (const QString &Folder : {ExecutableDir(), ExecutableDir() + QStringLiteral("/../") + QLatin1String(HelperFolder)}) {
-        const QFileInfo Candidate(Folder + QLatin1Char('/') + Path);
-        if (Candidate.isExecutable() && !Candidate.isDir())
-            return QDir::cleanPath(Candidate.filePath());
-    }
-    return QStandardPaths::findExecutable(Path);
-}
-
-TChildProcess::TChildProcess() = default;
-
-TChildProcess::~TChildProcess() = default;
-
-bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool /*ShowWindow*/)
-{
-    QStringList Arguments = SplitCommandLine(CommandLine);
-    const QString Program = ResolveProgram(Arguments.takeFirst());
-    if (Program.isEmpty())
-        return false;
-    FProcess = std::make_unique<QProcess>();
-    FProcess->setProgram(Program);
-    FProcess->setArguments(Arguments);
-    FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
-    if (!CaptureOutput)
-        FProcess->setStandardOutputFile(QProcess::nullDevice());
-    FProcess->start();
-    if (!FProcess->waitForStarted(-1)) {
-        FProcess.reset();
-        return false;
-    }
-    return true;
-}
-
 bool TChildProcess::WaitForExit(int32_t Milliseconds)
 {
     if (!FProcess)
@@ -166,15 +112,6 @@ int32_t TChildProcess::ExitCode() const
     if (!FProcess || FProcess->state() != QProcess::NotRunning || FProcess->exitStatus() != QProcess::NormalExit)
         return -1;
     return FProcess->exitCode();
-}
-
-void TChildProcess::Kill()
-{
-    if (!FProcess || FProcess->state() == QProcess::NotRunning)
-        return;
-    FProcess->kill();
-    FProcess->waitForFinished(-1);
-    DrainErrorOutput();
 }
 
 namespace {

@@ -15,6 +15,10 @@ class QProcess;
 // use: blanks and tabs separate, double quotes group, backslashes escape only before a quote.
 QStringList SplitCommandLine(const QString &CommandLine);
 
+// The program a command line names (up to the first blank, or between its quotes when it starts
+// with one) into Name; returns where the arguments begin.
+qsizetype SplitProgramName(const QString &Line, QString &Name);
+
 // The folder of the running program.
 QString ExecutableDir();
 
@@ -24,12 +28,15 @@ constexpr const char *HelperFolder = "libexec/pakvista";
 
 // The program a command line names: a path is taken as it is; a bare name is looked up
 // beside the running program first (the order Windows uses), then in its helper folder, then
-// on PATH. Empty when not found.
+// on PATH. On Windows "powershell" is always the system's Windows PowerShell (or, for tests, the
+// program PAKVISTA_POWERSHELL names). Empty when not found.
 QString ResolveProgram(const QString &Name);
 
 // One child process. Nothing runs through a shell. Standard input is this process's; standard
 // error goes into a pipe that is drained while the child runs, so the child can never block on
 // it, and its first ErrorOutputLimit bytes are kept; standard output is captured or discarded.
+// On Windows the child runs without a console window, in a job object of its own, so that
+// ending it ends every process it started.
 class TChildProcess
 {
 public:
@@ -39,7 +46,7 @@ public:
     TChildProcess &operator=(const TChildProcess &) = delete;
 
     // False when the command line names no program or the program cannot be started.
-    // There are no windows to show or hide on this system; ShowWindow is accepted and ignored.
+    // ShowWindow gives a console program its window on Windows; elsewhere there is none to show.
     bool Start(const QString &CommandLine, bool CaptureOutput, bool ShowWindow);
     // Waits at most that long; true once the child has exited.
     bool WaitForExit(int32_t Milliseconds);
@@ -63,6 +70,9 @@ private:
 
     std::unique_ptr<QProcess> FProcess;
     QByteArray FErrorOutput;
+    // What the system needs to end the child with everything it started.
+    struct TChildGroup;
+    std::unique_ptr<TChildGroup> FGroup;
 };
 
 // The stop request of the calling thread's owner (a background thread's Terminate): waits on a

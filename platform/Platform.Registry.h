@@ -1,6 +1,7 @@
 #pragma once
-// The registry, read only. On this system it is the file registry.reg of the system root,
-// in the registry editor's text format, read again whenever it changes.
+// The registry, read only: the system's own on Windows; on other systems the file registry.reg
+// of the stand-in system root, in the registry editor's text format, read again whenever it
+// changes.
 
 #include "Platform.Exceptions.h"
 
@@ -59,14 +60,20 @@ private:
 // anything malformed is skipped.
 TRegistryHive ParseRegistryText(const QStringList &Lines);
 
+// The full name of a key as the registry editor writes it: "HKEY_CURRENT_USER\Software\...",
+// without backslashes at either end of the key.
+QString RegistryKeyPath(HKEY Root, const QString &Key);
+
+// The values of a key as the registry holds them now; null when the key is missing or cannot be
+// read. Key names ignore case and may end in a backslash.
+std::shared_ptr<const TRegistryKey> ReadRegistryKey(HKEY Root, const QString &Key);
+
 class TRegistry
 {
 public:
     HKEY RootKey = HKEY::HKEY_CURRENT_USER;
 
-    // Opens a key under RootKey for reading; key names ignore case, a trailing `\` is allowed.
-    // The file is parsed again only when it changed since it was last parsed (or may have:
-    // an edit shows at the next read, as on Windows).
+    // Opens a key under RootKey for reading, as the registry holds it now (ReadRegistryKey).
     bool OpenKeyReadOnly(const QString &Key);
     void CloseKey();
     bool KeyExists(const QString &Key) const;
@@ -80,18 +87,11 @@ public:
 
 private:
     const TRegistryValue *Find(const QString &Name) const;
-    std::shared_ptr<const TRegistryHive> FHive; // keeps the key's values alive while it is open
-    const TRegistryKey *FKey = nullptr;
+    std::shared_ptr<const TRegistryKey> FKey;
 };
 
-// The path of the registry file in force.
-QString RegistryFileName();
-// How often the registry file has been parsed (for tests and benchmarks).
-int64_t RegistryParseCount();
-
-// The registry's change notice, as Windows gives it to whoever asks (RegNotifyChangeKeyValue):
-// Listener runs on the user-interface thread shortly after the registry file was written,
-// replaced or made, and never while it stays as it is. The watch follows the system root in
-// force when a listener is added. Returns the listener's number for removing it.
+// The registry's change notice (RegNotifyChangeKeyValue on Windows): Listener runs on the
+// user-interface thread shortly after a value the program reads changed, and never while they
+// stay as they are. Returns the listener's number for removing it.
 int32_t AddRegistryChangeListener(std::function<void()> Listener);
 void RemoveRegistryChangeListener(int32_t Id);

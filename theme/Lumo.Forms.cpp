@@ -2,6 +2,7 @@
 
 #include "Lumo.ThemeManager.h"
 #include "Lumo.ToolTip.h"
+#include "Platform.WindowFrame.h"
 #include "Toolkit.Application.h"
 
 #include <QCloseEvent>
@@ -155,6 +156,9 @@ void FXForm::UpdateTheme(bool UpdateChildren)
 
     if (Application)
         Application->SetHintWindowClass(ThemeManager->DarkTheme() ? &NewHintWindow<FXDarkTooltip> : &NewHintWindow<FXLightTooltip>);
+    // The frame the system draws around the window follows the theme as well.
+    if (testAttribute(Qt::WA_WState_Created))
+        UseDarkWindowFrame(winId(), ThemeManager->DarkTheme());
 
     TFont Themed = Font();
     Themed.Color = FDrawColors->ForeGround();

@@ -1,7 +1,7 @@
 #include "Lumo.ThemeManager.h"
 
 #include "Platform.Environment.h"
-#include "Platform.Registry.h"
+#include "Platform.SystemSettings.h"
 #include "Toolkit.Application.h"
 #include "Toolkit.Forms.h"
 #include "Toolkit.Graphics.h"
@@ -15,8 +15,6 @@ FXThemeManager *ThemeManager = nullptr;
 
 namespace {
 
-const QString PersonalizeKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize\\");
-const QString DwmKey = QStringLiteral("Software\\Microsoft\\Windows\\DWM\\");
 constexpr TColor FallbackAccent = 0xD77800;
 constexpr int32_t AccentLightening = 50;
 constexpr int32_t AccentStateShift = 25;
@@ -28,29 +26,16 @@ void *ThemeLibrary = nullptr;
 
 } // namespace
 
-uint32_t ReadRegistryCardinal(const TRegistry &Registry, const QString &Name)
-{
-    return static_cast<uint32_t>(Registry.ReadInteger(Name));
-}
-
 bool IsAppsDarkTheme()
 {
-    TRegistry Registry;
-    Registry.RootKey = HKEY::HKEY_CURRENT_USER;
-    const QString Name = QStringLiteral("AppsUseLightTheme");
-    if (!Registry.OpenKeyReadOnly(PersonalizeKey) || Registry.GetDataType(Name) != TRegDataType::rdInteger)
-        return false;
-    return Registry.ReadInteger(Name) != 1;
+    const std::optional<uint32_t> Light = AppsUseLightThemeSetting();
+    return Light && *Light != 1;
 }
 
 TColor ReadSystemAccentColor(bool Lightened)
 {
-    TColor Color = FallbackAccent;
-    TRegistry Registry;
-    Registry.RootKey = HKEY::HKEY_CURRENT_USER;
-    const QString Name = QStringLiteral("AccentColor");
-    if (Registry.OpenKeyReadOnly(DwmKey) && Registry.GetDataType(Name) == TRegDataType::rdInteger)
-        Color = ReadRegistryCardinal(Registry, Name) % 0xFF000000u;
+    const std::optional<uint32_t> Setting = AccentColorSetting();
+    const TColor Color = Setting ? *Setting % 0xFF000000u : FallbackAccent;
     return Lightened ? ShiftColor(Color, AccentLightening) : Color;
 }
 
@@ -105,13 +90,13 @@ FXThemeManager::FXThemeManager()
     UpdateColors();
     FSystemToolTip = std::make_unique<FXCompleteColorSets>();
     if (!FDesigning)
-        FRegistryMonitor = AddRegistryChangeListener([this] { RegistryMonitorTick(); });
+        FRegistryMonitor = AddSystemSettingListener(TSystemSetting::AppsUseLightTheme, [this] { RegistryMonitorTick(); });
 }
 
 FXThemeManager::~FXThemeManager()
 {
     if (FRegistryMonitor)
-        RemoveRegistryChangeListener(FRegistryMonitor);
+        RemoveSystemSettingListener(FRegistryMonitor);
 }
 
 void FXThemeManager::SetDarkTheme(bool Value)

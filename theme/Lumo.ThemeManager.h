@@ -80,7 +80,5 @@ void FinalizeTheme();
 
 bool IsAppsDarkTheme();
 TColor ReadSystemAccentColor(bool Lightened);
-class TRegistry;
-uint32_t ReadRegistryCardinal(const TRegistry &Registry, const QString &Name);
 float WindowsVersionNumber();
 bool IsDesignTimeStyle();

@@ -1,7 +1,7 @@
 #include "Toolkit.Application.h"
 
 #include "Platform.Exceptions.h"
-#include "Platform.Registry.h"
+#include "Platform.SystemSettings.h"
 #include "Toolkit.Accessibility.h"
 #include "Toolkit.Focus.h"
 #include "Toolkit.Forms.h"
@@ -50,16 +50,6 @@ void Dispatch(const std::function<void()> &Handler)
     }
 }
 
-uint32_t ReadAccentColorValue()
-{
-    TRegistry Registry;
-    Registry.RootKey = HKEY::HKEY_CURRENT_USER;
-    if (!Registry.OpenKeyReadOnly(QStringLiteral("Software\\Microsoft\\Windows\\DWM\\"))
-        || Registry.GetDataType(QStringLiteral("AccentColor")) != TRegDataType::rdInteger)
-        return 0;
-    return static_cast<uint32_t>(Registry.ReadInteger(QStringLiteral("AccentColor")));
-}
-
 bool LockWindowUpdate(QWidget *Window)
 {
     if (!Window) {
@@ -90,17 +80,15 @@ TApplication::TApplication() : FHintWindowClass(&NewHintWindow<THintWindow>)
     InstallAccessibility();
     if (qApp) {
         qApp->installEventFilter(this);
-        FLastAccent = ReadAccentColorValue();
-        // Windows tells every window when the accent colour changes; here the registry's own
-        // change notice says when to look.
-        FRegistryListener = AddRegistryChangeListener([this] { CheckAccentColor(); });
+        // Windows tells every window when the accent colour changes.
+        FAccentListener = AddSystemSettingListener(TSystemSetting::AccentColor, [this] { SystemAccentColorChanged(); });
     }
 }
 
 TApplication::~TApplication()
 {
-    if (FRegistryListener)
-        RemoveRegistryChangeListener(FRegistryListener);
+    if (FAccentListener)
+        RemoveSystemSettingListener(FAccentListener);
     WaitForAllThreads();
     FHint.reset();
     if (Application == this)
@@ -155,12 +143,8 @@ void TApplication::SetHintWindowClass(THintWindowClass Value)
     HideHint(); // the next hint is made by the new class
 }
 
-void TApplication::CheckAccentColor()
+void TApplication::SystemAccentColorChanged()
 {
-    const uint32_t Accent = ReadAccentColorValue();
-    if (Accent == FLastAccent)
-        return;
-    FLastAccent = Accent;
     ++FAccentNotices;
     for (TForm *Form : QList<TForm *>(FForms))
         Dispatch([Form] { Form->ColorizationColorChanged(); });

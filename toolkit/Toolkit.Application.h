@@ -69,7 +69,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    void CheckAccentColor();
+    void SystemAccentColorChanged();
     void ShowHintFor(QWidget *Control, const QPoint &At);
     void HideHint();
 
@@ -78,17 +78,12 @@ private:
     THintWindowClass FHintWindowClass;
     std::unique_ptr<THintWindow> FHint;
     QWidget *FHintControl = nullptr;
-    uint32_t FLastAccent = 0;
     uint64_t FAccentNotices = 0;
-    int32_t FRegistryListener = 0;
+    int32_t FAccentListener = 0;
 };
 
 // The one application object; exists while a TApplication lives.
 extern TApplication *Application;
-
-// The system's accent colour as the colourisation notification compares it: the raw DWORD of
-// "AccentColor", or 0 when it is missing.
-uint32_t ReadAccentColorValue();
 
 // The system's message beep of a kind (0 plain, 0x10 error, 0x20 question, 0x30 warning, 0x40
 // information); the last kind asked for is kept, so it can be checked.

@@ -24,6 +24,10 @@ TRect THintWindow::CalcHintRect(int32_t MaxWidth, const QString &AHint, const vo
 void THintWindow::ActivateHint(const TRect &ScreenRect, const QString &AHint)
 {
     Caption = AHint;
+    // The system's shadow under the hint, as the class asks (a change of flags hides a window,
+    // so only a change is made).
+    if (windowFlags().testFlag(Qt::NoDropShadowWindowHint) == DropShadow)
+        setWindowFlag(Qt::NoDropShadowWindowHint, !DropShadow);
     setGeometry(ScreenRect.ToQRect());
     show();
     raise();

@@ -2,12 +2,38 @@
 
 #include "Platform.Files.h"
 #include "Platform.Process.h"
+#include "Platform.Shell.h"
 #include "Standin.PackageStore.h"
 #include "Standin.SystemRoot.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString LaunchLogPath() { return SystemRootPath() + QStringLiteral("/launch.log"); }
+
+void AppendLaunchLog(const QString &Line)
+{
+    const QByteArray Path = QFile::encodeName(LaunchLogPath());
+    // Appended to the log itself, never through a link planted in its place.
+    const int Handle = ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (Handle < 0)
+        return;
+    struct stat Info
+    {
+    };
+    const QString Stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+    const QByteArray Entry = (Stamp + QLatin1Char(' ') + EscapeControlCharacters(Line) + QLatin1Char('\n')).toUtf8();
+    if (::fstat(Handle, &Info) == 0 && S_ISREG(Info.st_mode)) {
+        [[maybe_unused]] const ssize_t Written = ::write(Handle, Entry.constData(), static_cast<size_t>(Entry.size()));
+    }
+    ::close(Handle);
+}
 
 namespace {
 
@@ -116,4 +142,10 @@ QString StandinShellExecute(const QString & /*Verb*/, const QString &FileName, c
     if (Target.isEmpty())
         return Logged(QStringLiteral("open"), QStringLiteral("nothing to open"), true);
     return OpenWithDesktop(Target, Directory);
+}
+
+QString ShellExecute(const QString &Operation, const QString &FileName, const QString &Parameters, const QString &Directory,
+                     int32_t /*ShowCmd*/)
+{
+    return StandinShellExecute(Operation, FileName, Parameters, Directory);
 }

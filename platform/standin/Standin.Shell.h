@@ -11,6 +11,13 @@
 QString StandinShellExecute(const QString &Verb, const QString &FileName, const QString &Parameters,
                             const QString &Directory);
 
+// The log of launch requests in the system root.
+QString LaunchLogPath();
+// Appends one line, stamped with the time, to the launch log; failures are silent. Control
+// characters (a line break among them) are written as escapes (\u000a), so one request is
+// always one line.
+void AppendLaunchLog(const QString &Line);
+
 // An application of a package in the store: the package's install folder and the executable's
 // path as the manifest names it below that folder.
 struct TStoreApplicationPath

@@ -1,17 +1,12 @@
 #include "Standin.SystemRoot.h"
 
 #include "Platform.Exceptions.h"
+#include "Platform.Files.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <filesystem>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 QString SystemRootPath()
 {
@@ -43,47 +38,17 @@ QString PackageStorePath() { return SystemRootPath() + QStringLiteral("/Program 
 
 QString DevelopmentFolderPath() { return SystemRootPath() + QStringLiteral("/Development"); }
 
-namespace {
-
-// A folder of the system root that only the user may reach into, made with mode 0700 when
-// missing. What stands there otherwise is refused, never followed or put right.
-QString PrivateFolder(const QString &Path, const QString &What)
+QString PrivateTempFolder()
 {
-    const QByteArray Native = QFile::encodeName(Path);
-    auto Refuse = [&](const QString &Why) -> QString {
-        throw EInOutError(QStringLiteral("%1 is not private: %2").arg(What, Why), Path);
-    };
-
-    struct stat Info {};
-    if (::lstat(Native.constData(), &Info) != 0) {
-        if (errno != ENOENT)
-            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
-        QDir().mkpath(SystemRootPath());
-        if (::mkdir(Native.constData(), 0700) != 0 && errno != EEXIST)
-            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
-        if (::lstat(Native.constData(), &Info) != 0)
-            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    if (S_ISLNK(Info.st_mode))
-        return Refuse(QStringLiteral("it is a link"));
-    if (!S_ISDIR(Info.st_mode))
-        return Refuse(QStringLiteral("it is not a folder"));
-    if (Info.st_uid != ::geteuid())
-        return Refuse(QStringLiteral("it belongs to another user"));
-    // Others who could reach into it could plant what the program then trusts.
-    if ((Info.st_mode & 077) != 0)
-        return Refuse(QStringLiteral("others have access to it (mode %1); make it private with chmod 700")
-                          .arg(Info.st_mode & 0777, 4, 8, QLatin1Char('0')));
-    return Path;
+    QDir().mkpath(SystemRootPath());
+    return MakePrivateFolder(SystemRootPath() + QStringLiteral("/Temp"), QStringLiteral("The temporary folder"));
 }
 
-} // namespace
-
-QString PrivateTempFolder() { return PrivateFolder(SystemRootPath() + QStringLiteral("/Temp"), QStringLiteral("The temporary folder")); }
-
-QString PrivateDevelopmentFolder() { return PrivateFolder(DevelopmentFolderPath(), QStringLiteral("The development folder")); }
-
-QString LaunchLogPath() { return SystemRootPath() + QStringLiteral("/launch.log"); }
+QString PrivateDevelopmentFolder()
+{
+    QDir().mkpath(SystemRootPath());
+    return MakePrivateFolder(DevelopmentFolderPath(), QStringLiteral("The development folder"));
+}
 
 QString EscapeControlCharacters(const QString &Text)
 {
@@ -97,22 +62,6 @@ QString EscapeControlCharacters(const QString &Text)
             Escaped += C;
     }
     return Escaped;
-}
-
-void AppendLaunchLog(const QString &Line)
-{
-    const QByteArray Path = QFile::encodeName(LaunchLogPath());
-    // Appended to the log itself, never through a link planted in its place.
-    const int Handle = ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (Handle < 0)
-        return;
-    struct stat Info {};
-    const QString Stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
-    const QByteArray Entry = (Stamp + QLatin1Char(' ') + EscapeControlCharacters(Line) + QLatin1Char('\n')).toUtf8();
-    if (::fstat(Handle, &Info) == 0 && S_ISREG(Info.st_mode)) {
-        [[maybe_unused]] const ssize_t Written = ::write(Handle, Entry.constData(), static_cast<size_t>(Entry.size()));
-    }
-    ::close(Handle);
 }
 
 bool SeedSystemRoot(const QString &DemoFolder)

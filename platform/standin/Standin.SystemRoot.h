@@ -1,6 +1,6 @@
 #pragma once
-// The folder that plays the user's Windows on this system: package store, registry file,
-// private temporary folder and the log of launch requests.
+// The folder that plays the user's Windows: package store, registry file, private temporary
+// folder and the log of launch requests.
 
 #include "Platform.Exceptions.h"
 
@@ -27,11 +27,8 @@ QString PrivateDevelopmentFolder();
 // others in (any permission for group or others).
 QString PrivateTempFolder();
 
-QString LaunchLogPath();
-// Appends one line, stamped with the time, to the launch log; failures are silent. Control
-// characters (a line break among them) are written as escapes (\u000a), so one request is
-// always one line.
-void AppendLaunchLog(const QString &Line);
+// Control characters (a line break among them) written as escapes (\u000a), so a text with
+// them stays on one line.
 QString EscapeControlCharacters(const QString &Text);
 
 // Where an installed program finds the demo system, relative to the folder of the program.

@@ -2,6 +2,7 @@
 #include "Platform.Environment.h"
 #include "Platform.Exceptions.h"
 #include "Platform.Registry.h"
+#include "Standin.Registry.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Standin.PackageStore.h"
+#include "Standin.Shell.h"
 #include "Standin.SystemRoot.h"
 
 #include <QDir>

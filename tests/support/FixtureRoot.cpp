@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+
+#include <filesystem>
 
 TFixtureRoot::TFixtureRoot(const QString &FolderName)
     : FPreviousRoot(qgetenv("PAKVISTA_SYSTEM_ROOT")), FHadPreviousRoot(qEnvironmentVariableIsSet("PAKVISTA_SYSTEM_ROOT"))
@@ -13,10 +14,12 @@ TFixtureRoot::TFixtureRoot(const QString &FolderName)
     FPath = FDir.path() + QLatin1Char('/') + FolderName;
     QDir().mkpath(StorePath());
     qputenv("PAKVISTA_SYSTEM_ROOT", QFile::encodeName(FPath));
+    EnterSystem();
 }
 
 TFixtureRoot::~TFixtureRoot()
 {
+    LeaveSystem();
     if (FHadPreviousRoot)
         qputenv("PAKVISTA_SYSTEM_ROOT", FPreviousRoot);
     else
@@ -68,11 +71,6 @@ QString TFixtureRoot::AddPackage(const TFixturePackage &Package) const
     return Folder;
 }
 
-void TFixtureRoot::WriteRegistry(const QString &Text) const
-{
-    WriteFile(QStringLiteral("registry.reg"), Text.toUtf8());
-}
-
 void TFixtureRoot::WriteFile(const QString &RelativePath, const QByteArray &Bytes) const
 {
     const QString FileName = FPath + QLatin1Char('/') + RelativePath;
@@ -84,8 +82,10 @@ void TFixtureRoot::WriteFile(const QString &RelativePath, const QByteArray &Byte
 
 bool CopyDemoSystem(const TFixtureRoot &Root)
 {
+    namespace fs = std::filesystem;
     QDir(Root.Path()).removeRecursively();
-    QProcess Copy;
-    Copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system"), Root.Path()});
-    return Copy.waitForFinished() && Copy.exitCode() == 0;
+    std::error_code Error;
+    fs::copy(fs::path(QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system").toStdU16String()),
+             fs::path(Root.Path().toStdU16String()), fs::copy_options::recursive | fs::copy_options::copy_symlinks, Error);
+    return !Error;
 }

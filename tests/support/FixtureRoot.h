@@ -1,10 +1,14 @@
 #pragma once
 // A throw-away system root for tests and benchmarks: a temporary folder that
-// PAKVISTA_SYSTEM_ROOT points at while the fixture lives.
+// PAKVISTA_SYSTEM_ROOT points at while the fixture lives. Its registry is registry.reg in the
+// root on the stand-in system; on Windows the fixture writes the system's registry instead and
+// puts back what was there when it goes, and %TEMP% names the root's Temp folder meanwhile.
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 struct TFixturePackage
 {
@@ -34,15 +38,27 @@ public:
 
     // Writes an install folder with its manifest and state; returns the folder's path.
     QString AddPackage(const TFixturePackage &Package) const;
+    // The registry becomes what the text (in the registry editor's format) says, on top of a
+    // registry without the settings the program follows.
     void WriteRegistry(const QString &Text) const;
     // Writes a file below the root (folders made as needed).
     void WriteFile(const QString &RelativePath, const QByteArray &Bytes) const;
 
 private:
+    // What the system's registry and environment were before the fixture changed them.
+    struct TSystemState;
+    struct TSystemStateDeleter
+    {
+        void operator()(TSystemState *State) const;
+    };
+    void EnterSystem();
+    void LeaveSystem();
+
     QTemporaryDir FDir;
     QString FPath;
     QByteArray FPreviousRoot;
     bool FHadPreviousRoot;
+    std::unique_ptr<TSystemState, TSystemStateDeleter> FSystem;
 };
 
 QString ManifestXml(const TFixturePackage &Package);

@@ -1,7 +1,10 @@
 // pakvista-draw-assets FOLDER: draws the program's pictures (logo, default package picture,
-// section icons, link pictures) as PNG files, and the logo once more as SVG, into FOLDER.
+// section icons, link pictures) as PNG files, and the logo once more as SVG and as the Windows
+// icon file of the program (pakvista.ico), into FOLDER.
 // Everything is made of a few shapes, so the SVG and the PNGs show the same thing.
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,6 +27,36 @@ void Save(const QImage &Image, const QString &Name)
     const QString Path = Folder + QLatin1Char('/') + Name;
     if (!Image.save(Path, "png"))
         std::fprintf(stderr, "could not write %s\n", qPrintable(Path));
+}
+
+// A Windows icon file holding one PNG picture per size, as Windows Vista and later read them:
+// a six-byte header, a sixteen-byte entry per picture, then the pictures.
+void SaveIcon(const QList<QImage> &Images, const QString &Name)
+{
+    QList<QByteArray> Pictures;
+    for (const QImage &Image : Images) {
+        QByteArray Png;
+        QBuffer Buffer(&Png);
+        Buffer.open(QIODevice::WriteOnly);
+        Image.save(&Buffer, "png");
+        Pictures.append(Png);
+    }
+    QByteArray Icon;
+    QDataStream Out(&Icon, QIODevice::WriteOnly);
+    Out.setByteOrder(QDataStream::LittleEndian);
+    Out << quint16(0) << quint16(1) << quint16(Images.size());
+    quint32 Offset = 6 + 16 * Images.size();
+    for (qsizetype I = 0; I < Images.size(); ++I) {
+        const int Size = Images[I].width();
+        Out << quint8(Size >= 256 ? 0 : Size) << quint8(Size >= 256 ? 0 : Size) << quint8(0) << quint8(0) << quint16(1)
+            << quint16(32) << quint32(Pictures[I].size()) << Offset;
+        Offset += Pictures[I].size();
+    }
+    for (const QByteArray &Png : Pictures)
+        Out.writeRawData(Png.constData(), Png.size());
+    QFile File(Folder + QLatin1Char('/') + Name);
+    if (!File.open(QIODevice::WriteOnly) || File.write(Icon) != Icon.size())
+        std::fprintf(stderr, "could not write %s\n", qPrintable(File.fileName()));
 }
 
 QImage Canvas(int Size)
@@ -252,6 +285,7 @@ int main(int argc, char *argv[])
     for (const int Size : {16, 24, 32, 48, 64, 128, 256})
         Save(Logo(Size), QStringLiteral("logo-%1.png").arg(Size));
     SaveLogoSvg(QStringLiteral("logo.svg"));
+    SaveIcon({Logo(16), Logo(24), Logo(32), Logo(48), Logo(64), Logo(256)}, QStringLiteral("pakvista.ico"));
     Save(DefaultPackage(), QStringLiteral("default-package.png"));
 
     Save(SectionIcon(QColor(0x2B, 0x6C, 0xE8), DrawInformation), QStringLiteral("section-information.png"));

@@ -1,21 +1,19 @@
+// Files on the stand-in system: POSIX calls, links refused or kept to themselves wherever the
+// program must not be led elsewhere.
+
+#include "Platform.FileErrors.h"
 #include "Platform.Files.h"
 
-#include "Platform.Exceptions.h"
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
-#include <filesystem>
-#include <set>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <limits>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,9 +35,13 @@ QString NativePath(const QString &Path)
     return Result;
 }
 
+bool IsMissingFileError(int32_t ErrorCode) { return ErrorCode == ENOENT; }
+
 bool FileExists(const QString &FileName)
 {
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     return ::stat(QFile::encodeName(NativePath(FileName)).constData(), &Info) == 0 && !S_ISDIR(Info.st_mode);
 }
 
@@ -52,67 +54,18 @@ void DeleteFile(const QString &FileName)
         RaiseFileError(FileName, errno);
 }
 
-QStringList ListFiles(const QString &DirName, const QString &Pattern)
-{
-    return QDir(NativePath(DirName)).entryList({Pattern}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-}
-
-QString DecodeText(const QByteArray &Bytes, TEncoding *Encoding)
-{
-    struct Mark { QByteArray Bytes; QStringConverter::Encoding Converter; TEncoding Encoding; };
-    static const Mark Marks[] = {
-        {QByteArray("\xEF\xBB\xBF", 3), QStringConverter::Utf8, TEncoding::UTF8},
-        {QByteArray("\xFF\xFE", 2), QStringConverter::Utf16LE, TEncoding::Unicode},
-        {QByteArray("\xFE\xFF", 2), QStringConverter::Utf16BE, TEncoding::BigEndianUnicode},
-    };
-    for (const Mark &M : Marks)
-        if (Bytes.startsWith(M.Bytes)) {
-            if (Encoding)
-                *Encoding = M.Encoding;
-            QStringDecoder Decoder(M.Converter, QStringConverter::Flag::Default);
-            return Decoder.decode(QByteArrayView(Bytes).sliced(M.Bytes.size()));
-        }
-    if (Encoding)
-        *Encoding = TEncoding::Default;
-    QStringDecoder Decoder(QStringConverter::System, QStringConverter::Flag::Default);
-    return Decoder.decode(Bytes);
-}
-
-QStringList SplitLines(const QString &Text)
-{
-    QStringList Lines;
-    const qsizetype Length = Text.size();
-    qsizetype Start = 0;
-    for (qsizetype I = 0; I < Length; ++I) {
-        const QChar C = Text[I];
-        if (C != QLatin1Char('\r') && C != QLatin1Char('\n'))
-            continue;
-        Lines.append(Text.mid(Start, I - Start));
-        if (C == QLatin1Char('\r') && I + 1 < Length && Text[I + 1] == QLatin1Char('\n'))
-            ++I;
-        Start = I + 1;
-    }
-    if (Start < Length)
-        Lines.append(Text.mid(Start));
-    return Lines;
-}
-
-QString ByteCount(qint64 Bytes)
-{
-    return Bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MiB").arg(Bytes / (1024 * 1024))
-                                      : (Bytes % 1024 == 0 ? QStringLiteral("%1 KiB").arg(Bytes / 1024) : QStringLiteral("%1 bytes").arg(Bytes));
-}
-
 QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLimit, TLinks Links)
 {
     const QByteArray Path = QFile::encodeName(NativePath(FileName));
     const int NoFollow = Links == TLinks::Refuse ? O_NOFOLLOW : 0;
     const int Handle = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | NoFollow);
     if (Handle < 0 && errno == ELOOP && NoFollow)
-        throw EInOutError(QStringLiteral("\"%1\" is a link, not the file itself; it is not read.").arg(NativePath(FileName)), FileName);
+        RaiseLinkRefused(FileName);
     if (Handle < 0)
         RaiseFileError(FileName, errno);
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::fstat(Handle, &Info) != 0) {
         const int ErrorCode = errno;
         ::close(Handle);
@@ -120,14 +73,12 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLi
     }
     if (!S_ISREG(Info.st_mode)) {
         ::close(Handle);
-        throw EInOutError(QStringLiteral("\"%1\" is not a regular file; it is not read.").arg(NativePath(FileName)), FileName);
+        RaiseNotRegularFile(FileName);
     }
     const bool Whole = MaxCount < 0;
     auto TooLarge = [&] {
         ::close(Handle);
-        throw EInOutError(QStringLiteral("\"%1\" is larger than %2, the most such a file may hold; it is not read.")
-                              .arg(NativePath(FileName), ByteCount(SizeLimit)),
-                          FileName);
+        RaiseFileTooLarge(FileName, SizeLimit);
     };
     if (Whole && Info.st_size > SizeLimit)
         TooLarge();
@@ -159,11 +110,6 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLi
     ::close(Handle);
     Bytes.truncate(Filled);
     return Bytes;
-}
-
-QStringList LoadStringsFromFile(const QString &FileName, TEncoding *Encoding, qint64 SizeLimit, TLinks Links)
-{
-    return SplitLines(DecodeText(ReadFileBytes(FileName, -1, SizeLimit, Links), Encoding));
 }
 
 void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
@@ -201,64 +147,27 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
 void RemoveStaleEntry(const QString &FileName)
 {
     const QByteArray Path = QFile::encodeName(NativePath(FileName));
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::lstat(Path.constData(), &Info) != 0) {
         if (errno == ENOENT)
             return;
         RaiseFileError(FileName, errno);
     }
     if (S_ISDIR(Info.st_mode))
-        throw EInOutError(QStringLiteral("\"%1\" is a folder where a file is to be made.").arg(NativePath(FileName)), FileName);
+        RaiseFolderInTheWay(FileName);
     if (::unlink(Path.constData()) != 0)
         RaiseFileError(FileName, errno);
-}
-
-QByteArray EncodeText(const QString &Text, TEncoding Encoding)
-{
-    switch (Encoding) {
-    case TEncoding::UTF8:
-        return QByteArray("\xEF\xBB\xBF", 3) + Text.toUtf8();
-    case TEncoding::Unicode: {
-        QStringEncoder Encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        return Encoder.encode(Text);
-    }
-    case TEncoding::BigEndianUnicode: {
-        QStringEncoder Encoder(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
-        return Encoder.encode(Text);
-    }
-    case TEncoding::Default:
-        break;
-    }
-    QStringEncoder Encoder(QStringConverter::System);
-    return Encoder.encode(Text);
-}
-
-void SaveStringsToFile(const QString &FileName, const QStringList &Lines, TEncoding Encoding)
-{
-    QString Text;
-    for (const QString &Line : Lines)
-        Text += Line + QLatin1String("\r\n");
-    QSaveFile File(NativePath(FileName));
-    auto Fail = [&] {
-        const QString Why = File.errorString();
-        File.cancelWriting();
-        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(NativePath(FileName), Why), FileName);
-    };
-    if (!File.open(QIODevice::WriteOnly))
-        Fail();
-    // A short write (a full disk, a size limit) is a failure too: the target stays as it was.
-    const QByteArray Bytes = EncodeText(Text, Encoding);
-    if (File.write(Bytes) != Bytes.size() || !File.flush())
-        Fail();
-    if (!File.commit())
-        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(NativePath(FileName), File.errorString()), FileName);
 }
 
 std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop)
 {
     namespace fs = std::filesystem;
     constexpr int64_t BlockBytes = 512; // what st_blocks counts in
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     const QByteArray Root = QFile::encodeName(NativePath(Folder));
     if (::lstat(Root.constData(), &Info) != 0 || !S_ISDIR(Info.st_mode))
         return std::nullopt;
@@ -278,4 +187,35 @@ std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::functi
     if (Error)
         return std::nullopt;
     return Total;
+}
+
+QString MakePrivateFolder(const QString &Path, const QString &What)
+{
+    const QByteArray Native = QFile::encodeName(Path);
+    auto Refuse = [&](const QString &Why) -> QString {
+        throw EInOutError(QStringLiteral("%1 is not private: %2").arg(What, Why), Path);
+    };
+
+    struct stat Info
+    {
+    };
+    if (::lstat(Native.constData(), &Info) != 0) {
+        if (errno != ENOENT)
+            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        if (::mkdir(Native.constData(), 0700) != 0 && errno != EEXIST)
+            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        if (::lstat(Native.constData(), &Info) != 0)
+            return Refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (S_ISLNK(Info.st_mode))
+        return Refuse(QStringLiteral("it is a link"));
+    if (!S_ISDIR(Info.st_mode))
+        return Refuse(QStringLiteral("it is not a folder"));
+    if (Info.st_uid != ::geteuid())
+        return Refuse(QStringLiteral("it belongs to another user"));
+    // Others who could reach into it could plant what the program then trusts.
+    if ((Info.st_mode & 077) != 0)
+        return Refuse(QStringLiteral("others have access to it (mode %1); make it private with chmod 700")
+                          .arg(Info.st_mode & 0777, 4, 8, QLatin1Char('0')));
+    return Path;
 }

@@ -2,6 +2,7 @@
 // system's own notices (inotify), so nothing runs while the file stays as it is.
 
 #include "Platform.Registry.h"
+#include "Standin.Registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,0 +1,16 @@
+#pragma once
+// The refusals of the file functions, in the same words on every system. For the platform's own
+// files only.
+
+#include "Platform.Exceptions.h"
+
+#include <QString>
+
+// "\"F\" is a link, not the file itself; it is not read."
+[[noreturn]] void RaiseLinkRefused(const QString &FileName);
+// "\"F\" is not a regular file; it is not read."
+[[noreturn]] void RaiseNotRegularFile(const QString &FileName);
+// "\"F\" is larger than L, the most such a file may hold; it is not read."
+[[noreturn]] void RaiseFileTooLarge(const QString &FileName, qint64 SizeLimit);
+// "\"F\" is a folder where a file is to be made."
+[[noreturn]] void RaiseFolderInTheWay(const QString &FileName);

@@ -1,0 +1,15 @@
+#pragma once
+// What the system the program runs on needs before the program's first request.
+
+#include <QString>
+
+// Readies the system: on Windows there is nothing to do; the stand-in system's root must be able
+// to stand in for Windows, and an installed program makes it from its demo the first time.
+// Empty when the system is ready, else why the program cannot run on it, for the user. Note
+// receives what was done that the user may want to know (empty for nothing).
+QString PrepareSystem(QString &Note);
+
+// Windowed programs on Windows have no console of their own: what the program prints (the list,
+// the help, the version) goes to the console it was started from, when there is one and the
+// output is not already redirected. Nothing elsewhere.
+void AttachParentConsole();

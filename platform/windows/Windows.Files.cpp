@@ -1,0 +1,242 @@
+// Files on Windows: the Win32 file functions, with reparse points (symbolic links, junctions)
+// refused or kept to themselves wherever the program must not be led elsewhere.
+
+#include "Platform.FileErrors.h"
+#include "Platform.Files.h"
+#include "Windows.Win32.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+[[noreturn]] void RaiseFileError(const QString &FileName, DWORD ErrorCode)
+{
+    throw EInOutError(Win32ErrorText(ErrorCode), FileName, static_cast<int32_t>(ErrorCode));
+}
+
+// Opens an existing entry for reading its attributes, or its bytes too. Folders open as well
+// (backup semantics), so the caller can tell what it found; with OwnEntry a reparse point is
+// opened itself instead of what it leads to.
+THandle OpenEntry(const QString &Path, DWORD Access, bool OwnEntry)
+{
+    const DWORD Flags = FILE_FLAG_BACKUP_SEMANTICS | (OwnEntry ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    return THandle(::CreateFileW(WideText(Path), Access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, Flags, nullptr));
+}
+
+// The folder and the name of a path, split at its last separator.
+std::pair<QString, QString> SplitFolderAndName(const QString &Path)
+{
+    const qsizetype Separator = Path.lastIndexOf(QLatin1Char('\\'));
+    if (Separator < 0)
+        return {QStringLiteral("."), Path};
+    return {Path.left(Separator), Path.mid(Separator + 1)};
+}
+
+} // namespace
+
+QString NativePath(const QString &Path) { return QDir::toNativeSeparators(Path); }
+
+bool IsMissingFileError(int32_t ErrorCode) { return ErrorCode == ERROR_FILE_NOT_FOUND || ErrorCode == ERROR_PATH_NOT_FOUND; }
+
+bool FileExists(const QString &FileName)
+{
+    const THandle Entry = OpenEntry(NativePath(FileName), FILE_READ_ATTRIBUTES, false);
+    BY_HANDLE_FILE_INFORMATION Info{};
+    return Entry.Valid() && ::GetFileInformationByHandle(Entry.Get(), &Info)
+           && !(Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const QString &DirName)
+{
+    const THandle Entry = OpenEntry(NativePath(DirName), FILE_READ_ATTRIBUTES, false);
+    BY_HANDLE_FILE_INFORMATION Info{};
+    return Entry.Valid() && ::GetFileInformationByHandle(Entry.Get(), &Info)
+           && (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void DeleteFile(const QString &FileName)
+{
+    if (!::DeleteFileW(WideText(NativePath(FileName))))
+        RaiseFileError(FileName, ::GetLastError());
+}
+
+QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLimit, TLinks Links)
+{
+    const QString Path = NativePath(FileName);
+    const THandle File = OpenEntry(Path, GENERIC_READ, Links == TLinks::Refuse);
+    if (!File.Valid())
+        RaiseFileError(FileName, ::GetLastError());
+    FILE_ATTRIBUTE_TAG_INFO Tag{};
+    if (!::GetFileInformationByHandleEx(File.Get(), FileAttributeTagInfo, &Tag, sizeof(Tag)))
+        RaiseFileError(FileName, ::GetLastError());
+    if (Links == TLinks::Refuse && (Tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        RaiseLinkRefused(FileName);
+    // A pipe or a device is not read: only a file on a disk, never a folder.
+    if (::GetFileType(File.Get()) != FILE_TYPE_DISK || (Tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        RaiseNotRegularFile(FileName);
+    LARGE_INTEGER Size{};
+    if (!::GetFileSizeEx(File.Get(), &Size))
+        RaiseFileError(FileName, ::GetLastError());
+
+    const bool Whole = MaxCount < 0;
+    if (Whole && Size.QuadPart > SizeLimit)
+        RaiseFileTooLarge(FileName, SizeLimit);
+    // Read straight into the result, sized from the file; a file that grows meanwhile is still
+    // read no further than its limit.
+    const qint64 Limit = Whole ? SizeLimit + 1 : std::min(MaxCount, SizeLimit + 1);
+    QByteArray Bytes;
+    Bytes.resize(std::min<qint64>(Limit, std::max<qint64>(Size.QuadPart, 0) + 1));
+    qint64 Filled = 0;
+    while (Filled < Limit) {
+        if (Filled == Bytes.size())
+            Bytes.resize(std::min(Limit, Filled * 2 + 65536));
+        const DWORD Wanted = static_cast<DWORD>(std::min<qint64>(Bytes.size() - Filled, 1 << 30));
+        DWORD Got = 0;
+        if (!::ReadFile(File.Get(), Bytes.data() + Filled, Wanted, &Got, nullptr))
+            RaiseFileError(FileName, ::GetLastError());
+        if (Got == 0)
+            break;
+        Filled += Got;
+    }
+    if (Whole && Filled > SizeLimit)
+        RaiseFileTooLarge(FileName, SizeLimit);
+    Bytes.truncate(Filled);
+    return Bytes;
+}
+
+void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
+{
+    const QString Target = NativePath(FileName);
+    const auto [Folder, Name] = SplitFolderAndName(Target);
+    // CREATE_NEW makes the file exclusively: nothing that stands at its name is ever opened.
+    QString Fresh;
+    THandle File;
+    for (int Attempt = 0; Attempt < 100 && !File.Valid(); ++Attempt) {
+        Fresh =
+            QStringLiteral("%1\\.%2.%3").arg(Folder, Name).arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+        File = THandle(::CreateFileW(WideText(Fresh), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!File.Valid() && ::GetLastError() != ERROR_FILE_EXISTS)
+            RaiseFileError(FileName, ::GetLastError());
+    }
+    if (!File.Valid())
+        RaiseFileError(FileName, ERROR_FILE_EXISTS);
+    // What went wrong goes, with the half-made file.
+    auto Discard = [&](DWORD ErrorCode) {
+        File.Close();
+        ::DeleteFileW(WideText(Fresh));
+        RaiseFileError(FileName, ErrorCode);
+    };
+    for (qint64 Written = 0; Written < Bytes.size();) {
+        const DWORD Wanted = static_cast<DWORD>(std::min<qint64>(Bytes.size() - Written, 1 << 30));
+        DWORD Put = 0;
+        if (!::WriteFile(File.Get(), Bytes.constData() + Written, Wanted, &Put, nullptr))
+            Discard(::GetLastError());
+        if (Put == 0)
+            Discard(ERROR_DISK_FULL);
+        Written += Put;
+    }
+    File.Close();
+    // The new file takes the target's name: a link standing there is replaced, not followed.
+    if (!::MoveFileExW(WideText(Fresh), WideText(Target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        Discard(::GetLastError());
+}
+
+void RemoveStaleEntry(const QString &FileName)
+{
+    const QString Path = NativePath(FileName);
+    // The attributes of the entry itself: a link or junction is not followed.
+    const DWORD Attributes = ::GetFileAttributesW(WideText(Path));
+    if (Attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD ErrorCode = ::GetLastError();
+        if (IsMissingFileError(static_cast<int32_t>(ErrorCode)))
+            return;
+        RaiseFileError(FileName, ErrorCode);
+    }
+    const bool Folder = Attributes & FILE_ATTRIBUTE_DIRECTORY, Link = Attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    if (Folder && !Link)
+        RaiseFolderInTheWay(FileName);
+    // A link to a folder (a junction among them) goes as a folder would; what it leads to stays.
+    const bool Removed = Folder ? ::RemoveDirectoryW(WideText(Path)) : ::DeleteFileW(WideText(Path));
+    if (!Removed)
+        RaiseFileError(FileName, ::GetLastError());
+}
+
+std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop)
+{
+    const QString Root = NativePath(Folder);
+    const DWORD RootAttributes = ::GetFileAttributesW(WideText(Root));
+    if (RootAttributes == INVALID_FILE_ATTRIBUTES || !(RootAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        || (RootAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return std::nullopt;
+
+    int64_t Total = 0;
+    std::set<std::tuple<DWORD, DWORD, DWORD>> Linked; // files with several names, counted at the first
+    QList<QString> Pending{Root};
+    while (!Pending.isEmpty()) {
+        const QString Dir = Pending.takeLast();
+        WIN32_FIND_DATAW Found{};
+        HANDLE Search = ::FindFirstFileExW(WideText(Dir + QStringLiteral("\\*")), FindExInfoBasic, &Found, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (Search == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        bool Failed = false;
+        do {
+            if (Stop && Stop()) {
+                Failed = true;
+                break;
+            }
+            const QString Name = FromWide(Found.cFileName);
+            if (Name == QLatin1String(".") || Name == QLatin1String(".."))
+                continue;
+            const QString Path = Dir + QLatin1Char('\\') + Name;
+            const bool Link = Found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+            // Folders are walked into; links are counted as themselves and never followed.
+            if ((Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !Link) {
+                Pending.append(Path);
+                continue;
+            }
+            const THandle Entry = OpenEntry(Path, FILE_READ_ATTRIBUTES, true);
+            FILE_STANDARD_INFO Standard{};
+            BY_HANDLE_FILE_INFORMATION Identity{};
+            if (!Entry.Valid() || !::GetFileInformationByHandleEx(Entry.Get(), FileStandardInfo, &Standard, sizeof(Standard))
+                || !::GetFileInformationByHandle(Entry.Get(), &Identity)) {
+                Failed = true;
+                break;
+            }
+            if (Identity.nNumberOfLinks > 1
+                && !Linked.emplace(Identity.dwVolumeSerialNumber, Identity.nFileIndexHigh, Identity.nFileIndexLow).second)
+                continue;
+            Total += Standard.AllocationSize.QuadPart;
+        } while (::FindNextFileW(Search, &Found));
+        const DWORD Ended = ::GetLastError();
+        ::FindClose(Search);
+        if (Failed || Ended != ERROR_NO_MORE_FILES)
+            return std::nullopt;
+    }
+    return Total;
+}
+
+QString MakePrivateFolder(const QString &Path, const QString &What)
+{
+    auto Refuse = [&](const QString &Why) -> QString {
+        throw EInOutError(QStringLiteral("%1 is not private: %2").arg(What, Why), Path);
+    };
+    const QString Native = NativePath(Path);
+    // A folder made here takes the access list of the folder above it: in the user's profile,
+    // the user's own.
+    if (!::CreateDirectoryW(WideText(Native), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        return Refuse(Win32ErrorText(::GetLastError()));
+    const DWORD Attributes = ::GetFileAttributesW(WideText(Native));
+    if (Attributes == INVALID_FILE_ATTRIBUTES)
+        return Refuse(Win32ErrorText(::GetLastError()));
+    if (Attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Refuse(QStringLiteral("it is a link"));
+    if (!(Attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Refuse(QStringLiteral("it is not a folder"));
+    return Path;
+}
