@@ -6,6 +6,7 @@
 # other clones and CI on this machine reuse it; a half-built library never lands there.
 #   scripts/windows-libs.sh           build what is missing, then print the three prefixes, one a line
 #   scripts/windows-libs.sh --check   print them when all three are cached; exit 1 otherwise
+#   scripts/windows-libs.sh --where   print where they are or would be
 # The cache is $PAKVISTA_WINDOWS_CACHE, by default ${XDG_CACHE_HOME:-~/.cache}/pakvista-windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,11 @@ find_prefixes() {
   gtest_prefix="$cache/googletest-$gtest_version-$(key_of static)"
 }
 
+if [ "${1:-}" = "--where" ]; then
+  find_prefixes
+  printf '%s\n' "$qt_prefix" "$pugixml_prefix" "$gtest_prefix"
+  exit 0
+fi
 if [ "${1:-}" = "--check" ]; then
   find_prefixes
   for p in "$qt_prefix" "$pugixml_prefix" "$gtest_prefix"; do [ -d "$p" ] || exit 1; done
@@ -74,8 +80,12 @@ fetch_source() { # package version → the unpacked, unpatched source folder, pr
     fi
     local download
     download=$(mktemp -d "$cache/src/.download.XXXXXX")
-    (cd "$download" && apt-get source --download-only -qq "$package=$version" >/dev/null 2>&1)
-    dpkg-source --skip-patches -x "$download"/*.dsc "$download/tree" >/dev/null
+    (cd "$download" && apt-get source --download-only -qq "$package=$version" >/dev/null 2>&1) \
+      || { say "fetching the source of $package $version failed"; exit 1; }
+    # apt checked the files against the suite's signed index when it fetched them.
+    dpkg-source --skip-patches -x "$download"/*.dsc "$download/tree" >"$download.log" 2>&1 \
+      || { cat "$download.log" >&2; say "unpacking $package failed"; exit 1; }
+    rm -f "$download.log"
     mv "$download/tree" "$dir"
     rm -rf "$download"
   fi

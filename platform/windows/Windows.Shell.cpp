@@ -3,8 +3,6 @@
 #include "Platform.Shell.h"
 #include "Windows.Win32.h"
 
-#include <shellapi.h>
-
 QString ShellExecute(const QString &Operation, const QString &FileName, const QString &Parameters, const QString &Directory,
                      int32_t ShowCmd)
 {
