@@ -5,7 +5,7 @@
 #   scripts/windows.sh               build everything into build-windows/, run the tests under Wine,
 #                                    make build-windows/pakvista-VERSION-setup.exe and the portable
 #                                    build-windows/pakvista-VERSION-windows.zip
-#   scripts/windows.sh --build       the same without the tests
+#   scripts/windows.sh --build       the same without building and running the tests
 #   scripts/windows.sh --run ARGS…   run the built pakvista.exe under Wine against a copy of the demo
 #                                    store, the stand-in powershell.exe answering for PowerShell;
 #                                    $WINEPREFIX when set, else a prefix of its own
@@ -83,7 +83,9 @@ build_pakvista() {
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=Release -DPAKVISTA_BENCHMARKS=OFF -DPAKVISTA_GALLERY=OFF >"$dir/configure.log" 2>&1 \
     || { tail -n 40 "$dir/configure.log" >&2; say "configuring failed; see $dir/configure.log"; exit 1; }
-  cmake --build "$dir" >"$dir/build.log" 2>&1 \
+  local targets=()
+  [ "$mode" = --build ] && targets=(--target pakvista powershell)
+  cmake --build "$dir" "${targets[@]}" >"$dir/build.log" 2>&1 \
     || { grep -v '^\[' "$dir/build.log" | tail -n 60 >&2; say "the build failed; see $dir/build.log"; exit 1; }
 }
 timed "building Pakvista for Windows in build-windows/" build_pakvista
@@ -111,15 +113,22 @@ assemble_portable() {
       for folder in "$qt/bin" "${mingw_dlls[@]}"; do
         if [ -f "$folder/$name" ]; then cp "$folder/$name" "$out/"; added=1; break; fi
       done
-    done < <(find "$out" -name '*.exe' -o -name '*.dll' | xargs -r $mingw-objdump -p | sed -n 's/^\s*DLL Name: //p' | sort -u)
+    done < <(find "$out" -path "$out/demo-system" -prune -o \( -name '*.exe' -o -name '*.dll' \) -print0 \
+               | xargs -0 -r $mingw-objdump -p | sed -n 's/^\s*DLL Name: //p' | sort -u)
   done
+  # Debugging information stays behind: it would make the folder three times as large.
+  find "$out" -path "$out/demo-system" -prune -o \( -name '*.exe' -o -name '*.dll' \) -print0 \
+    | xargs -0 -r $mingw-strip --strip-unneeded
+  say "the portable folder takes $(du -sh "$out" | cut -f1)"
 }
 timed "assembling the portable folder" assemble_portable
 
 if [ "$mode" = all ]; then
-  export WINEPREFIX="$dir/wineprefix"
-  ready_prefix
-  # The offscreen platform of the tests reads its fonts from one folder.
+  # One Wine prefix for each test that runs at once (their registry settings must not meet); the
+  # offscreen platform of the tests reads its fonts from one folder.
+  for slot in $(seq 1 "$(nproc)"); do
+    WINEPREFIX="$dir/wineprefix-$slot" ready_prefix
+  done
   install_fonts "$dir/fonts"
   timed "running the tests under Wine" bash -c 'cd "$1" && ctest --output-on-failure --timeout 300 -j "$(nproc)"' _ "$dir"
   say "not run under Wine: $(grep -c '^[A-Za-z]' tests/windows/not-under-wine.txt) tests, each with its reason in tests/windows/not-under-wine.txt"

@@ -54,41 +54,40 @@ TRawRegistryNotice::TRawRegistryNotice(const QString &Key) : FKey(Key)
 
 TRawRegistryNotice::~TRawRegistryNotice()
 {
-    if (FWatched)
-        ::RegCloseKey(static_cast<HKEY>(FWatched));
+    Close();
     if (FEvent)
         ::CloseHandle(FEvent);
+}
+
+void TRawRegistryNotice::Close()
+{
+    for (void *Key : {FWatched, FAbove})
+        if (Key)
+            ::RegCloseKey(static_cast<HKEY>(Key));
+    FWatched = FAbove = nullptr;
 }
 
 void TRawRegistryNotice::Arm()
 {
     if (!FEvent)
         return;
-    // A key deleted since the last notice cannot be watched again: then what stands there now is
-    // looked for once more.
-    for (int Attempt = 0; Attempt < 2; ++Attempt) {
-        if (!FWatched || FWatchingAbove)
-            FindWatched();
-        if (!FWatched)
-            return;
-        const DWORD Filter = FWatchingAbove ? REG_NOTIFY_CHANGE_NAME : REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME;
-        if (::RegNotifyChangeKeyValue(static_cast<HKEY>(FWatched), FWatchingAbove, Filter, FEvent, TRUE) == ERROR_SUCCESS)
-            return;
+    // Looked for anew at every arming: the key may have gone or come since the last notice.
+    Close();
+    FWatched = OpenKey(HKEY_CURRENT_USER, FKey, KEY_NOTIFY);
+    QString Above = FKey;
+    do
+        Above.truncate(std::max<qsizetype>(Above.lastIndexOf(QLatin1Char('\\')), 0));
+    while (!Above.isEmpty() && !(FAbove = OpenKey(HKEY_CURRENT_USER, Above, KEY_NOTIFY)));
+
+    if (FWatched
+        && ::RegNotifyChangeKeyValue(static_cast<HKEY>(FWatched), FALSE, REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_NAME,
+                                     FEvent, TRUE)
+               != ERROR_SUCCESS) {
         ::RegCloseKey(static_cast<HKEY>(FWatched));
         FWatched = nullptr;
     }
-}
-
-void TRawRegistryNotice::FindWatched()
-{
-    // The key itself once it is there; until then the nearest key above it.
-    if (FWatched)
-        ::RegCloseKey(static_cast<HKEY>(FWatched));
-    FWatched = nullptr;
-    FWatchingAbove = false;
-    QString Candidate = FKey;
-    while (!Candidate.isEmpty() && !(FWatched = OpenKey(HKEY_CURRENT_USER, Candidate, KEY_NOTIFY))) {
-        Candidate.truncate(std::max<qsizetype>(Candidate.lastIndexOf(QLatin1Char('\\')), 0));
-        FWatchingAbove = true;
-    }
+    // Above the key, only keys made or deleted: its own parent's direct children while it
+    // exists, anything below while it is missing (a key made later may bring its parents).
+    if (FAbove)
+        ::RegNotifyChangeKeyValue(static_cast<HKEY>(FAbove), FWatched == nullptr, REG_NOTIFY_CHANGE_NAME, FEvent, TRUE);
 }

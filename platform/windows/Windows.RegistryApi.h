@@ -23,8 +23,9 @@ struct TRawRegistryValue
 bool ReadRawRegistryKey(bool LocalMachine, const QString &Key, QList<TRawRegistryValue> &Values);
 
 // A change notice of one key under HKEY_CURRENT_USER (RegNotifyChangeKeyValue), signalled
-// through an event a QWinEventNotifier waits on. While the key is missing, the nearest key above
-// it that exists is watched for keys made below it, so the notice follows a key made later.
+// through an event a QWinEventNotifier waits on: a value of the key set or deleted, and the key
+// itself deleted or made anew, which the nearest key above it that exists tells (a notice on a
+// key that goes need not come). So the notice follows a key made after the program started.
 class TRawRegistryNotice
 {
 public:
@@ -39,10 +40,10 @@ public:
     void Arm();
 
 private:
-    void FindWatched();
+    void Close();
 
     QString FKey;
     void *FEvent = nullptr;
-    void *FWatched = nullptr; // the HKEY being watched
-    bool FWatchingAbove = false;
+    void *FWatched = nullptr; // the key's HKEY while it exists
+    void *FAbove = nullptr;   // the HKEY of the nearest key above it that exists
 };

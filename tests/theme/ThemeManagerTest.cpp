@@ -45,10 +45,16 @@ TEST_F(ThemeManagerTest, ReadsTheLightDarkSetting)
         Root.WriteRegistry(Registry(C.Value, nullptr));
         EXPECT_EQ(IsAppsDarkTheme(), C.Dark) << (C.Value ? C.Value : "missing");
     }
+    Root.WriteRegistry(QString());
+    EXPECT_EQ(ReadSystemAccentColor(false), 0xD77800u);
+    EXPECT_EQ(ReadSystemAccentColor(true), ShiftColor(0xD77800, 50));
+}
+
+TEST_F(ThemeManagerTest, AnUnreadableRegistryFileGivesTheDefaults)
+{
     Root.WriteFile(QStringLiteral("registry.reg"), "\xFF\xFEnot a registry");
     EXPECT_FALSE(IsAppsDarkTheme());
     EXPECT_EQ(ReadSystemAccentColor(false), 0xD77800u);
-    EXPECT_EQ(ReadSystemAccentColor(true), ShiftColor(0xD77800, 50));
 }
 
 TEST_F(ThemeManagerTest, AccentColourInForceAndItsStates)

@@ -80,7 +80,7 @@ TEST(WindowsRegistry, ReadsEachKindOfValueAsTheRegistryEditorShowsIt)
         EXPECT_EQ(Registry.GetDataType(Name), C.Type) << C.Name;
         if (C.Type == TRegDataType::rdInteger)
             EXPECT_EQ(static_cast<uint32_t>(Registry.ReadInteger(Name)), C.Number);
-        else if (!C.Text.isEmpty())
+        else if (C.Type == TRegDataType::rdString || C.Type == TRegDataType::rdExpandString)
             EXPECT_EQ(Registry.ReadString(Name), C.Text) << C.Name;
     }
     EXPECT_THROW(Registry.ReadInteger(QStringLiteral("Text")), Exception);
@@ -178,7 +178,7 @@ TEST(WindowsProcess, PowerShellIsTheSystemsOrTheOneNamedForTests)
     qputenv("PAKVISTA_POWERSHELL", Named);
     // Wine has no Windows PowerShell: then there is none, never a program of that name elsewhere.
     if (!System.isEmpty())
-        EXPECT_TRUE(System.endsWith(QLatin1String("\\WindowsPowerShell\\v1.0\\powershell.exe"), Qt::CaseInsensitive)) << System;
+        EXPECT_TRUE(System.endsWith(QLatin1String("\\WindowsPowerShell\\v1.0\\powershell.exe"), Qt::CaseInsensitive)) << qPrintable(System);
 }
 
 TEST(WindowsProcess, EndingAChildEndsWhatItStarted)
