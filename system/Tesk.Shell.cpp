@@ -22,7 +22,9 @@ QString PowerShellCommandLine(const QString &Command)
 {
     QString Changed = Command;
     Changed.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return QStringLiteral("powershell -c \"") + Changed + QLatin1Char('"');
+    // Neither the user's profile scripts nor a question waiting for an answer may come between
+    // the program and its request.
+    return QStringLiteral("powershell -NoProfile -NonInteractive -Command \"") + Changed + QLatin1Char('"');
 }
 
 QString TPowerShellOutcome::FailureText() const

@@ -21,9 +21,9 @@ struct TPowerShellOutcome
     QString FailureText() const;
 };
 
-// Runs `powershell -c "Command"` (double quotes in Command become single quotes) and waits
-// for it to exit, at most PowerShellTimeLimit; the captured output lines, or an empty list when
-// nothing was captured.
+// Runs `powershell -NoProfile -NonInteractive -Command "Command"` (double quotes in Command
+// become single quotes) and waits for it to exit, at most PowerShellTimeLimit; the captured
+// output lines, or an empty list when nothing was captured.
 QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput);
 // The same, telling what became of the request.
 QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput,
