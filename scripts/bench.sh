@@ -11,3 +11,6 @@ for b in "$dir"/bin/bench_*; do
   echo "== $(basename "$b")"
   "$b" "$@"
 done
+# Start to a loaded window, beside the Windows build's under Wine when it was built.
+echo "== start to a loaded window"
+bench/start-time.sh "$dir/bin/pakvista"
