@@ -18,9 +18,23 @@ constexpr int32_t CompactRowHeight = 40, FullRowHeight = 100;
 void TForm1::PackageListItemClick(TControlList *)
 {
     const int32_t Row = PackageList->ItemIndex();
-    if (Row == -1)
+    if (Row < 0 || Row >= VisibleIndexes.size())
         return;
-    SelectedPackage = VisibleIndexes[Row];
+    ShowPackage(VisibleIndexes[Row]);
+}
+
+const TAppPackage *TForm1::ShownPackage() const
+{
+    if (Loading() || ViewBox->isHidden() || SelectedPackage < 0 || SelectedPackage >= Packages.size())
+        return nullptr;
+    return &Packages[SelectedPackage];
+}
+
+void TForm1::ShowPackage(int32_t Index)
+{
+    if (Loading() || Index < 0 || Index >= Packages.size())
+        return;
+    SelectedPackage = Index;
     ViewBox->show();
     const TAppPackage &P = Packages[SelectedPackage];
     Pkg_Name->SetCaption(P.Name);
@@ -113,6 +127,8 @@ void TForm1::FillDependencies(const TAppPackage &P)
 
 void TForm1::OpenPackage(const QString &PackageFullName)
 {
+    if (Loading())
+        return;
     const int32_t Index = IndexOfPackage(PackageFullName);
     if (Index < 0)
         return;

@@ -149,7 +149,8 @@ void TForm1::Search_FilterKeyDown(TSearchBox *, int Key, Qt::KeyboardModifiers S
 void TForm1::FilterPackages(const QString &Text)
 {
     VisibleIndexes.clear();
-    const int32_t Count = static_cast<int32_t>(Packages.size());
+    // While a load runs the list is about to be replaced: it has no rows.
+    const int32_t Count = Loading() ? 0 : static_cast<int32_t>(Packages.size());
     // Frameworks and resource packages stay out of the list while the filter is on.
     const bool HideKinds = Filter_HideFrameworks->Checked();
     auto Listed = [HideKinds](const TAppPackage &P) { return !HideKinds || !(P.IsFramework || P.IsResourcePackage); };
@@ -176,7 +177,13 @@ void TForm1::FilterPackages(const QString &Text)
 
 void TForm1::ShowCounts(const QString &Text)
 {
-    // "30 packages"; while the search or the filter narrows the list, "3 of 30".
+    // "30 packages"; while the search or the filter narrows the list, "3 of 30"; nothing while
+    // the list is being replaced.
+    if (Loading()) {
+        Count_Info->SetCaption(QString());
+        NoMatch_Info->hide();
+        return;
+    }
     const qsizetype Shown = VisibleIndexes.size(), All = Packages.size();
     const bool Narrowed = !Text.isEmpty() || Filter_HideFrameworks->Checked();
     Count_Info->SetCaption(Narrowed ? QStringLiteral("%1 of %2").arg(Shown).arg(All)

@@ -23,9 +23,6 @@ QString ExtractFileExt(const QString &FileName)
     return Dot > Separator ? FileName.mid(Dot) : QString();
 }
 
-// The package the tasks act on: the one in the details panel.
-TAppPackage SelectedPackageRecord() { return Packages[SelectedPackage]; }
-
 // A package as the user tells it from its namesakes: name, version and architecture.
 QString Identified(const TAppPackage &P)
 {
@@ -68,7 +65,10 @@ void RunShellTask(const QString &Title, const QString &What, const std::function
 
 void TForm1::CButton2Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = ShownPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     if (P.ApplicationCount() > 0)
         RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
                      [&] { P.ExecuteApplication(0); });
@@ -78,21 +78,30 @@ void TForm1::CButton2Click(CButton *)
 
 void TForm1::CButton3Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = ShownPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     RunShellTask(QStringLiteral("Unable to open the folder"), QStringLiteral("The folder of ") + P.Name + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.InstallLocation, ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
 void TForm1::CButton5Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = ShownPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     RunShellTask(QStringLiteral("Unable to open the manifest"), QStringLiteral("The manifest of ") + P.Name + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.GetManifestLocation(), ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
 void TForm1::CButton9Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = ShownPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     if (P.ApplicationCount() > 0)
         SetClipboardText(QStringLiteral("explorer.exe ") + P.GetExecuteAppParameters(0));
     else
@@ -101,7 +110,10 @@ void TForm1::CButton9Click(CButton *)
 
 void TForm1::CButton4Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = ShownPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     if (TaskDialog(QStringLiteral("Are you sure?"), UninstallQuestion(P), CMessageType::ctQuestion, mbYes | mbNo) != mrYes)
         return;
     TPowerShellOutcome Outcome;
@@ -132,7 +144,10 @@ void TForm1::CButton4Click(CButton *)
 
 void TForm1::ControlListButton3Click(TControlListButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = ShownPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     const int32_t Row = Pkg_Exec->HotItemIndex();
     RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
                  [&] { P.ExecuteApplication(Row); });

@@ -178,6 +178,10 @@ public:
 
     // ---- Details panel ----
     void PackageListItemClick(TControlList *Sender);
+    // Fills the details panel with package Index of Packages and shows it.
+    void ShowPackage(int32_t Index);
+    // The package the tasks act on: the one in the details panel; null when none is shown.
+    const TAppPackage *ShownPackage() const;
     void CButton1Click(CButton *Sender);
     void Pkg_ExecBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);
     void Pkg_ExecMouseWheelDown(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
@@ -231,10 +235,12 @@ private:
     friend class TLoadJob;
     void ShowManifestPhase();
     void ShowProgress(int32_t Progress);
-    void CompleteLoad();
+    // Takes over the list the job built: from here on the window reads only it.
+    void CompleteLoad(QList<TAppPackage> Loaded);
     void LoadFailed(const QString &Message);
 
     QString FLoadError;
+    QString FKeptPackage, FKeptSearch; // what a reload brings back: the open package (full name), the search
     bool FSearchHadKeyboard = true;
     int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it
     std::unique_ptr<TSizeScan> FSizeScan; // where the keyboard goes when a load ends: the first goes to the search

@@ -183,7 +183,10 @@ TEST_F(TMainFormTest, WhileLoadingNothingReadsThePackages)
     Release = true;
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ(F.PackageList->ItemCount(), 1);
-    EXPECT_EQ(F.PackageList->ItemIndex(), -1);
+    // The package open before is still there: it is open again, in the search kept.
+    EXPECT_EQ(F.Search_Filter->Text(), QStringLiteral("notes"));
+    EXPECT_EQ(F.PackageList->ItemIndex(), 0);
+    EXPECT_FALSE(F.ViewBox->isHidden());
 }
 
 TEST_F(TMainFormTest, MissingAndBrokenManifestsDoNotStopTheLoad)
