@@ -6,6 +6,9 @@
 #include "Pakvista.Looks.h"
 #include "Pakvista.MainForm.h"
 #include "Pakvista.Settings.h"
+#include "Toolkit.Application.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -252,6 +255,10 @@ void TForm1::CreatePackageList()
         PackageListBeforeDrawItem(Sender, AIndex, ACanvas, ARect, AState);
     };
     PackageList->OnItemClick = [this](TControlList *Sender) { PackageListItemClick(Sender); };
+    PackageList->OnItemIndexChange = [this](TControlList *Sender) { PackageListItemIndexChange(Sender); };
+    FFollowTimer = new QTimer(this);
+    FFollowTimer->setSingleShot(true);
+    QObject::connect(FFollowTimer, &QTimer::timeout, this, [this] { Dispatch([this] { FollowCurrentRow(); }); });
 
     // The row template, in drawing order.
     QWidget *Row = PackageList->ItemTemplate();

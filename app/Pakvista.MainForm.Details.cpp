@@ -23,6 +23,29 @@ void TForm1::PackageListItemClick(TControlList *)
     ShowPackage(VisibleIndexes[Row]);
 }
 
+void TForm1::PackageListItemIndexChange(TControlList *)
+{
+    // Only an open panel follows; walking the list with it closed only selects.
+    if (!ViewBox->isHidden())
+        FFollowTimer->start(FollowDelay);
+}
+
+void TForm1::FollowCurrentRow()
+{
+    FFollowTimer->stop();
+    const int32_t Row = PackageList->ItemIndex();
+    if (ViewBox->isHidden() || Row < 0 || Row >= VisibleIndexes.size() || VisibleIndexes[Row] == SelectedPackage)
+        return;
+    ShowPackage(VisibleIndexes[Row]);
+}
+
+const TAppPackage *TForm1::TaskPackage()
+{
+    if (FFollowTimer->isActive())
+        FollowCurrentRow();
+    return ShownPackage();
+}
+
 const TAppPackage *TForm1::ShownPackage() const
 {
     if (Loading() || ViewBox->isHidden() || SelectedPackage < 0 || SelectedPackage >= Packages.size())
@@ -32,6 +55,7 @@ const TAppPackage *TForm1::ShownPackage() const
 
 void TForm1::ShowPackage(int32_t Index)
 {
+    FFollowTimer->stop(); // a click or Enter shows its row at once
     if (Loading() || Index < 0 || Index >= Packages.size())
         return;
     SelectedPackage = Index;

@@ -65,7 +65,7 @@ void RunShellTask(const QString &Title, const QString &What, const std::function
 
 void TForm1::CButton2Click(CButton *)
 {
-    const TAppPackage *Shown = ShownPackage();
+    const TAppPackage *Shown = TaskPackage();
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
@@ -78,7 +78,7 @@ void TForm1::CButton2Click(CButton *)
 
 void TForm1::CButton3Click(CButton *)
 {
-    const TAppPackage *Shown = ShownPackage();
+    const TAppPackage *Shown = TaskPackage();
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
@@ -88,7 +88,7 @@ void TForm1::CButton3Click(CButton *)
 
 void TForm1::CButton5Click(CButton *)
 {
-    const TAppPackage *Shown = ShownPackage();
+    const TAppPackage *Shown = TaskPackage();
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
@@ -98,7 +98,7 @@ void TForm1::CButton5Click(CButton *)
 
 void TForm1::CButton9Click(CButton *)
 {
-    const TAppPackage *Shown = ShownPackage();
+    const TAppPackage *Shown = TaskPackage();
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
@@ -110,7 +110,7 @@ void TForm1::CButton9Click(CButton *)
 
 void TForm1::CButton4Click(CButton *)
 {
-    const TAppPackage *Shown = ShownPackage();
+    const TAppPackage *Shown = TaskPackage();
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
@@ -144,7 +144,7 @@ void TForm1::CButton4Click(CButton *)
 
 void TForm1::ControlListButton3Click(TControlListButton *)
 {
-    const TAppPackage *Shown = ShownPackage();
+    const TAppPackage *Shown = TaskPackage();
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list

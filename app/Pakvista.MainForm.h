@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 // One entry of the logo cache: the logo loaded for one package. The entry owns the image.
 struct TCacheByName
 {
@@ -177,11 +179,20 @@ public:
     void ApplySizes(const QList<TMeasuredSize> &Batch);
 
     // ---- Details panel ----
+    // How long the list's current row rests before the open panel follows it (milliseconds):
+    // longer than a held key takes to repeat, short enough to seem at once.
+    static constexpr int FollowDelay = 150;
     void PackageListItemClick(TControlList *Sender);
+    // The user moved the list's current row: the open panel follows once the keys rest.
+    void PackageListItemIndexChange(TControlList *Sender);
+    // Shows the package of the list's current row in the open panel, at once.
+    void FollowCurrentRow();
     // Fills the details panel with package Index of Packages and shows it.
     void ShowPackage(int32_t Index);
     // The package the tasks act on: the one in the details panel; null when none is shown.
     const TAppPackage *ShownPackage() const;
+    // The package a task acts on: the panel's, once it has caught up with the current row.
+    const TAppPackage *TaskPackage();
     void CButton1Click(CButton *Sender);
     void Pkg_ExecBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);
     void Pkg_ExecMouseWheelDown(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
@@ -240,10 +251,11 @@ private:
     void LoadFailed(const QString &Message);
 
     QString FLoadError;
-    QString FKeptPackage, FKeptSearch; // what a reload brings back: the open package (full name), the search
-    bool FSearchHadKeyboard = true;
+    QString FKeptPackage, FKeptSearch;         // what a reload brings back: the open package (full name), the search
+    bool FSearchHadKeyboard = true;            // where the keyboard goes when a load ends: the first goes to the search
     int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it
-    std::unique_ptr<TSizeScan> FSizeScan; // where the keyboard goes when a load ends: the first goes to the search
+    QTimer *FFollowTimer;                      // the rest the current row takes before the panel follows it
+    std::unique_ptr<TSizeScan> FSizeScan;
 };
 
 extern TForm1 *Form1;

@@ -4,6 +4,7 @@
 #include "AppTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -147,4 +148,85 @@ TEST_F(WindowStateTest, AReloadKeepsTheOpenPackageAndTheSearchWhileThePackageIsT
     EXPECT_EQ(F.PackageList->ItemIndex(), -1);
     EXPECT_EQ(F.Search_Filter->Text(), QStringLiteral("contoso"));
     EXPECT_EQ(F.PackageList->ItemCount(), 3);
+}
+
+TEST_F(WindowStateTest, ThePanelFollowsTheListsCurrentRowOnceTheKeysRest)
+{
+    for (const char *Name : {"Contoso.A", "Contoso.B", "Contoso.C", "Contoso.D", "Contoso.E", "Contoso.F"})
+        AddPackage(Named(QLatin1String(Name)));
+    AnswerDialogs(mrNo);
+    TForm1 &F = StartForm();
+    QWidget *List = F.PackageList;
+    F.PackageList->setFocus();
+    auto Shown = [&] { return SelectedPackage >= 0 ? Packages[SelectedPackage].Name : QString(); };
+    auto Current = [&] { return Packages[VisibleIndexes[F.PackageList->ItemIndex()]].Name; };
+
+    // Enter opens the first; Down, Down: the panel and the tasks go with the highlighted row.
+    PressKey(List, Qt::Key_Down);
+    PressKey(List, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_EQ(Shown(), QStringLiteral("Contoso.A"));
+    PressKey(List, Qt::Key_Down);
+    PressKey(List, Qt::Key_Down);
+    EXPECT_EQ(Current(), QStringLiteral("Contoso.C"));
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == QStringLiteral("Contoso.C"); }));
+    EXPECT_EQ(F.Pkg_Name->Caption(), QStringLiteral("Contoso.C"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("Contoso.C"))) << Dialogs[0].Text.toStdString();
+
+    // Every key that moves the row; a task pressed before the pause ends acts on the row too.
+    for (const int Key : {Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        PressKey(List, Key);
+        EXPECT_TRUE(WaitUntil([&] { return Shown() == Current(); })) << Key;
+    }
+    PressKey(List, Qt::Key_End);
+    Dialogs.clear();
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("Contoso.F"))) << Dialogs[0].Text.toStdString();
+
+    // A held key: the panel waits for the keys to rest instead of filling for every row.
+    PressKey(List, Qt::Key_Home);
+    ASSERT_TRUE(WaitUntil([&] { return Shown() == QStringLiteral("Contoso.A"); }));
+    QElapsedTimer Burst;
+    Burst.start();
+    for (int I = 0; I < 4; ++I) {
+        PressKey(List, Qt::Key_Down);
+        QCoreApplication::processEvents();
+    }
+    if (Burst.elapsed() < TForm1::FollowDelay) {
+        EXPECT_EQ(Shown(), QStringLiteral("Contoso.A"));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == QStringLiteral("Contoso.E"); }));
+
+    // With the panel closed, walking only selects; a click opens at once.
+    PressKey(&F, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    ASSERT_TRUE(F.ViewBox->isHidden());
+    PressKey(List, Qt::Key_Up);
+    Pump(TForm1::FollowDelay * 2);
+    EXPECT_TRUE(F.ViewBox->isHidden());
+    ClickRow(F.PackageList, 1);
+    EXPECT_EQ(Shown(), QStringLiteral("Contoso.B"));
+}
+
+TEST_F(WindowStateTest, AfterAnUninstallTheKeyboardIsBackInTheListOnTheRowBelow)
+{
+    for (const char *Name : {"Contoso.A", "Contoso.B", "Contoso.C"})
+        AddPackage(Named(QLatin1String(Name)));
+    AnswerDialogs(mrYes);
+    TForm1 &F = StartForm();
+    F.activateWindow();
+    ClickRow(F.PackageList, 1);
+    F.CButton4->setFocus(Qt::TabFocusReason);
+    Press(F.CButton4);
+    ASSERT_EQ(RowOf(QStringLiteral("Contoso.B")), -1);
+    EXPECT_TRUE(F.ViewBox->isHidden());
+    EXPECT_EQ(F.focusWidget(), F.PackageList);
+    EXPECT_EQ(F.PackageList->ItemIndex(), RowOf(QStringLiteral("Contoso.C")));
+
+    // The last row removed: the keyboard is on the row that is last now.
+    ClickRow(F.PackageList, RowOf(QStringLiteral("Contoso.C")));
+    Press(F.CButton4);
+    EXPECT_EQ(F.focusWidget(), F.PackageList);
+    EXPECT_EQ(F.PackageList->ItemIndex(), RowOf(QStringLiteral("Contoso.A")));
 }

@@ -120,6 +120,29 @@ TEST(ControlList, ClicksSelectRowsAndRowButtonsKnowTheirRow)
     EXPECT_EQ(W.List->ItemIndex(), -1);
 }
 
+TEST(ControlList, SaysWhenTheUserMovesTheCurrentRow)
+{
+    TListWindow W;
+    W.List->SetItemCount(5);
+    QList<int32_t> Moves;
+    W.List->OnItemIndexChange = [&](TControlList *Sender) { Moves.append(Sender->ItemIndex()); };
+    auto Key = [&](int Code) {
+        QKeyEvent Press(QEvent::KeyPress, Code, Qt::NoModifier);
+        QCoreApplication::sendEvent(W.List, &Press);
+    };
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up); // already on the first row: no move
+    Key(Qt::Key_End);
+    Click(W.List, QPointF(20, 2 * 50 + 25));
+    Click(W.List, QPointF(20, 2 * 50 + 25)); // the same row again: no move
+    EXPECT_EQ(Moves, QList<int32_t>({0, 1, 0, 4, 2}));
+    // Set in code, the row moves without a word.
+    W.List->SetItemIndex(3);
+    EXPECT_EQ(Moves.size(), 5);
+}
+
 TEST(ControlList, HighlightsAndTheWheel)
 {
     TListWindow W;
