@@ -116,30 +116,45 @@ void TForm1::FillDependencies(const TAppPackage &P)
             }
     QList<QWidget *> Links;
     auto Add = [&](CPanel *Box, const QString &Text, const QString &FullName) {
-        if (FullName.isEmpty()) { // not installed, or none: a line, not a link
+        if (FullName.isEmpty()) { // none, or not installed: a line, not a link
             TLabel *Line = NewLinkLine(Box, Text);
-            Line->Tag = DimmedLabelTag;
             ApplyThemeColor(Line);
-            return;
+            return Line;
         }
         TLinkLabel *Link = NewLink(Box, Text);
         ApplyThemeColor(Link);
         Link->OnClick = [this, FullName](TLinkLabel *) { QTimer::singleShot(0, this, [this, FullName] { OpenPackage(FullName); }); };
         Links.append(Link);
+        return static_cast<TLabel *>(Link);
     };
+    auto AddNone = [&](CPanel *Box) {
+        TLabel *Line = Add(Box, QStringLiteral("none"), QString());
+        Line->Tag = DimmedLabelTag;
+        ApplyThemeColor(Line);
+    };
+    // What the list names (installed or not), then what the manifest asks for besides and no
+    // installed package serves (one of another architecture cannot): a missing dependency.
     const QStringList Needed = DependencyNames(P);
+    QStringList Shown; // identity names
     for (const QString &Name : Needed) {
         const int32_t Index = IndexOfPackage(Name);
-        Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : Name + QStringLiteral(" (not installed)"),
+        Shown.append(Index >= 0 ? Packages[Index].Name : Name.section(QLatin1Char('_'), 0, 0));
+        Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : Name + QStringLiteral(" (missing)"),
             Index >= 0 ? Packages[Index].PackageFullName : QString());
     }
-    if (Needed.isEmpty())
-        Add(Dep_DependsOnLinks, QStringLiteral("none"), QString());
+    QStringList Missing;
+    for (const QString &Name : P.DeclaredDependencies)
+        if (!Shown.contains(Name, Qt::CaseInsensitive) && !Missing.contains(Name, Qt::CaseInsensitive))
+            Missing.append(Name);
+    for (const QString &Name : Missing)
+        Add(Dep_DependsOnLinks, Name + QStringLiteral(" (missing)"), QString());
+    if (Needed.isEmpty() && Missing.isEmpty())
+        AddNone(Dep_DependsOnLinks);
     const QList<int32_t> Users = PackagesDependingOn(P);
     for (const int32_t User : Users)
         Add(Dep_UsedByLinks, LinkCaption(Packages[User]), Packages[User].PackageFullName);
     if (Users.isEmpty())
-        Add(Dep_UsedByLinks, QStringLiteral("none"), QString());
+        AddNone(Dep_UsedByLinks);
 
     // The links take the keyboard where they stand: after the section's handle.
     QWidget *Previous = CMinimisePanel5;

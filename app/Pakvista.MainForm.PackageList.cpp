@@ -218,7 +218,7 @@ void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &
     QStringList Tags = PackageKindTags(Package);
     if (IsAmongTheLargest(Package))
         Tags.append(SizeText(Package.SizeOnDisk));
-    PackDraw_Tags->SetTags(Tags);
+    PackDraw_Tags->SetTags(Tags, PackageAttentionTags(Package));
     const QWidget *Before = Friendly ? PackDraw_Friendly : PackDraw_Name;
     PackDraw_Tags->move(Before->geometry().right() + 1 + TagsSpacing, PackDraw_Name->y() + (PackDraw_Name->height() - PackDraw_Tags->height()) / 2);
 }

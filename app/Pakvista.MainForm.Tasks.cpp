@@ -29,29 +29,33 @@ QString Identified(const TAppPackage &P)
     return QStringLiteral("%1 (version %2, %3)").arg(P.Name, P.Version, P.Architecture);
 }
 
-// The uninstall question: what goes, and who depends on it.
-QString UninstallQuestion(const TAppPackage &P)
+// The uninstall question: what goes, and who depends on it. Windows keeps a framework that
+// installed packages depend on, so for one of those the question says it will be refused.
+QString UninstallQuestion(const TAppPackage &P, const QList<int32_t> &Dependents)
 {
     QString Text = QStringLiteral("Are you sure you wish to uninstall ") + Identified(P) + QStringLiteral("?");
-    QStringList Dependents;
-    for (const int32_t Dependent : PackagesDependingOn(P))
-        Dependents.append(Packages[Dependent].Name);
     if (Dependents.isEmpty())
         return Text;
-    QString Named = Dependents.mid(0, DependentsNamed).join(QStringLiteral(", "));
-    if (Dependents.size() > DependentsNamed)
-        Named += QStringLiteral(" and %1 more").arg(Dependents.size() - DependentsNamed);
-    Text += Dependents.size() == 1 ? QStringLiteral("\n\n1 installed package depends on it: ")
-                                   : QStringLiteral("\n\n%1 installed packages depend on it: ").arg(Dependents.size());
-    return Text + Named + QLatin1Char('.');
+    QStringList Names;
+    for (const int32_t Dependent : Dependents)
+        Names.append(Packages[Dependent].Name);
+    QString Named = Names.mid(0, DependentsNamed).join(QStringLiteral(", "));
+    if (Names.size() > DependentsNamed)
+        Named += QStringLiteral(" and %1 more").arg(Names.size() - DependentsNamed);
+    const QString Depend = Names.size() == 1 ? QStringLiteral("1 installed package depends on it: ")
+                                             : QStringLiteral("%1 installed packages depend on it: ").arg(Names.size());
+    if (P.IsFramework)
+        return Text + QStringLiteral("\n\nWindows will refuse: it is a framework, and ") + Depend + Named
+               + QStringLiteral(". Uninstall them first.");
+    return Text + QStringLiteral("\n\n") + Depend + Named + QLatin1Char('.');
 }
 
 } // namespace
 
-int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons)
+int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons, int32_t DefaultResult)
 {
-    return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, WithFooter,
-                             ButtonColorOfPreset, OwnPresetOnly);
+    return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, WithFooter, ButtonColorOfPreset,
+                             OwnPresetOnly, DefaultResult);
 }
 
 void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request)
@@ -114,7 +118,11 @@ void TForm1::CButton4Click(CButton *)
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
-    if (TaskDialog(QStringLiteral("Are you sure?"), UninstallQuestion(P), CMessageType::ctQuestion, mbYes | mbNo) != mrYes)
+    // While other packages depend on it, Enter answers No.
+    const QList<int32_t> Dependents = PackagesDependingOn(P);
+    if (TaskDialog(QStringLiteral("Are you sure?"), UninstallQuestion(P, Dependents), CMessageType::ctQuestion, mbYes | mbNo,
+                   Dependents.isEmpty() ? mrNone : mrNo)
+        != mrYes)
         return;
     TPowerShellOutcome Outcome;
     P.Uninstall(Outcome);

@@ -64,8 +64,10 @@ QList<int32_t> PackagesDependingOn(const TAppPackage &P);
 // a row, a name beside another).
 constexpr int32_t DimmedLabelTag = 2;
 
-// Every dialog of the tasks: modal, in the system window colour, with a footer.
-int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons);
+// Every dialog of the tasks: modal, in the system window colour, with a footer; DefaultResult
+// names the button Enter presses where the buttons' own choice will not do.
+int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons,
+                   int32_t DefaultResult = mrNone);
 // Runs a request to the shell; when the shell could not carry it out, the program's error dialog
 // (titled Title) says what was asked (What) and the shell's reason.
 void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);

@@ -108,7 +108,15 @@ protected:
     void AnswerDialogs(int32_t Answer)
     {
         CDialog::OnShowForTesting = [this, Answer](CDialog *Dialog) {
-            Dialogs.append({Dialog->Title, Dialog->Text, Dialog->Kind, Dialog->Buttons});
+            int32_t Default = mrNone, Focused = mrNone;
+            for (QWidget *Child : Dialog->Form()->findChildren<QWidget *>())
+                if (auto *Button = dynamic_cast<CButton *>(Child)) {
+                    if (Button->Default)
+                        Default = Button->ModalResult;
+                    if (Dialog->Form()->focusWidget() == Button)
+                        Focused = Button->ModalResult;
+                }
+            Dialogs.append({Dialog->Title, Dialog->Text, Dialog->Kind, Dialog->Buttons, Default, Focused});
             QTimer::singleShot(0, Dialog->Form(), [Dialog, Answer] {
                 for (QWidget *Child : Dialog->Form()->findChildren<QWidget *>())
                     if (auto *Button = dynamic_cast<CButton *>(Child); Button && Button->ModalResult == Answer) {
@@ -124,6 +132,7 @@ protected:
         QString Title, Text;
         CMessageType Kind;
         TMsgDlgButtons Buttons;
+        int32_t Default, Focused; // the results of the default button and of the one with the keyboard
     };
 
     TFixtureRoot Root;

@@ -371,6 +371,10 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
         App.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Runtime\" MinVersion=\"1.0.0.0\"/>\n");
         AddPackage(App);
     }
+    TFixturePackage AddOn;
+    AddOn.Name = QStringLiteral("Contoso.BetaAddOn");
+    AddOn.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Beta\" MinVersion=\"1.0.0.0\"/>\n");
+    AddPackage(AddOn);
     TFixturePackage Development;
     Development.Name = QStringLiteral("Contoso.InDevelopment");
     Development.State = QStringLiteral("IsDevelopmentMode=True\n");
@@ -378,25 +382,51 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     TForm1 &F = StartForm();
     F.Search_Filter->SetText(QStringLiteral("contoso"));
 
-    // Asked first, told who depends on it; answered No, nothing changes.
+    // Asked first, told that Windows keeps a framework others depend on; No is the default.
     AnswerDialogs(mrNo);
     Show(QStringLiteral("Contoso.Runtime"));
     Press(F.CButton4);
     ASSERT_EQ(Dialogs.size(), 1);
     EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Runtime (version 1.0.0.0, X64)?\n\n"
-                                              "3 installed packages depend on it: Contoso.Alpha, Contoso.Beta, Contoso.Gamma."));
+                                              "Windows will refuse: it is a framework, and 3 installed packages depend on it: "
+                                              "Contoso.Alpha, Contoso.Beta, Contoso.Gamma. Uninstall them first."));
+    EXPECT_EQ(Dialogs[0].Default, mrNo);
+    EXPECT_EQ(Dialogs[0].Focused, mrNo);
 
-    // Removed: its row goes, the panel closes, the search and the other rows stay.
+    // Answered Yes all the same: Windows refuses, the package stays, and its reason is shown.
     AnswerDialogs(mrYes);
     Dialogs.clear();
     Press(F.CButton4);
-    EXPECT_EQ(Dialogs.size(), 1);
-    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Runtime")), -1);
+    ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to uninstall"));
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("0x80073CF3"))) << Dialogs[1].Text.toStdString();
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("Windows cannot remove framework"))) << Dialogs[1].Text.toStdString();
+    EXPECT_GE(RowOf(QStringLiteral("Contoso.Runtime")), 0);
+
+    // A package nothing depends on: Yes is the default; removed, its row goes, the panel
+    // closes, the search and the other rows stay.
+    Dialogs.clear();
+    Show(QStringLiteral("Contoso.Alpha"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Default, mrYes);
+    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Alpha")), -1);
     EXPECT_TRUE(F.ViewBox->isHidden());
     EXPECT_EQ(F.Search_Filter->Text(), QStringLiteral("contoso"));
-    EXPECT_EQ(F.PackageList->ItemCount(), 4);
+    EXPECT_EQ(F.PackageList->ItemCount(), 5);
+
+    // Not a framework, but others depend on it: they are named, and No is the default.
+    AnswerDialogs(mrNo);
+    Dialogs.clear();
+    Show(QStringLiteral("Contoso.Beta"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Beta (version 1.0.0.0, X64)?\n\n"
+                                              "1 installed package depends on it: Contoso.BetaAddOn."));
+    EXPECT_EQ(Dialogs[0].Default, mrNo);
 
     // Refused: the package stays, and the user is told why.
+    AnswerDialogs(mrYes);
     ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Development")));
     Dialogs.clear();
     Show(QStringLiteral("Contoso.InDevelopment"));
