@@ -166,9 +166,9 @@ void TForm1::CompleteLoad(QList<TAppPackage> Loaded)
 void TForm1::LoadFailed(const QString &Message)
 {
     // The window becomes usable again with the list it had, and says once what went wrong.
+    FLoadError = Message;
     QList<TAppPackage> Kept = Packages;
     CompleteLoad(std::move(Kept));
-    FLoadError = Message;
     QTimer::singleShot(0, this, [Message] { TaskDialog(LoadFailedTitle, Message, CMessageType::ctError, mbOK); });
 }
 

@@ -188,10 +188,16 @@ void TForm1::ShowCounts(const QString &Text)
     const bool Narrowed = !Text.isEmpty() || Filter_HideFrameworks->Checked();
     Count_Info->SetCaption(Narrowed ? QStringLiteral("%1 of %2").arg(Shown).arg(All)
                                     : QStringLiteral("%1 package%2").arg(All).arg(All == 1 ? "" : "s"));
-    const bool NothingFound = Shown == 0 && !Text.isEmpty();
-    NoMatch_Info->SetCaption(NothingFound ? QStringLiteral("No package matches \"%1\"").arg(Text) : QString());
-    NoMatch_Info->setVisible(NothingFound);
-    if (NothingFound)
+    // In the list's place when it is empty: why.
+    QString Empty;
+    if (All == 0)
+        Empty = LoadError().isEmpty() ? QStringLiteral("No packages are installed for this user.")
+                                      : QStringLiteral("The package list could not be loaded.");
+    else if (Shown == 0 && !Text.isEmpty())
+        Empty = QStringLiteral("No package matches \"%1\"").arg(Text);
+    NoMatch_Info->SetCaption(Empty);
+    NoMatch_Info->setVisible(!Empty.isEmpty());
+    if (!Empty.isEmpty())
         NoMatch_Info->raise();
 }
 

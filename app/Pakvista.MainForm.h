@@ -90,7 +90,7 @@ public:
     TSearchBox *Search_Filter;
     TLabel *Count_Info;                // "30 packages", "3 of 30"
     TCheckBox *Filter_HideFrameworks;  // hides frameworks and resource packages; remembered
-    TLabel *NoMatch_Info;              // in the list's place when the search finds nothing
+    TLabel *NoMatch_Info;              // in the list's place when it is empty: no packages, or no match
     CProgress *Item_Working; // the load's progress
     CPanel *CPanel1;         // everything below
     CPanel *ViewBox;         // the details side panel

@@ -27,7 +27,14 @@ int PrintList()
         std::fprintf(stderr, "pakvista: %s\n", qPrintable(E.Message));
         return 1;
     }
-    std::printf("%d packages are installed:\n", static_cast<int>(List.size()));
+    if (List.isEmpty()) {
+        std::printf("No packages are installed for this user.\n");
+        return 0;
+    }
+    if (List.size() == 1)
+        std::printf("1 package is installed:\n");
+    else
+        std::printf("%d packages are installed:\n", static_cast<int>(List.size()));
     for (const TAppPackage &Package : List)
         std::printf("  %s %s (%s)\n", qPrintable(Package.Name), qPrintable(Package.Version), qPrintable(Package.Architecture));
     return 0;
@@ -99,7 +106,8 @@ int main(int argc, char *argv[])
         FinalizeTheme();
         return 1;
     }
-    // An installed program makes the stand-in system from its demo the first time.
+    // Every start (the window, the list, the screenshot) makes the stand-in system from the demo
+    // while it has no package store: the first, and any after one that found no demo.
     try {
         if (SeedSystemRoot(ExecutableDir() + QStringLiteral("/../") + QLatin1String(InstalledDemoFolder)))
             std::fprintf(stderr, "pakvista: made the stand-in system %s from the demo\n", qPrintable(SystemRootPath()));

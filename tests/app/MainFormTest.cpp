@@ -231,6 +231,7 @@ TEST_F(TMainFormTest, AFailedQueryLeavesTheWindowReadyAndSaysSoOnce)
     EXPECT_TRUE(F.Search_Filter->isEnabled());
     EXPECT_TRUE(F.Item_Working->isHidden());
     EXPECT_EQ(F.PackageList->ItemCount(), 0);
+    EXPECT_EQ(F.NoMatch_Info->Caption(), QStringLiteral("The package list could not be loaded.")); // not "none installed"
 
     // Mended, the next reload lists the package.
     QFile::remove(Root.Path() + QStringLiteral("/Temp"));
@@ -749,4 +750,77 @@ TEST(ProgramStart, ARefusedTemporaryFolderEndsTheListAndTheScreenshotWithItsReas
         EXPECT_TRUE(Error.contains(QStringLiteral("The temporary folder is not private"))) << Error.toStdString();
     }
     EXPECT_TRUE(QFile::exists(Shot)); // the window as it was, saved all the same
+}
+
+TEST(ProgramStart, EveryEntrySeedsTheDemoWhereTheRootHasNoPackageStore)
+{
+    // A root that does not exist, and one that an earlier start left with only its Temp/ and the
+    // user's own registry: the list, the screenshot and the window all find the demo's packages.
+    const QByteArray OwnRegistry = "Windows Registry Editor Version 5.00\r\n";
+    struct Case
+    {
+        const char *What;
+        QStringList Arguments;
+        bool LeftWithTempOnly;
+    };
+    const Case Cases[] = {
+        {"--list on no root", {"--list"}, false},
+        {"--list on a root holding only Temp", {"--list"}, true},
+        {"--screenshot on no root", {"--screenshot", "shot.png"}, false},
+        {"--screenshot on a root holding only Temp", {"--screenshot", "shot.png"}, true},
+    };
+    for (const Case &C : Cases) {
+        TFixtureRoot Root;
+        QDir(Root.Path()).removeRecursively();
+        if (C.LeftWithTempOnly) {
+            ASSERT_TRUE(QDir().mkpath(Root.Path()));
+            ASSERT_EQ(::mkdir(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700), 0);
+            Root.WriteFile(QStringLiteral("registry.reg"), OwnRegistry);
+        }
+        QStringList Arguments = C.Arguments;
+        if (Arguments.size() > 1)
+            Arguments[1] = Root.Path() + QStringLiteral("/../") + Arguments[1];
+        QProcess Program;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Root.Path() + QStringLiteral("/../config"));
+        Program.setProcessEnvironment(Environment);
+        Program.start(ExecutableDir() + QStringLiteral("/pakvista"), Arguments);
+        ASSERT_TRUE(Program.waitForFinished(60000)) << C.What;
+        const QString Output = QString::fromLocal8Bit(Program.readAllStandardOutput());
+        EXPECT_EQ(Program.exitCode(), 0) << C.What << "\n" << Program.readAllStandardError().constData();
+        EXPECT_TRUE(Output.startsWith(QStringLiteral("30 packages are installed:"))
+                    || Output.contains(QStringLiteral("packages: 30")))
+            << C.What << "\n"
+            << Output.toStdString();
+        EXPECT_TRUE(QDir(Root.StorePath()).exists()) << C.What;
+        EXPECT_FALSE(QFileInfo(Root.Path()).isSymLink() || QFileInfo(Root.StorePath()).isSymLink())
+            << C.What; // a copy, never the demo
+        if (C.LeftWithTempOnly) {
+            EXPECT_EQ(ReadFileBytes(Root.Path() + QStringLiteral("/registry.reg")), OwnRegistry)
+                << C.What; // the user's own stays
+        }
+    }
+}
+
+TEST_F(TMainFormTest, AnEmptyListSaysSoInTheListsPlaceAndCountsInWords)
+{
+    QDir().mkpath(Root.StorePath());
+    TForm1 &F = StartForm();
+    EXPECT_EQ(F.PackageList->ItemCount(), 0);
+    EXPECT_FALSE(F.NoMatch_Info->isHidden());
+    EXPECT_EQ(F.NoMatch_Info->Caption(), QStringLiteral("No packages are installed for this user."));
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("0 packages"));
+
+    AddPackage(Named(QStringLiteral("Contoso.Solo")));
+    F.ReloadPackages();
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(F.NoMatch_Info->isHidden());
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("1 package"));
+
+    // The list on the command line counts in words too.
+    QProcess Program;
+    Program.start(ExecutableDir() + QStringLiteral("/pakvista"), {QStringLiteral("--list")});
+    ASSERT_TRUE(Program.waitForFinished(30000));
+    EXPECT_TRUE(Program.readAllStandardOutput().startsWith("1 package is installed:\n"));
 }

@@ -462,6 +462,24 @@ TEST(SystemRoot, TheFirstStartSeedsTheRootFromTheDemo)
     EXPECT_FALSE(SeedSystemRoot(Demo.path()));
     EXPECT_FALSE(QFile::exists(Root.Path() + QStringLiteral("/registry.reg")));
     EXPECT_FALSE(SeedSystemRoot(Demo.filePath(QStringLiteral("missing"))));
+    // Also when the user uninstalled every package: the store is there, empty.
+    QDir(Root.StorePath() + QStringLiteral("/Contoso.Notes")).removeRecursively();
+    EXPECT_FALSE(SeedSystemRoot(Demo.path()));
+
+    // A root an earlier start left without a store (only its Temp/, say) is seeded around what
+    // it holds, from a demo reached through a link as well.
+    QDir(Root.Path()).removeRecursively();
+    QDir().mkpath(Root.Path());
+    ASSERT_EQ(::mkdir(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700), 0);
+    Root.WriteFile(QStringLiteral("registry.reg"), "the user's own");
+    const QString Linked = Root.Path() + QStringLiteral("/../demo-link");
+    ASSERT_TRUE(QFile::link(Demo.path(), Linked));
+    ASSERT_TRUE(SeedSystemRoot(Linked));
+    EXPECT_TRUE(QDir(Root.StorePath() + QStringLiteral("/Contoso.Notes")).exists());
+    EXPECT_FALSE(QFileInfo(Root.StorePath()).isSymLink());
+    EXPECT_EQ(ReadFileBytes(Root.Path() + QStringLiteral("/registry.reg")), QByteArray("the user's own"));
+    EXPECT_FALSE(QFile::exists(Root.Path() + QStringLiteral("/README.md")));
+    QFile::remove(Linked);
 }
 
 namespace {
