@@ -60,6 +60,12 @@ uint32_t ReadAccentColorValue()
     return static_cast<uint32_t>(Registry.ReadInteger(QStringLiteral("AccentColor")));
 }
 
+TColor AccentHighlightColor()
+{
+    const uint32_t Value = Application ? Application->AccentColorValue() : ReadAccentColorValue();
+    return Value ? Value & 0x00FFFFFFu : ColorToRGB(clHighlight);
+}
+
 bool LockWindowUpdate(QWidget *Window)
 {
     if (!Window) {

@@ -61,6 +61,8 @@ public:
     // How many times the system's accent colour has changed while the program runs; whatever
     // keeps the accent colour reads it again when this moved on.
     uint64_t AccentNotices() const { return FAccentNotices; }
+    // The registry's accent value as last heard of (0xAABBGGRR; 0 when there is none).
+    uint32_t AccentColorValue() const { return FLastAccent; }
 
     // The name of the active visual style.
     QString ActiveStyleName() const { return QStringLiteral("Windows"); }
@@ -89,6 +91,10 @@ extern TApplication *Application;
 // The system's accent colour as the colourisation notification compares it: the raw DWORD of
 // "AccentColor", or 0 when it is missing.
 uint32_t ReadAccentColorValue();
+// The colour of the selection and of the keyboard's focus edge: the system's accent colour, the
+// highlight colour where the system has none. Kept by the application object, which hears when
+// the accent changes.
+TColor AccentHighlightColor();
 
 // The system's message beep of a kind (0 plain, 0x10 error, 0x20 question, 0x30 warning, 0x40
 // information); the last kind asked for is kept, so it can be checked.

@@ -344,6 +344,8 @@ void TControlList::PaintRow(QPainter &Painter, TCanvas &Canvas, int32_t Index)
         Highlight = FSelection.HotColor;
         Alpha = FSelection.HotColorAlpha;
     }
+    if (Highlight == clHighlight)
+        Highlight = AccentHighlightColor(); // the system's selection colour is its accent
     if (Alpha)
         Painter.fillRect(R.ToQRect(), ToQColor(Highlight, Alpha));
 
