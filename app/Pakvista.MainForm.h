@@ -240,7 +240,19 @@ private:
     bool IsAmongTheLargest(const TAppPackage &P) const;
     void CreateTaskButtons();
     void SetTabOrder();
+    // The least size at which every part stays usable.
     void SetSizeLimits();
+    // The menu bar's parts in rows of its height: "Menu" and the buttons from the left; from
+    // the right, each where it fits beside what stands there, the search box, the count and the
+    // filter. What does not fit on a row starts the next, so nothing overlaps at any width.
+    struct TMenuPlace
+    {
+        QWidget *Part;
+        QRect Bounds;
+    };
+    QList<TMenuPlace> MenuBarPlaces(int32_t Width, int32_t &Rows) const;
+    void LayoutMenuBar();
+    static constexpr int32_t MenuRowHeight = 28;
     // Ends a running load: the job stops after the package it reads and the window waits for it,
     // so it never touches released data.
     void StopLoad();
