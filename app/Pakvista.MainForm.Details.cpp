@@ -199,9 +199,13 @@ void TForm1::Pkg_ExecBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, c
 
 void TForm1::Pkg_MiniSizeClick(TCheckBox *) { Pkg_Exec->SetItemHeight(Pkg_MiniSize->Checked() ? CompactRowHeight : FullRowHeight); }
 
-void TForm1::Pkg_ExecMouseWheelDown(TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &Handled) { Handled = true; }
+// The wheel over the application list is left to the list: it scrolls the list while the list
+// can scroll that way, and passes on to the details panel around it once it cannot, as a
+// browser's boxes do. (Taking the wheel here left it stuck: turns over the list scrolled
+// nothing, and the panel stopped where the list came under the pointer.)
+void TForm1::Pkg_ExecMouseWheelDown(TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &) {}
 
-void TForm1::Pkg_ExecMouseWheelUp(TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &Handled) { Handled = true; }
+void TForm1::Pkg_ExecMouseWheelUp(TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &) {}
 
 void TForm1::PropsContainerResize(TScrollBox *Sender)
 {

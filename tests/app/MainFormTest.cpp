@@ -526,16 +526,6 @@ TEST_F(TMainFormTest, DetailsShowEveryPropertyAndTheApplications)
         EXPECT_TRUE(F.Exec_Info->Caption().startsWith(QLatin1String(Caption)));
     }
 
-    // The wheel over the application list moves neither the list nor the panel.
-    ASSERT_TRUE(WaitSectionsSettled());
-    F.CMinimisePanel2->SetIsMinimised(false);
-    F.PropsContainer->SetScrollPosition(0);
-    const QPointF Over(20, 20);
-    QWheelEvent Wheel(Over, F.Pkg_Exec->mapToGlobal(Over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(F.Pkg_Exec, &Wheel);
-    EXPECT_EQ(F.Pkg_Exec->ScrollPosition(), 0);
-    EXPECT_EQ(F.PropsContainer->ScrollPosition(), 0);
-
     // Without the package's applications: an empty list.
     ClickRow(F.PackageList, RowOf(QStringLiteral("Contoso.Runtime")));
     EXPECT_EQ(F.Pkg_Exec->ItemCount(), 0);

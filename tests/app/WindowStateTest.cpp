@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QThread>
 
 #include <atomic>
@@ -229,4 +230,43 @@ TEST_F(WindowStateTest, AfterAnUninstallTheKeyboardIsBackInTheListOnTheRowBelow)
     Press(F.CButton4);
     EXPECT_EQ(F.focusWidget(), F.PackageList);
     EXPECT_EQ(F.PackageList->ItemIndex(), RowOf(QStringLiteral("Contoso.A")));
+}
+
+TEST_F(WindowStateTest, TheWheelScrollsTheApplicationsBoxThenThePanelAroundIt)
+{
+    TFixturePackage P = Named(QStringLiteral("Contoso.Suite"));
+    for (int I = 0; I < 5; ++I)
+        P.ApplicationsXml += QStringLiteral("<Application Id=\"App%1\" Executable=\"App%1.exe\"/>\n").arg(I);
+    AddPackage(P);
+    TForm1 &F = StartForm();
+    F.resize(F.width(), F.minimumHeight() + 120);
+    ClickRow(F.PackageList, 0);
+    ASSERT_TRUE(WaitSectionsSettled());
+    F.CMinimisePanel2->ToggleMinimised(); // "Included Applications" open
+    ASSERT_TRUE(WaitSectionsSettled());
+    ASSERT_TRUE(F.PropsContainer->VertScrollBar().IsScrollBarVisible());
+    ASSERT_GT(F.Pkg_Exec->VertScrollBar()->maximum(), 0);
+
+    auto Wheel = [&](int Delta) { WheelAt(F.Pkg_Exec, QPointF(F.Pkg_Exec->width() / 2.0, 20), Delta); };
+    // Down: the box scrolls to its end while the panel stays; then the panel scrolls.
+    const int32_t PanelBefore = F.PropsContainer->ScrollPosition();
+    Wheel(-120);
+    EXPECT_GT(F.Pkg_Exec->ScrollPosition(), 0);
+    EXPECT_EQ(F.PropsContainer->ScrollPosition(), PanelBefore);
+    for (int Notch = 0; Notch < 20 && F.Pkg_Exec->ScrollPosition() < F.Pkg_Exec->VertScrollBar()->maximum(); ++Notch)
+        Wheel(-120);
+    ASSERT_EQ(F.Pkg_Exec->ScrollPosition(), F.Pkg_Exec->VertScrollBar()->maximum());
+    EXPECT_EQ(F.PropsContainer->ScrollPosition(), PanelBefore);
+    Wheel(-120);
+    EXPECT_GT(F.PropsContainer->ScrollPosition(), PanelBefore);
+
+    // Up: the box first, back to its top, then the panel.
+    const int32_t PanelScrolled = F.PropsContainer->ScrollPosition();
+    for (int Notch = 0; Notch < 20 && F.Pkg_Exec->ScrollPosition() > 0; ++Notch) {
+        Wheel(120);
+        EXPECT_EQ(F.PropsContainer->ScrollPosition(), PanelScrolled);
+    }
+    ASSERT_EQ(F.Pkg_Exec->ScrollPosition(), 0);
+    Wheel(120);
+    EXPECT_LT(F.PropsContainer->ScrollPosition(), PanelScrolled);
 }
