@@ -91,6 +91,7 @@ void TForm1::ShowPackage(int32_t Index)
     Pgk_Logo->SetCaption(QStringLiteral("Logo: ") + P.Logo);
     Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + P.Dependencies);
     FillDependencies(P);
+    ShowTaskAvailability(P);
 }
 
 void TForm1::ShowSize(const TAppPackage &P)

@@ -12,6 +12,21 @@
 namespace {
 
 const QString NoApplications = QStringLiteral("This package has no applications.");
+const QString ManifestMissing = QStringLiteral("The manifest of this package is missing.");
+const QString FolderMissing = QStringLiteral("The install folder of this package is missing.");
+
+// The tasks that cannot work for some packages, and why not (empty when they can).
+struct TTaskCondition
+{
+    CButton *TForm1::*Button;
+    QString (*WhyNot)(const TAppPackage &P);
+};
+const TTaskCondition TaskConditions[] = {
+    {&TForm1::CButton2, [](const TAppPackage &P) { return P.ApplicationCount() > 0 ? QString() : NoApplications; }},
+    {&TForm1::CButton3, [](const TAppPackage &P) { return DirectoryExists(P.InstallLocation) ? QString() : FolderMissing; }},
+    {&TForm1::CButton5, [](const TAppPackage &P) { return FileExists(P.GetManifestLocation()) ? QString() : ManifestMissing; }},
+    {&TForm1::CButton9, [](const TAppPackage &P) { return P.ApplicationCount() > 0 ? QString() : NoApplications; }},
+};
 // How many dependent packages the uninstall question names before it only counts the rest.
 constexpr qsizetype DependentsNamed = 5;
 
@@ -90,12 +105,30 @@ void TForm1::CButton3Click(CButton *)
                  [&] { ShellRun(P.InstallLocation, ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
+void TForm1::ShowTaskAvailability(const TAppPackage &P)
+{
+    for (const TTaskCondition &Condition : TaskConditions) {
+        CButton *Task = this->*Condition.Button;
+        const QString Why = Condition.WhyNot(P);
+        Task->SetEnabled(Why.isEmpty());
+        Task->SetHint(Why);
+    }
+}
+
 void TForm1::CButton5Click(CButton *)
 {
     const TAppPackage *Shown = TaskPackage();
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
+    // Gone since the panel was filled: said, not handed to the opener.
+    if (!FileExists(P.GetManifestLocation())) {
+        ShowTaskAvailability(P);
+        TaskDialog(QStringLiteral("Unable to open the manifest"),
+                   QStringLiteral("The manifest of %1 is missing: %2").arg(P.Name, NativePath(P.GetManifestLocation())),
+                   CMessageType::ctError, mbOK);
+        return;
+    }
     RunShellTask(QStringLiteral("Unable to open the manifest"), QStringLiteral("The manifest of ") + P.Name + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.GetManifestLocation(), ShowTheWindow, QString(), AsTheUser, QString()); });
 }

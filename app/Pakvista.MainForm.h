@@ -203,6 +203,9 @@ public:
     void PropsContainerResize(TScrollBox *Sender);
 
     // ---- Tasks and export ----
+    // Turns off the tasks that cannot work for the package (no applications, a missing manifest
+    // or folder), each with the reason as its hint, and on the others.
+    void ShowTaskAvailability(const TAppPackage &P);
     void CButton2Click(CButton *Sender);
     void CButton3Click(CButton *Sender);
     void CButton5Click(CButton *Sender);

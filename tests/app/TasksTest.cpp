@@ -157,6 +157,52 @@ TEST_F(TasksTest, APackageWithoutApplicationsSaysSo)
     EXPECT_FALSE(LaunchLog().contains(QStringLiteral("launch")));
 }
 
+TEST_F(TasksTest, TasksThatCannotWorkForThePackageAreOffAndSayWhy)
+{
+    // Before a click, not after: a task that cannot work for the package shown is disabled, and
+    // its hint says why; with another package it is back.
+    const QString NoManifest =
+        AddPackage(WithApplications(QStringLiteral("Contoso.Lost"), QStringLiteral("<Application Id=\"App\"/>\n")));
+    AddPackage(TFixturePackage()); // Contoso.Notes: no applications
+    const QString Calc =
+        AddPackage(WithApplications(QStringLiteral("Contoso.Calc"), QStringLiteral("<Application Id=\"App\"/>\n")));
+    TForm1 &F = StartForm();
+    struct Case
+    {
+        const char *Package;
+        QList<CButton *> Off;
+        QString Why;
+    };
+    const QString NoApplications = QStringLiteral("This package has no applications.");
+    QFile::remove(NoManifest + QStringLiteral("/AppxManifest.xml")); // gone since the list was read
+    const Case Cases[] = {
+        {"Contoso.Notes", {F.CButton2, F.CButton9}, NoApplications},
+        {"Contoso.Lost", {F.CButton5}, QStringLiteral("The manifest of this package is missing.")},
+        {"Contoso.Calc", {}, QString()},
+    };
+    for (const Case &C : Cases) {
+        Show(QLatin1String(C.Package));
+        for (CButton *Task : {F.CButton2, F.CButton3, F.CButton5, F.CButton9, F.CButton4}) {
+            const bool Off = C.Off.contains(Task);
+            EXPECT_EQ(Task->isEnabled(), !Off) << C.Package << " " << Task->Text().toStdString();
+            EXPECT_EQ(Task->Hint(), Off ? C.Why : QString()) << C.Package << " " << Task->Text().toStdString();
+        }
+    }
+
+    // A manifest that goes while its package is shown: "Open Manifest" says so and opens nothing.
+    Show(QStringLiteral("Contoso.Calc"));
+    const QString Manifest = Packages[SelectedPackage].GetManifestLocation();
+    QFile::remove(Calc + QStringLiteral("/AppxManifest.xml"));
+    AnswerDialogs(mrOk);
+    Press(F.CButton5);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Unable to open the manifest"));
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("is missing"))) << Dialogs[0].Text.toStdString();
+    EXPECT_TRUE(Dialogs[0].Text.contains(NativePath(Manifest))) << Dialogs[0].Text.toStdString();
+    EXPECT_FALSE(LaunchLog().contains(QStringLiteral("open ")));
+    EXPECT_FALSE(F.CButton5->isEnabled()); // and from then on it is off
+}
+
 TEST_F(TasksTest, ActionsTheSystemCannotCarryOutSayWhy)
 {
     // Every case: a package whose first application is set up as the case says; the task the
