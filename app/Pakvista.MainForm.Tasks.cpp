@@ -160,22 +160,24 @@ void TForm1::CButton4Click(CButton *)
     TPowerShellOutcome Outcome;
     P.Uninstall(Outcome);
 
-    // Whether it went is what the system says now, not what the request returned.
-    bool Installed = true;
+    // Whether it went is what the system says now, not what the request returned. The note on a
+    // system app follows every attempt, also one whose outcome cannot be checked.
+    bool Installed = true, Checked = true;
     try {
         Installed = IsPackageInstalled(P.PackageFullName);
     } catch (const Exception &E) {
+        Checked = false;
         TaskDialog(QStringLiteral("Unable to check the uninstall"),
-                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), E.Message), CMessageType::ctError, mbOK);
-        return;
+                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), E.Message),
+                   CMessageType::ctError, mbOK);
     }
-    if (!Installed)
+    if (Checked && !Installed)
         RemovePackageFromList(P.PackageFullName);
     if (P.NonRemovable)
         TaskDialog(QStringLiteral("This app is marked as system"),
                    QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but most likely It's still there."),
                    CMessageType::ctError, mbOK);
-    else if (Installed) {
+    else if (Checked && Installed) {
         const QString Said = Outcome.Errors.trimmed();
         TaskDialog(QStringLiteral("Unable to uninstall"),
                    Identified(P) + QStringLiteral(" is still installed.") + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -617,9 +618,14 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
             EXPECT_EQ(Link->y(), 291);
             Press(Link);
         }
-        // A link opens its own address whatever its hint says; a button that is no link opens nothing.
-        About->CButton2->SetHint(QStringLiteral("Website"));
-        Press(About->CButton2);
+        // The hint, in lower case, chooses the address: in capitals it opens the same; a hint
+        // that is none of the six (a button that is no link too) opens nothing and says so.
+        About->CButton3->SetHint(QStringLiteral("EMAIL"));
+        Press(About->CButton3);
+        for (const char *Other : {"Mastodon", "", "e-mail"}) {
+            About->CButton4->SetHint(QLatin1String(Other));
+            Press(About->CButton4);
+        }
         try {
             About->CButton2Click(About->CButton1);
             ADD_FAILURE() << "a button that is no link opened something";
@@ -650,9 +656,37 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
         EXPECT_TRUE(Log.contains(QStringLiteral("open ") + Address + QLatin1Char('\n'))) << Address.toStdString();
     }
     EXPECT_EQ(Log.count(QStringLiteral("open ") + Links.Email + QLatin1Char('\n')), 2);
+    EXPECT_EQ(Log.count(QStringLiteral("open ") + Links.Website + QLatin1Char('\n')),
+              1); // its button said "EMAIL" the second time
     EXPECT_EQ(Log.count(QStringLiteral("open ")), 7);
-    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(Errors, QStringList({"Missing social resource", "Missing social resource", "Missing social resource"}));
     EXPECT_TRUE(Links.Email.startsWith(QLatin1String("mailto:")));
+}
+
+TEST_F(TasksTest, TheSystemNoteFollowsEveryUninstallOfANonRemovablePackage)
+{
+    AddPackage(WithApplications(QStringLiteral("Contoso.System"), QString(), QStringLiteral("NonRemovable=True\n")));
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrYes);
+    const QString Note = QStringLiteral("This app is marked as system");
+
+    // Refused, as Windows refuses it: asked, then the note.
+    Show(QStringLiteral("Contoso.System"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_EQ(Dialogs[1].Title, Note);
+
+    // The outcome cannot be checked (the list cannot be written): that is said, and the note
+    // follows all the same.
+    Dialogs.clear();
+    ::chmod(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0777);
+    Press(F.CButton4);
+    ::chmod(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700);
+    ASSERT_EQ(Dialogs.size(), 3);
+    EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to check the uninstall"));
+    EXPECT_EQ(Dialogs[2].Title, Note);
+    EXPECT_EQ(Dialogs[2].Kind, CMessageType::ctError);
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(TasksTest, AnAboutLinkWithoutAnOpenerSaysSo)
