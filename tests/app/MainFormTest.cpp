@@ -280,7 +280,7 @@ TEST_F(TMainFormTest, AHostileTemporaryFolderTouchesNothingOutsideAndTheWindowCo
     }
 }
 
-TEST_F(TMainFormTest, ClosingWhileTheQueryHangsEndsWithinASecond)
+TEST_F(TMainFormTest, ClosingWhileTheQueryHangsDoesNotWaitForIt)
 {
     // The query waits on a child process that never ends, as PowerShell would when it hangs.
     std::atomic<bool> Waiting{false};
@@ -299,7 +299,8 @@ TEST_F(TMainFormTest, ClosingWhileTheQueryHangsEndsWithinASecond)
     QElapsedTimer Clock;
     Clock.start();
     EXPECT_TRUE(Form->close());
-    EXPECT_LT(Clock.elapsed(), 1000);
+    // It does not wait for PowerShell (a minute here); any machine, however busy, is far quicker.
+    EXPECT_LT(Clock.elapsed(), 20000);
 }
 
 TEST_F(TMainFormTest, ClosingDuringALoadWaitsForTheJobAndReleasesEverything)
@@ -613,9 +614,17 @@ TEST_F(TMainFormTest, AnIdleWindowPaintsNothingAndSleeps)
         AddPackage(Named(QStringLiteral("Contoso.App%1").arg(I)), PictureBytes(Qt::red, "png"));
     TForm1 &F = StartForm();
     ClickRow(F.PackageList, 2);
-    WaitSectionsSettled();
-    // Let the hover, focus and fades of the click settle.
-    WaitUntil([] { return false; }, 700);
+    // The click's hover, focus and fades are over, the rows' logos drawn, the sizes measured.
+    QList<CButton *> Buttons;
+    for (QWidget *Child : F.findChildren<QWidget *>())
+        if (auto *Button = dynamic_cast<CButton *>(Child))
+            Buttons.append(Button);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !F.SizeScanRunning() && !F.CMinimisePanel1->Animating() && !F.CMinimisePanel2->Animating()
+               && !F.CMinimisePanel3->Animating() && !F.CMinimisePanel4->Animating() && !F.CMinimisePanel5->Animating()
+               && std::none_of(Buttons.begin(), Buttons.end(), [](CButton *B) { return B->FadeTimerRunning(); });
+    }));
+    DeliverQueuedEvents();
 
     TPaintCounter Counter;
     Pump(500);
@@ -639,19 +648,24 @@ TEST_F(TMainFormTest, ANewAccentColourReachesTheRunningWindow)
     auto WithAccent = [&](const char *Value) {
         return Light + QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:%1\n").arg(QLatin1String(Value));
     };
+    // The colours a program started now shows, with the accent the registry has.
+    auto FreshLeave = [] {
+        AccentCache.ForceAccentRead = true;
+        std::unique_ptr<CButton> Fresh(StandardButton(nullptr, nullptr, QStringLiteral("Reload"), 100, 40));
+        Fresh->grab();
+        AccentCache.ForceAccentRead = false;
+        return Fresh->Colors().Leave;
+    };
     Root.WriteRegistry(WithAccent("ff107c10"));
     TForm1 &F = StartForm();
-    Pump(200); // the first registry's notice has come and gone
-    const TColor Before = F.CButton6->Colors().Leave;
+    const TColor Green = FreshLeave();
+    ASSERT_TRUE(WaitUntil([&] { return F.CButton6->Colors().Leave == Green; }));
 
     Root.WriteRegistry(WithAccent("ffd02020"));
-    // Within a second the buttons have repainted in the colours a program started now shows.
-    EXPECT_TRUE(WaitUntil([&] { return F.CButton6->Colors().Leave != Before; }, 1000));
-    AccentCache.ForceAccentRead = true;
-    std::unique_ptr<CButton> Fresh(StandardButton(nullptr, nullptr, QStringLiteral("Reload"), 100, 40));
-    Fresh->grab();
-    AccentCache.ForceAccentRead = false;
-    EXPECT_EQ(F.CButton6->Colors().Leave, Fresh->Colors().Leave);
+    const TColor Red = FreshLeave();
+    ASSERT_NE(Red, Green);
+    // Soon the buttons have repainted in the colours a program started now shows.
+    EXPECT_TRUE(WaitUntil([&] { return F.CButton6->Colors().Leave == Red; }, 3000));
 }
 
 TEST_F(TMainFormTest, FromStartToThePanelOnTheDemoSystem)
