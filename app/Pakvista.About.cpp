@@ -18,7 +18,8 @@ constexpr int32_t LabelLeft = 40, LabelWidth = 359;
 constexpr int32_t LinkTop = 291, LinkWidth = 50, LinkHeight = 45;
 
 // The link buttons from left to right: where each stands, what its hint says, its picture and
-// the address it opens.
+// the address it opens. A click looks its address up by the button's hint in lower case, the
+// link's key ("email", "x (twitter)"), so the hint decides what opens.
 struct TAboutLink
 {
     CButton *TAbout::*Button;
@@ -135,8 +136,10 @@ void TAbout::FormThemeChange(FXForm *, FXThemeType, bool, TColor)
 
 void TAbout::CButton2Click(CButton *Sender)
 {
-    const TAboutLink *Link = std::find_if(std::begin(AboutLinks), std::end(AboutLinks),
-                                          [&](const TAboutLink &Row) { return this->*Row.Button == Sender; });
+    const QString Key = Sender->Hint().toLower();
+    const TAboutLink *Link = std::find_if(std::begin(AboutLinks), std::end(AboutLinks), [&](const TAboutLink &Row) {
+        return QLatin1String(Row.Hint).toString().toLower() == Key;
+    });
     const QString Media = Link != std::end(AboutLinks) ? AboutSettings().*Link->Address : QString();
     if (Media.isEmpty())
         throw Exception(QStringLiteral("Missing social resource"));

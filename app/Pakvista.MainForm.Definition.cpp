@@ -6,11 +6,14 @@
 #include "Pakvista.Looks.h"
 #include "Pakvista.MainForm.h"
 #include "Pakvista.Settings.h"
+#include "Toolkit.Application.h"
+
+#include <QTimer>
 
 namespace {
 
 constexpr int32_t ClientWidth = 984, ClientHeight = 661;
-constexpr int32_t HeaderHeight = 60, MenuHeight = 28, ProgressHeight = 20;
+constexpr int32_t HeaderHeight = 60, ProgressHeight = 20;
 constexpr int32_t DetailsWidth = 278, SplitterWidth = 5, SplitterMinSize = 200;
 constexpr TColor DetailsColor = 0xE1E1E1, PropertiesColor = 0xDCDCDC;
 constexpr int32_t RowHeight = 70, RowTemplateWidth = 708;
@@ -18,7 +21,6 @@ constexpr int32_t ApplicationRowHeight = 125, ApplicationListHeight = 150, Appli
 constexpr int32_t SectionHandle = 35, SectionRoundness = 20;
 constexpr double SectionAnimationSpeed = 3.5;
 constexpr int32_t CompactBoxRoom = 8 + 78 + 4;
-constexpr int32_t MenuGap = 8; // at the least between the menu buttons and the search box
 constexpr int32_t CountWidth = 100, FilterWidth = 130;
 constexpr int32_t NoMatchTop = 40; // where the line of an empty search stands in the list's place
 
@@ -120,39 +122,6 @@ void TForm1::CreateParts()
     SetSizeLimits();
 }
 
-void TForm1::SetSizeLimits()
-{
-    // Every part stays usable: the menu buttons and the search box side by side, and below them
-    // one row of the list beside the details panel's header (its picture and name).
-    const QRect Menu = CPanel2->geometry(), LastButton = CButton7->geometry();
-    const int32_t MenuWidth = LastButton.right() + 1 + MenuGap + Search_Filter->width() + Search_Filter->Margins().Left
-                              + Search_Filter->Margins().Right;
-    const int32_t Width = Menu.left() + MenuWidth + (ClientArea()->width() - Menu.right() - 1);
-    const int32_t ListRoom = CPanel1->height() - PackageList->height();
-    const TMargins &NameMargins = Pkg_Name->Margins();
-    const int32_t Header = Pkg_Image->height() + NameMargins.Top + Pkg_Name->height() + NameMargins.Bottom;
-    const int32_t Below = std::max(RowHeight + ListRoom, Header);
-    const int32_t Above = CPanel1->mapTo(this, QPoint(0, 0)).y();
-    setMinimumSize(Width + (width() - ClientArea()->width()), Above + Below + (height() - ClientArea()->geometry().bottom() - 1));
-}
-
-void TForm1::Resized()
-{
-    FXForm::Resized();
-    // The count and the filter stand in the menu bar where there is room for them, the count
-    // first; the menu buttons and the search box always have theirs.
-    const int32_t Free = CPanel2->width() - (CButton7->geometry().right() + 1) - MenuGap
-                         - (Search_Filter->width() + Search_Filter->Margins().Left + Search_Filter->Margins().Right);
-    const int32_t CountRoom = CountWidth + Count_Info->Margins().Left + Count_Info->Margins().Right;
-    const int32_t FilterRoom = FilterWidth + Filter_HideFrameworks->Margins().Left + Filter_HideFrameworks->Margins().Right;
-    Count_Info->setVisible(Free >= CountRoom);
-    Filter_HideFrameworks->setVisible(Free >= CountRoom + FilterRoom);
-    // The details panel never takes the room the list needs.
-    const int32_t Widest = CPanel1->width() - SplitterWidth - SplitterMinSize;
-    if (ViewBox->width() > Widest)
-        ViewBox->resize(std::max(Widest, SplitterMinSize), ViewBox->height());
-}
-
 void TForm1::SetTabOrder()
 {
     // As the eye reads: the search, the list, the details panel from top to bottom, then the
@@ -183,13 +152,13 @@ void TForm1::CreateHeaderAndMenu()
 
     CPanel2 = new CPanel(this, ClientArea());
     CPanel2->Tag = 1;
-    Place(CPanel2, 3, 75, ClientWidth - 6, MenuHeight, TAlign::alTop);
+    Place(CPanel2, 3, 75, ClientWidth - 6, MenuRowHeight, TAlign::alTop);
     WithMargins(CPanel2, MarginsOf(3, 5, 3, 5));
     Label3 = new TLabel(this, CPanel2);
     Label3->SetCaption(QStringLiteral("Menu"));
     Label3->SetFont(FontOf("Segoe UI", 16, fsBold));
     Label3->SetLayout(TTextLayout::tlCenter);
-    Place(Label3, 3, 3, Label3->width(), 22, TAlign::alLeft);
+    Place(Label3, 3, 3, Label3->width(), 22);
     WithMargins(Label3, TMargins());
     CButton6 = StandardButton(this, CPanel2, QStringLiteral("Reload"), 110, 22);
     CButton8 = StandardButton(this, CPanel2, QStringLiteral("Export Package List"), 176, 22);
@@ -199,7 +168,7 @@ void TForm1::CreateHeaderAndMenu()
         Button->SetButtonIcon(CButtonIcon::cicNone);
         Button->UnderLine().SetEnable(false);
         SetButtonColors(Button, MenuButtonColors);
-        Place(Button, Left, 3, Button->width(), 22, TAlign::alLeft);
+        Place(Button, Left, 3, Button->width(), 22);
         WithMargins(Button, TMargins());
         Left += Button->width() + 6;
     }
@@ -210,7 +179,7 @@ void TForm1::CreateHeaderAndMenu()
     Search_Filter = new TSearchBox(this, CPanel2);
     Search_Filter->SetFont(FontOf("Segoe UI", 13));
     Search_Filter->SetTextHint(QStringLiteral("Search for"));
-    Place(Search_Filter, CPanel2->width() - 214, 2, 212, 24, TAlign::alRight);
+    Place(Search_Filter, CPanel2->width() - 214, 2, 212, 24);
     WithMargins(Search_Filter, MarginsOf(2, 2, 2, 2));
     Search_Filter->OnChange = [this](TSearchBox *Sender) { Search_FilterChange(Sender); };
     Search_Filter->OnKeyDown = [this](TSearchBox *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled) {
@@ -224,16 +193,19 @@ void TForm1::CreateHeaderAndMenu()
     Count_Info->SetLayout(TTextLayout::tlCenter);
     Count_Info->RightText = true;
     Count_Info->ShowAccelChar = false;
-    Place(Count_Info, Search_Filter->x() - CountWidth, 2, CountWidth, 24, TAlign::alRight);
+    Place(Count_Info, Search_Filter->x() - CountWidth, 2, CountWidth, 24);
     WithMargins(Count_Info, MarginsOf(2, 2, 6, 2));
     Filter_HideFrameworks = new TCheckBox(this, CPanel2);
     Filter_HideFrameworks->SetCaption(QStringLiteral("Hide frameworks"));
     Filter_HideFrameworks->SetHint(QStringLiteral("Hide frameworks and resource packages"));
     Filter_HideFrameworks->SetFont(FontOf("Segoe UI", 13));
-    Place(Filter_HideFrameworks, Count_Info->x() - FilterWidth, 5, FilterWidth, 18, TAlign::alRight);
+    Place(Filter_HideFrameworks, Count_Info->x() - FilterWidth, 5, FilterWidth, 18);
     WithMargins(Filter_HideFrameworks, MarginsOf(2, 5, 2, 5));
     Filter_HideFrameworks->SetChecked(LoadHideFrameworks());
     Filter_HideFrameworks->OnClick = [this](TCheckBox *Sender) { Filter_HideFrameworksClick(Sender); };
+    // Its parts stand in rows that fit the width (LayoutMenuBar).
+    CPanel2->OnResize = [this](CPanel *) { LayoutMenuBar(); };
+    LayoutMenuBar();
 }
 
 void TForm1::CreatePackageList()
@@ -252,6 +224,10 @@ void TForm1::CreatePackageList()
         PackageListBeforeDrawItem(Sender, AIndex, ACanvas, ARect, AState);
     };
     PackageList->OnItemClick = [this](TControlList *Sender) { PackageListItemClick(Sender); };
+    PackageList->OnItemIndexChange = [this](TControlList *Sender) { PackageListItemIndexChange(Sender); };
+    FFollowTimer = new QTimer(this);
+    FFollowTimer->setSingleShot(true);
+    QObject::connect(FFollowTimer, &QTimer::timeout, this, [this] { Dispatch([this] { FollowCurrentRow(); }); });
 
     // The row template, in drawing order.
     QWidget *Row = PackageList->ItemTemplate();

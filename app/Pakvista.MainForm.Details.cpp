@@ -18,9 +18,47 @@ constexpr int32_t CompactRowHeight = 40, FullRowHeight = 100;
 void TForm1::PackageListItemClick(TControlList *)
 {
     const int32_t Row = PackageList->ItemIndex();
-    if (Row == -1)
+    if (Row < 0 || Row >= VisibleIndexes.size())
         return;
-    SelectedPackage = VisibleIndexes[Row];
+    ShowPackage(VisibleIndexes[Row]);
+}
+
+void TForm1::PackageListItemIndexChange(TControlList *)
+{
+    // Only an open panel follows; walking the list with it closed only selects.
+    if (!ViewBox->isHidden())
+        FFollowTimer->start(FollowDelay);
+}
+
+void TForm1::FollowCurrentRow()
+{
+    FFollowTimer->stop();
+    const int32_t Row = PackageList->ItemIndex();
+    if (ViewBox->isHidden() || Row < 0 || Row >= VisibleIndexes.size() || VisibleIndexes[Row] == SelectedPackage)
+        return;
+    ShowPackage(VisibleIndexes[Row]);
+}
+
+const TAppPackage *TForm1::TaskPackage()
+{
+    if (FFollowTimer->isActive())
+        FollowCurrentRow();
+    return ShownPackage();
+}
+
+const TAppPackage *TForm1::ShownPackage() const
+{
+    if (Loading() || ViewBox->isHidden() || SelectedPackage < 0 || SelectedPackage >= Packages.size())
+        return nullptr;
+    return &Packages[SelectedPackage];
+}
+
+void TForm1::ShowPackage(int32_t Index)
+{
+    FFollowTimer->stop(); // a click or Enter shows its row at once
+    if (Loading() || Index < 0 || Index >= Packages.size())
+        return;
+    SelectedPackage = Index;
     ViewBox->show();
     const TAppPackage &P = Packages[SelectedPackage];
     Pkg_Name->SetCaption(P.Name);
@@ -53,6 +91,7 @@ void TForm1::PackageListItemClick(TControlList *)
     Pgk_Logo->SetCaption(QStringLiteral("Logo: ") + P.Logo);
     Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + P.Dependencies);
     FillDependencies(P);
+    ShowTaskAvailability(P);
 }
 
 void TForm1::ShowSize(const TAppPackage &P)
@@ -78,30 +117,45 @@ void TForm1::FillDependencies(const TAppPackage &P)
             }
     QList<QWidget *> Links;
     auto Add = [&](CPanel *Box, const QString &Text, const QString &FullName) {
-        if (FullName.isEmpty()) { // not installed, or none: a line, not a link
+        if (FullName.isEmpty()) { // none, or not installed: a line, not a link
             TLabel *Line = NewLinkLine(Box, Text);
-            Line->Tag = DimmedLabelTag;
             ApplyThemeColor(Line);
-            return;
+            return Line;
         }
         TLinkLabel *Link = NewLink(Box, Text);
         ApplyThemeColor(Link);
         Link->OnClick = [this, FullName](TLinkLabel *) { QTimer::singleShot(0, this, [this, FullName] { OpenPackage(FullName); }); };
         Links.append(Link);
+        return static_cast<TLabel *>(Link);
     };
+    auto AddNone = [&](CPanel *Box) {
+        TLabel *Line = Add(Box, QStringLiteral("none"), QString());
+        Line->Tag = DimmedLabelTag;
+        ApplyThemeColor(Line);
+    };
+    // What the list names (installed or not), then what the manifest asks for besides and no
+    // installed package serves (one of another architecture cannot): a missing dependency.
     const QStringList Needed = DependencyNames(P);
+    QStringList Shown; // identity names
     for (const QString &Name : Needed) {
         const int32_t Index = IndexOfPackage(Name);
-        Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : Name + QStringLiteral(" (not installed)"),
+        Shown.append(Index >= 0 ? Packages[Index].Name : Name.section(QLatin1Char('_'), 0, 0));
+        Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : Name + QStringLiteral(" (missing)"),
             Index >= 0 ? Packages[Index].PackageFullName : QString());
     }
-    if (Needed.isEmpty())
-        Add(Dep_DependsOnLinks, QStringLiteral("none"), QString());
+    QStringList Missing;
+    for (const QString &Name : P.DeclaredDependencies)
+        if (!Shown.contains(Name, Qt::CaseInsensitive) && !Missing.contains(Name, Qt::CaseInsensitive))
+            Missing.append(Name);
+    for (const QString &Name : Missing)
+        Add(Dep_DependsOnLinks, Name + QStringLiteral(" (missing)"), QString());
+    if (Needed.isEmpty() && Missing.isEmpty())
+        AddNone(Dep_DependsOnLinks);
     const QList<int32_t> Users = PackagesDependingOn(P);
     for (const int32_t User : Users)
         Add(Dep_UsedByLinks, LinkCaption(Packages[User]), Packages[User].PackageFullName);
     if (Users.isEmpty())
-        Add(Dep_UsedByLinks, QStringLiteral("none"), QString());
+        AddNone(Dep_UsedByLinks);
 
     // The links take the keyboard where they stand: after the section's handle.
     QWidget *Previous = CMinimisePanel5;
@@ -113,6 +167,8 @@ void TForm1::FillDependencies(const TAppPackage &P)
 
 void TForm1::OpenPackage(const QString &PackageFullName)
 {
+    if (Loading())
+        return;
     const int32_t Index = IndexOfPackage(PackageFullName);
     if (Index < 0)
         return;
@@ -144,9 +200,13 @@ void TForm1::Pkg_ExecBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, c
 
 void TForm1::Pkg_MiniSizeClick(TCheckBox *) { Pkg_Exec->SetItemHeight(Pkg_MiniSize->Checked() ? CompactRowHeight : FullRowHeight); }
 
-void TForm1::Pkg_ExecMouseWheelDown(TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &Handled) { Handled = true; }
+// The wheel over the application list is left to the list: it scrolls the list while the list
+// can scroll that way, and passes on to the details panel around it once it cannot, as a
+// browser's boxes do. (Taking the wheel here left it stuck: turns over the list scrolled
+// nothing, and the panel stopped where the list came under the pointer.)
+void TForm1::Pkg_ExecMouseWheelDown(TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &) {}
 
-void TForm1::Pkg_ExecMouseWheelUp(TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &Handled) { Handled = true; }
+void TForm1::Pkg_ExecMouseWheelUp(TControlList *, Qt::KeyboardModifiers, const QPoint &, bool &) {}
 
 void TForm1::PropsContainerResize(TScrollBox *Sender)
 {

@@ -41,8 +41,10 @@ public:
 protected:
     void Execute() override
     {
+        // The job fills a list of its own; the window's stays as it is until the completion
+        // step hands this one over on the user-interface thread.
         try {
-            Packages = PackageListQuery();
+            FPackages = PackageListQuery();
         } catch (const Exception &E) {
             Fail(E.Message);
             return;
@@ -52,12 +54,12 @@ protected:
         }
         Progress = 0;
         Call([this] { FForm->ShowManifestPhase(); });
-        const qsizetype Count = Packages.size();
+        const qsizetype Count = FPackages.size();
         for (qsizetype I = 0; I < Count; ++I) {
             if (Terminated())
                 return;
             try {
-                Packages[I].LoadExtendedInfo();
+                FPackages[I].LoadExtendedInfo();
             } catch (const Exception &) {
                 // A missing or broken manifest: the package stays listed with what the list gave.
             }
@@ -68,7 +70,7 @@ protected:
                 Call([this] { FForm->ShowProgress(Progress); });
             }
         }
-        Call([this] { FForm->CompleteLoad(); });
+        Call([this] { FForm->CompleteLoad(std::move(FPackages)); });
     }
 
 private:
@@ -84,6 +86,7 @@ private:
     }
 
     TForm1 *FForm;
+    QList<TAppPackage> FPackages;
     int32_t Progress = 0;
 };
 
@@ -93,14 +96,24 @@ void TForm1::CButton6Click(CButton *) { ReloadPackages(); }
 
 void TForm1::ReloadPackages()
 {
+    // From here to the completion step the list being replaced shows no rows and nothing acts
+    // on it: the filter lists nothing while a load runs.
+    LoadRunning = true;
     StopSizeScan(); // it measures the packages about to go
     FSearchHadKeyboard = FSearchHadKeyboard || Search_Filter->Editor()->hasFocus();
+    // What the user had open comes back when the new list still holds it.
+    FKeptPackage = !ViewBox->isHidden() && SelectedPackage >= 0 && SelectedPackage < Packages.size()
+                       ? Packages[SelectedPackage].PackageFullName
+                       : QString();
+    FKeptSearch = Search_Filter->Text();
     CloseDetails();
     CButton6->SetEnabled(false);
     CButton8->SetEnabled(false);
     Search_Filter->SetText(QString());
     Search_Filter->SetEnabled(false);
+    Filter_HideFrameworks->setEnabled(false);
     PackageList->SetItemCount(0);
+    ShowCounts(QString());
     Item_Working->show();
     Item_Working->SetPosition(0);
     Item_Working->AnimateProgress().AnimationSelector = CProgressAnimTypes::atySolid;
@@ -108,7 +121,6 @@ void TForm1::ReloadPackages()
     Item_Working->TextOverlay().SetCaptionText(ListPhaseCaption);
 
     FLoadError.clear();
-    LoadRunning = true;
     RunningJob = new TLoadJob(this);
     RunningJob->Start();
 }
@@ -122,14 +134,26 @@ void TForm1::ShowManifestPhase()
 
 void TForm1::ShowProgress(int32_t Progress) { Item_Working->SetPosition(Progress); }
 
-void TForm1::CompleteLoad()
+void TForm1::CompleteLoad(QList<TAppPackage> Loaded)
 {
-    FilterPackages(QString());
+    Packages = std::move(Loaded);
+    LoadRunning = false;
+    // The rows of the new list, narrowed by the search kept from before the reload, and the
+    // package that was open when the new list still has it.
+    SelectedPackage = FKeptPackage.isEmpty() ? -1 : IndexOfPackage(FKeptPackage);
+    if (FKeptSearch.isEmpty())
+        FilterPackages(QString());
+    else
+        Search_Filter->SetText(FKeptSearch); // its change event filters
+    if (SelectedPackage >= 0)
+        ShowPackage(SelectedPackage);
+    FKeptPackage.clear();
+    FKeptSearch.clear();
     Item_Working->hide();
     CButton6->SetEnabled(true);
     CButton8->SetEnabled(true);
     Search_Filter->SetEnabled(true);
-    LoadRunning = false;
+    Filter_HideFrameworks->setEnabled(true);
     // The keyboard goes (back) to the search, where typing narrows the list at once, unless the
     // user took it elsewhere meanwhile.
     const QWidget *Focused = focusWidget();
@@ -141,9 +165,10 @@ void TForm1::CompleteLoad()
 
 void TForm1::LoadFailed(const QString &Message)
 {
-    // The window becomes usable again with what it has, and says once what went wrong.
-    CompleteLoad();
+    // The window becomes usable again with the list it had, and says once what went wrong.
     FLoadError = Message;
+    QList<TAppPackage> Kept = Packages;
+    CompleteLoad(std::move(Kept));
     QTimer::singleShot(0, this, [Message] { TaskDialog(LoadFailedTitle, Message, CMessageType::ctError, mbOK); });
 }
 

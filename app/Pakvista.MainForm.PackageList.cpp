@@ -149,7 +149,8 @@ void TForm1::Search_FilterKeyDown(TSearchBox *, int Key, Qt::KeyboardModifiers S
 void TForm1::FilterPackages(const QString &Text)
 {
     VisibleIndexes.clear();
-    const int32_t Count = static_cast<int32_t>(Packages.size());
+    // While a load runs the list is about to be replaced: it has no rows.
+    const int32_t Count = Loading() ? 0 : static_cast<int32_t>(Packages.size());
     // Frameworks and resource packages stay out of the list while the filter is on.
     const bool HideKinds = Filter_HideFrameworks->Checked();
     auto Listed = [HideKinds](const TAppPackage &P) { return !HideKinds || !(P.IsFramework || P.IsResourcePackage); };
@@ -176,15 +177,27 @@ void TForm1::FilterPackages(const QString &Text)
 
 void TForm1::ShowCounts(const QString &Text)
 {
-    // "30 packages"; while the search or the filter narrows the list, "3 of 30".
+    // "30 packages"; while the search or the filter narrows the list, "3 of 30"; nothing while
+    // the list is being replaced.
+    if (Loading()) {
+        Count_Info->SetCaption(QString());
+        NoMatch_Info->hide();
+        return;
+    }
     const qsizetype Shown = VisibleIndexes.size(), All = Packages.size();
     const bool Narrowed = !Text.isEmpty() || Filter_HideFrameworks->Checked();
     Count_Info->SetCaption(Narrowed ? QStringLiteral("%1 of %2").arg(Shown).arg(All)
                                     : QStringLiteral("%1 package%2").arg(All).arg(All == 1 ? "" : "s"));
-    const bool NothingFound = Shown == 0 && !Text.isEmpty();
-    NoMatch_Info->SetCaption(NothingFound ? QStringLiteral("No package matches \"%1\"").arg(Text) : QString());
-    NoMatch_Info->setVisible(NothingFound);
-    if (NothingFound)
+    // In the list's place when it is empty: why.
+    QString Empty;
+    if (All == 0)
+        Empty = LoadError().isEmpty() ? QStringLiteral("No packages are installed for this user.")
+                                      : QStringLiteral("The package list could not be loaded.");
+    else if (Shown == 0 && !Text.isEmpty())
+        Empty = QStringLiteral("No package matches \"%1\"").arg(Text);
+    NoMatch_Info->SetCaption(Empty);
+    NoMatch_Info->setVisible(!Empty.isEmpty());
+    if (!Empty.isEmpty())
         NoMatch_Info->raise();
 }
 
@@ -211,7 +224,7 @@ void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &
     QStringList Tags = PackageKindTags(Package);
     if (IsAmongTheLargest(Package))
         Tags.append(SizeText(Package.SizeOnDisk));
-    PackDraw_Tags->SetTags(Tags);
+    PackDraw_Tags->SetTags(Tags, PackageAttentionTags(Package));
     const QWidget *Before = Friendly ? PackDraw_Friendly : PackDraw_Name;
     PackDraw_Tags->move(Before->geometry().right() + 1 + TagsSpacing, PackDraw_Name->y() + (PackDraw_Name->height() - PackDraw_Tags->height()) / 2);
 }

@@ -12,6 +12,21 @@
 namespace {
 
 const QString NoApplications = QStringLiteral("This package has no applications.");
+const QString ManifestMissing = QStringLiteral("The manifest of this package is missing.");
+const QString FolderMissing = QStringLiteral("The install folder of this package is missing.");
+
+// The tasks that cannot work for some packages, and why not (empty when they can).
+struct TTaskCondition
+{
+    CButton *TForm1::*Button;
+    QString (*WhyNot)(const TAppPackage &P);
+};
+const TTaskCondition TaskConditions[] = {
+    {&TForm1::CButton2, [](const TAppPackage &P) { return P.ApplicationCount() > 0 ? QString() : NoApplications; }},
+    {&TForm1::CButton3, [](const TAppPackage &P) { return DirectoryExists(P.InstallLocation) ? QString() : FolderMissing; }},
+    {&TForm1::CButton5, [](const TAppPackage &P) { return FileExists(P.GetManifestLocation()) ? QString() : ManifestMissing; }},
+    {&TForm1::CButton9, [](const TAppPackage &P) { return P.ApplicationCount() > 0 ? QString() : NoApplications; }},
+};
 // How many dependent packages the uninstall question names before it only counts the rest.
 constexpr qsizetype DependentsNamed = 5;
 
@@ -23,38 +38,39 @@ QString ExtractFileExt(const QString &FileName)
     return Dot > Separator ? FileName.mid(Dot) : QString();
 }
 
-// The package the tasks act on: the one in the details panel.
-TAppPackage SelectedPackageRecord() { return Packages[SelectedPackage]; }
-
 // A package as the user tells it from its namesakes: name, version and architecture.
 QString Identified(const TAppPackage &P)
 {
     return QStringLiteral("%1 (version %2, %3)").arg(P.Name, P.Version, P.Architecture);
 }
 
-// The uninstall question: what goes, and who depends on it.
-QString UninstallQuestion(const TAppPackage &P)
+// The uninstall question: what goes, and who depends on it. Windows keeps a framework that
+// installed packages depend on, so for one of those the question says it will be refused.
+QString UninstallQuestion(const TAppPackage &P, const QList<int32_t> &Dependents)
 {
     QString Text = QStringLiteral("Are you sure you wish to uninstall ") + Identified(P) + QStringLiteral("?");
-    QStringList Dependents;
-    for (const int32_t Dependent : PackagesDependingOn(P))
-        Dependents.append(Packages[Dependent].Name);
     if (Dependents.isEmpty())
         return Text;
-    QString Named = Dependents.mid(0, DependentsNamed).join(QStringLiteral(", "));
-    if (Dependents.size() > DependentsNamed)
-        Named += QStringLiteral(" and %1 more").arg(Dependents.size() - DependentsNamed);
-    Text += Dependents.size() == 1 ? QStringLiteral("\n\n1 installed package depends on it: ")
-                                   : QStringLiteral("\n\n%1 installed packages depend on it: ").arg(Dependents.size());
-    return Text + Named + QLatin1Char('.');
+    QStringList Names;
+    for (const int32_t Dependent : Dependents)
+        Names.append(Packages[Dependent].Name);
+    QString Named = Names.mid(0, DependentsNamed).join(QStringLiteral(", "));
+    if (Names.size() > DependentsNamed)
+        Named += QStringLiteral(" and %1 more").arg(Names.size() - DependentsNamed);
+    const QString Depend = Names.size() == 1 ? QStringLiteral("1 installed package depends on it: ")
+                                             : QStringLiteral("%1 installed packages depend on it: ").arg(Names.size());
+    if (P.IsFramework)
+        return Text + QStringLiteral("\n\nWindows will refuse: it is a framework, and ") + Depend + Named
+               + QStringLiteral(". Uninstall them first.");
+    return Text + QStringLiteral("\n\n") + Depend + Named + QLatin1Char('.');
 }
 
 } // namespace
 
-int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons)
+int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons, int32_t DefaultResult)
 {
-    return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, WithFooter,
-                             ButtonColorOfPreset, OwnPresetOnly);
+    return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, WithFooter, ButtonColorOfPreset,
+                             OwnPresetOnly, DefaultResult);
 }
 
 void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request)
@@ -68,7 +84,10 @@ void RunShellTask(const QString &Title, const QString &What, const std::function
 
 void TForm1::CButton2Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = TaskPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     if (P.ApplicationCount() > 0)
         RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
                      [&] { P.ExecuteApplication(0); });
@@ -78,21 +97,48 @@ void TForm1::CButton2Click(CButton *)
 
 void TForm1::CButton3Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = TaskPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     RunShellTask(QStringLiteral("Unable to open the folder"), QStringLiteral("The folder of ") + P.Name + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.InstallLocation, ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
+void TForm1::ShowTaskAvailability(const TAppPackage &P)
+{
+    for (const TTaskCondition &Condition : TaskConditions) {
+        CButton *Task = this->*Condition.Button;
+        const QString Why = Condition.WhyNot(P);
+        Task->SetEnabled(Why.isEmpty());
+        Task->SetHint(Why);
+    }
+}
+
 void TForm1::CButton5Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = TaskPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
+    // Gone since the panel was filled: said, not handed to the opener.
+    if (!FileExists(P.GetManifestLocation())) {
+        ShowTaskAvailability(P);
+        TaskDialog(QStringLiteral("Unable to open the manifest"),
+                   QStringLiteral("The manifest of %1 is missing: %2").arg(P.Name, NativePath(P.GetManifestLocation())),
+                   CMessageType::ctError, mbOK);
+        return;
+    }
     RunShellTask(QStringLiteral("Unable to open the manifest"), QStringLiteral("The manifest of ") + P.Name + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.GetManifestLocation(), ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
 void TForm1::CButton9Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = TaskPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     if (P.ApplicationCount() > 0)
         SetClipboardText(QStringLiteral("explorer.exe ") + P.GetExecuteAppParameters(0));
     else
@@ -101,28 +147,37 @@ void TForm1::CButton9Click(CButton *)
 
 void TForm1::CButton4Click(CButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
-    if (TaskDialog(QStringLiteral("Are you sure?"), UninstallQuestion(P), CMessageType::ctQuestion, mbYes | mbNo) != mrYes)
+    const TAppPackage *Shown = TaskPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
+    // While other packages depend on it, Enter answers No.
+    const QList<int32_t> Dependents = PackagesDependingOn(P);
+    if (TaskDialog(QStringLiteral("Are you sure?"), UninstallQuestion(P, Dependents), CMessageType::ctQuestion, mbYes | mbNo,
+                   Dependents.isEmpty() ? mrNone : mrNo)
+        != mrYes)
         return;
     TPowerShellOutcome Outcome;
     P.Uninstall(Outcome);
 
-    // Whether it went is what the system says now, not what the request returned.
-    bool Installed = true;
+    // Whether it went is what the system says now, not what the request returned. The note on a
+    // system app follows every attempt, also one whose outcome cannot be checked.
+    bool Installed = true, Checked = true;
     try {
         Installed = IsPackageInstalled(P.PackageFullName);
     } catch (const Exception &E) {
+        Checked = false;
         TaskDialog(QStringLiteral("Unable to check the uninstall"),
-                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), E.Message), CMessageType::ctError, mbOK);
-        return;
+                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), E.Message),
+                   CMessageType::ctError, mbOK);
     }
-    if (!Installed)
+    if (Checked && !Installed)
         RemovePackageFromList(P.PackageFullName);
     if (P.NonRemovable)
         TaskDialog(QStringLiteral("This app is marked as system"),
                    QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but most likely It's still there."),
                    CMessageType::ctError, mbOK);
-    else if (Installed) {
+    else if (Checked && Installed) {
         const QString Said = Outcome.Errors.trimmed();
         TaskDialog(QStringLiteral("Unable to uninstall"),
                    Identified(P) + QStringLiteral(" is still installed.") + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
@@ -132,7 +187,10 @@ void TForm1::CButton4Click(CButton *)
 
 void TForm1::ControlListButton3Click(TControlListButton *)
 {
-    const TAppPackage P = SelectedPackageRecord();
+    const TAppPackage *Shown = TaskPackage();
+    if (!Shown)
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
     const int32_t Row = Pkg_Exec->HotItemIndex();
     RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
                  [&] { P.ExecuteApplication(Row); });

@@ -179,7 +179,18 @@ void TForm1::RemovePackageFromList(const QString &PackageFullName)
     const int32_t Gone = IndexOfPackage(PackageFullName);
     if (Gone < 0)
         return;
+    int32_t Row = static_cast<int32_t>(VisibleIndexes.indexOf(Gone));
+    if (Row < 0)
+        Row = PackageList->ItemIndex();
     CloseDetails();
     Packages.removeAt(Gone);
     FilterPackages(Search_Filter->Text());
+    // The keyboard goes back to the list, on the row that took the removed one's place (the
+    // last when it was last), not to whatever follows the panel's buttons.
+    if (PackageList->ItemCount() > 0 && Row >= 0) {
+        Row = std::min(Row, PackageList->ItemCount() - 1);
+        PackageList->SetItemIndex(Row);
+        PackageList->ScrollToItem(Row);
+    }
+    PackageList->setFocus(Qt::OtherFocusReason);
 }

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 // One entry of the logo cache: the logo loaded for one package. The entry owns the image.
 struct TCacheByName
 {
@@ -62,8 +64,10 @@ QList<int32_t> PackagesDependingOn(const TAppPackage &P);
 // a row, a name beside another).
 constexpr int32_t DimmedLabelTag = 2;
 
-// Every dialog of the tasks: modal, in the system window colour, with a footer.
-int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons);
+// Every dialog of the tasks: modal, in the system window colour, with a footer; DefaultResult
+// names the button Enter presses where the buttons' own choice will not do.
+int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons,
+                   int32_t DefaultResult = mrNone);
 // Runs a request to the shell; when the shell could not carry it out, the program's error dialog
 // (titled Title) says what was asked (What) and the shell's reason.
 void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);
@@ -86,7 +90,7 @@ public:
     TSearchBox *Search_Filter;
     TLabel *Count_Info;                // "30 packages", "3 of 30"
     TCheckBox *Filter_HideFrameworks;  // hides frameworks and resource packages; remembered
-    TLabel *NoMatch_Info;              // in the list's place when the search finds nothing
+    TLabel *NoMatch_Info;              // in the list's place when it is empty: no packages, or no match
     CProgress *Item_Working; // the load's progress
     CPanel *CPanel1;         // everything below
     CPanel *ViewBox;         // the details side panel
@@ -177,7 +181,20 @@ public:
     void ApplySizes(const QList<TMeasuredSize> &Batch);
 
     // ---- Details panel ----
+    // How long the list's current row rests before the open panel follows it (milliseconds):
+    // longer than a held key takes to repeat, short enough to seem at once.
+    static constexpr int FollowDelay = 150;
     void PackageListItemClick(TControlList *Sender);
+    // The user moved the list's current row: the open panel follows once the keys rest.
+    void PackageListItemIndexChange(TControlList *Sender);
+    // Shows the package of the list's current row in the open panel, at once.
+    void FollowCurrentRow();
+    // Fills the details panel with package Index of Packages and shows it.
+    void ShowPackage(int32_t Index);
+    // The package the tasks act on: the one in the details panel; null when none is shown.
+    const TAppPackage *ShownPackage() const;
+    // The package a task acts on: the panel's, once it has caught up with the current row.
+    const TAppPackage *TaskPackage();
     void CButton1Click(CButton *Sender);
     void Pkg_ExecBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);
     void Pkg_ExecMouseWheelDown(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
@@ -186,6 +203,9 @@ public:
     void PropsContainerResize(TScrollBox *Sender);
 
     // ---- Tasks and export ----
+    // Turns off the tasks that cannot work for the package (no applications, a missing manifest
+    // or folder), each with the reason as its hint, and on the others.
+    void ShowTaskAvailability(const TAppPackage &P);
     void CButton2Click(CButton *Sender);
     void CButton3Click(CButton *Sender);
     void CButton5Click(CButton *Sender);
@@ -223,7 +243,19 @@ private:
     bool IsAmongTheLargest(const TAppPackage &P) const;
     void CreateTaskButtons();
     void SetTabOrder();
+    // The least size at which every part stays usable.
     void SetSizeLimits();
+    // The menu bar's parts in rows of its height: "Menu" and the buttons from the left; from
+    // the right, each where it fits beside what stands there, the search box, the count and the
+    // filter. What does not fit on a row starts the next, so nothing overlaps at any width.
+    struct TMenuPlace
+    {
+        QWidget *Part;
+        QRect Bounds;
+    };
+    QList<TMenuPlace> MenuBarPlaces(int32_t Width, int32_t &Rows) const;
+    void LayoutMenuBar();
+    static constexpr int32_t MenuRowHeight = 28;
     // Ends a running load: the job stops after the package it reads and the window waits for it,
     // so it never touches released data.
     void StopLoad();
@@ -231,13 +263,16 @@ private:
     friend class TLoadJob;
     void ShowManifestPhase();
     void ShowProgress(int32_t Progress);
-    void CompleteLoad();
+    // Takes over the list the job built: from here on the window reads only it.
+    void CompleteLoad(QList<TAppPackage> Loaded);
     void LoadFailed(const QString &Message);
 
     QString FLoadError;
-    bool FSearchHadKeyboard = true;
+    QString FKeptPackage, FKeptSearch;         // what a reload brings back: the open package (full name), the search
+    bool FSearchHadKeyboard = true;            // where the keyboard goes when a load ends: the first goes to the search
     int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it
-    std::unique_ptr<TSizeScan> FSizeScan; // where the keyboard goes when a load ends: the first goes to the search
+    QTimer *FFollowTimer;                      // the rest the current row takes before the panel follows it
+    std::unique_ptr<TSizeScan> FSizeScan;
 };
 
 extern TForm1 *Form1;

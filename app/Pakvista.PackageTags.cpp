@@ -20,7 +20,19 @@ constexpr TKindTag KindTags[] = {
     {&TAppPackage::NonRemovable, "System"},
 };
 
+// A caution's colours, as desktop systems draw them, on a light row and on a dark one.
+const QColor CautionFill(255, 244, 206), CautionText(122, 74, 0);
+const QColor DarkCautionFill(67, 53, 25), DarkCautionText(252, 225, 0);
+
 } // namespace
+
+QStringList PackageAttentionTags(const TAppPackage &Package)
+{
+    const QString Status = Package.Status.trimmed();
+    if (Status.isEmpty() || Status.compare(QLatin1String("Ok"), Qt::CaseInsensitive) == 0)
+        return {};
+    return {Status};
+}
 
 QStringList PackageKindTags(const TAppPackage &Package)
 {
@@ -60,13 +72,14 @@ int32_t TPackageTags::TagWidth(const QString &Tag) const
     return QFontMetrics(FFont.ToQFont()).horizontalAdvance(Tag) + 2 * TagPadding;
 }
 
-void TPackageTags::SetTags(const QStringList &Value)
+void TPackageTags::SetTags(const QStringList &Value, const QStringList &Attention)
 {
-    if (Value == FTags)
+    if (Value == FTags && Attention == FAttention)
         return;
     FTags = Value;
+    FAttention = Attention;
     int32_t Width = 0;
-    for (const QString &Tag : FTags)
+    for (const QString &Tag : FAttention + FTags)
         Width += TagWidth(Tag) + (Width ? TagSpacing : 0);
     resize(Width, TagHeight);
     update();
@@ -82,7 +95,7 @@ TAccessibleDescription TPackageTags::Describe() const
 {
     TAccessibleDescription D = TCustomControl::Describe();
     D.Role = QAccessible::StaticText;
-    D.Name = FTags.join(QStringLiteral(", "));
+    D.Name = (FAttention + FTags).join(QStringLiteral(", "));
     return D;
 }
 
@@ -98,15 +111,20 @@ void TPackageTags::Paint()
     P.save();
     P.setRenderHint(QPainter::Antialiasing, true);
     P.setFont(FFont.ToQFont());
+    const QColor Text = Dark ? QColor(230, 230, 230) : QColor(40, 40, 40);
     int32_t X = 0;
-    for (const QString &Tag : FTags) {
+    auto Draw = [&](const QString &Tag, const QColor &TagFill, const QColor &TagText) {
         const QRectF Box(X, 0, TagWidth(Tag), TagHeight);
         P.setPen(Qt::NoPen);
-        P.setBrush(Fill);
+        P.setBrush(TagFill);
         P.drawRoundedRect(Box, TagRadius, TagRadius);
-        P.setPen(Dark ? QColor(230, 230, 230) : QColor(40, 40, 40));
+        P.setPen(TagText);
         P.drawText(Box, Qt::AlignCenter, Tag);
         X += static_cast<int32_t>(Box.width()) + TagSpacing;
-    }
+    };
+    for (const QString &Tag : FAttention)
+        Draw(Tag, Dark ? DarkCautionFill : CautionFill, Dark ? DarkCautionText : CautionText);
+    for (const QString &Tag : FTags)
+        Draw(Tag, Fill, Text);
     P.restore();
 }

@@ -26,7 +26,14 @@ int PrintList()
         std::fprintf(stderr, "pakvista: %s\n", qPrintable(E.Message));
         return 1;
     }
-    std::printf("%d packages are installed:\n", static_cast<int>(List.size()));
+    if (List.isEmpty()) {
+        std::printf("No packages are installed for this user.\n");
+        return 0;
+    }
+    if (List.size() == 1)
+        std::printf("1 package is installed:\n");
+    else
+        std::printf("%d packages are installed:\n", static_cast<int>(List.size()));
     for (const TAppPackage &Package : List)
         std::printf("  %s %s (%s)\n", qPrintable(Package.Name), qPrintable(Package.Version), qPrintable(Package.Architecture));
     return 0;

@@ -217,6 +217,19 @@ void ReadExtension(const pugi::xml_node &Extension, TApplicationItem &Item)
     }
 }
 
+// The package dependencies, whatever prefix their elements carry.
+void ReadDependencies(const pugi::xml_node &Dependencies, TAppPackage &Package)
+{
+    for (pugi::xml_node D = Dependencies.first_child(); D; D = D.next_sibling()) {
+        const char *Name = D.name();
+        const char *Colon = std::strchr(Name, ':');
+        if (std::strcmp(Colon ? Colon + 1 : Name, "PackageDependency") != 0)
+            continue;
+        if (const QString Identity = XmlAttribute(D, "Name").trimmed(); !Identity.isEmpty())
+            Package.DeclaredDependencies.append(Identity);
+    }
+}
+
 void ReadApplications(const pugi::xml_node &Applications, TAppPackage &Package)
 {
     Package.Applications.clear();
@@ -254,11 +267,14 @@ void TAppPackage::LoadExtendedInfo()
     pugi::xml_document Document; // released when the call ends, also on an error
     LoadXmlFile(F, Document);
     const pugi::xml_node Root = Document.document_element();
+    DeclaredDependencies.clear();
     for (pugi::xml_node C = Root.first_child(); C; C = C.next_sibling()) {
         if (IsNamed(C, "Properties"))
             ReadProperties(C, *this);
         if (IsNamed(C, "Applications"))
             ReadApplications(C, *this);
+        if (IsNamed(C, "Dependencies"))
+            ReadDependencies(C, *this);
     }
 }
 

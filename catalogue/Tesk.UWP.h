@@ -37,6 +37,9 @@ struct TAppPackage
     // The name the package shows (the manifest's display name); empty where the manifest refers
     // to a resource ("ms-resource:…"), which cannot be resolved here.
     QString DisplayName;
+    // The identity names of the packages the manifest says this one depends on, in its order:
+    // one the list does not resolve to an installed package is missing.
+    QStringList DeclaredDependencies;
     // What the install folder takes on disk, in bytes, or one of the Size… values above.
     int64_t SizeOnDisk = SizeNotMeasured;
 

@@ -281,6 +281,12 @@ int32_t CDialog::Execute()
                 Default = ButtonWithResult(ButtonKinds[Bit].Result);
     if (Default)
         Default->Default = true;
+    if (CButton *Chosen = DefaultResult != mrNone ? ButtonWithResult(DefaultResult) : nullptr) {
+        for (QWidget *Child : FForm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (auto *Button = dynamic_cast<CButton *>(Child))
+                Button->Default = Button == Chosen;
+        Chosen->setFocus(Qt::OtherFocusReason);
+    }
 
     const int32_t Needed = FIcon->y() + FIcon->height() + (FFooter ? FFooter->height() : 0) + FButtonOffset;
     if (FForm->height() < Needed)
@@ -320,9 +326,11 @@ void ApplyButtonDesign(CButton &Target, CButton &Source)
 }
 
 int32_t ShowMessageDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons,
-                          CButtonPreset Preset, TColor FormColor, bool EnableFooter, int64_t ButtonColor, bool GlobalSync)
+                          CButtonPreset Preset, TColor FormColor, bool EnableFooter, int64_t ButtonColor, bool GlobalSync,
+                          int32_t DefaultResult)
 {
     CDialog Dialog;
+    Dialog.DefaultResult = DefaultResult;
     Dialog.Title = Title;
     Dialog.Text = Text;
     Dialog.EnableFooter = EnableFooter;

@@ -71,6 +71,10 @@ public:
     CMessageType Kind = CMessageType::ctInformation;
     TMsgDlgButtons Buttons = mbOK;
     int32_t ImageHeight = 40;
+    // The modal result of the button that Enter presses and the keyboard starts on, where the
+    // caller chooses it (No, for a question whose Yes is hard to undo); mrNone: as the buttons
+    // decide.
+    int32_t DefaultResult = mrNone;
 
     int32_t Execute();
     // Called with the window built, just before it is shown modally.
@@ -93,4 +97,4 @@ constexpr bool FollowGlobalSync = true, OwnPresetOnly = false;
 int32_t ShowMessageDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons,
                           CButtonPreset Preset = CButtonPreset::cbprCustom, TColor FormColor = clWindow,
                           bool EnableFooter = WithFooter, int64_t ButtonColor = ButtonColorOfPreset,
-                          bool GlobalSync = OwnPresetOnly);
+                          bool GlobalSync = OwnPresetOnly, int32_t DefaultResult = mrNone);

@@ -577,6 +577,14 @@ TButtonLook CButton::PresetLook() const
 TButtonLook CButton::Look() const
 {
     TButtonLook L = PresetLook();
+    // The accent is the user's to choose, light or dark: on a body in the accent, each state's
+    // caption keeps its colour where that reads, else takes black or white. Drawn, not stored:
+    // the caption's own colour comes back with an accent it reads on.
+    if (FUseAccentColor != CAccentColor::None) {
+        L.Text.Leave = ReadableTextColor(L.Body.Leave, L.Text.Leave, CaptionContrast);
+        L.Text.Enter = ReadableTextColor(L.Body.Enter, L.Text.Enter, CaptionContrast);
+        L.Text.Down = ReadableTextColor(L.Body.Down, L.Text.Down, CaptionContrast);
+    }
     // The frame's colour follows the window's, or the button's own.
     L.BackColor = L.ParentColor ? WidgetColor(parentWidget()) : OwnColor();
     if (L.FormSyncedColor)

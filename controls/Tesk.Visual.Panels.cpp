@@ -63,6 +63,13 @@ void CPanel::ControlsAligned()
         FitToControls();
 }
 
+void CPanel::resizeEvent(QResizeEvent *Event)
+{
+    TCustomControl::resizeEvent(Event);
+    if (OnResize)
+        Dispatch([this] { OnResize(this); });
+}
+
 void CPanel::FitToControls()
 {
     int32_t Bottom = -1;

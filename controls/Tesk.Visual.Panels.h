@@ -25,11 +25,14 @@ public:
     void SetAutoSize(bool Value);
     void Invalidate();
     void ControlsAligned() override;
+    // Raised when the panel's size changed, after its aligned controls are laid out.
+    std::function<void(CPanel *Sender)> OnResize;
 
     QString ClassName() const override { return QStringLiteral("CPanel"); }
 
 protected:
     void Paint() override;
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
     void FitToControls();

@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 
 #include <optional>
 
@@ -472,14 +473,35 @@ QImage CProgress::PaintToImage() const
         }
 
         if (FTextOverlay->Enabled()) {
+            // The text runs over the filled part (often in the accent, which the user chooses)
+            // and over the rest: each part draws it in the overlay's colour where that reads
+            // there, else in black or white.
             const QString Text = OverlayText(L.Position);
             Canvas.Brush.Style = TBrushStyle::bsClear;
             Canvas.Font = TFont();
             Canvas.Font.Name = FTextOverlay->FontName();
-            Canvas.Font.Color = FTextOverlay->FontColor();
             Canvas.Font.SetSize(FTextOverlay->FontSize());
             const QSize Extent = Canvas.TextExtent(Text);
-            Canvas.TextOut(W / 2 - Extent.width() / 2, H / 2 - Extent.height() / 2, Text);
+            const QRect Filled = L.Highlight && L.Selector == CProgressAnimTypes::atySolid
+                                     ? QRect(QPoint(FAnimateProgress->HighlightPosition - L.FadeSizing, 0),
+                                             QPoint(FAnimateProgress->HighlightPosition + L.FadeSizing - 1, BH - 1))
+                                     : QRect(0, 0, (L.Position - FMin) * BW / Range, BH);
+            const QRegion Whole(0, 0, BW, BH);
+            const struct
+            {
+                QRegion Part;
+                TColor Behind;
+            } Parts[] = {{QRegion(Filled) & Whole, L.Foreground}, {Whole - QRegion(Filled), L.Background}};
+            for (const auto &[Part, Behind] : Parts) {
+                if (Part.isEmpty())
+                    continue;
+                QPainter &P = Canvas.Painter();
+                P.save();
+                P.setClipRegion(Part);
+                Canvas.Font.Color = ReadableTextColor(Behind, FTextOverlay->FontColor(), CaptionContrast);
+                Canvas.TextOut(W / 2 - Extent.width() / 2, H / 2 - Extent.height() / 2, Text);
+                P.restore();
+            }
         }
     }
 

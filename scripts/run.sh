@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Pakvista and starts it on the stand-in system root (made from the demo the first time).
+# Builds Pakvista and starts it on the stand-in system root (made from the demo while it has no
+# package store).
 # Where there is no display, it runs under Xvfb, waits until the list is loaded, saves a picture
 # of the window and says where.
 set -euo pipefail
@@ -8,11 +9,8 @@ cd "$(dirname "$0")/.."
 scripts/configure.sh >/dev/null
 cmake --build build >/dev/null
 
-root="${PAKVISTA_SYSTEM_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/pakvista/system}"
-if [ ! -e "$root" ]; then
-  scripts/install-demo.sh "$root"
-fi
-export PAKVISTA_SYSTEM_ROOT="$root"
+# The program makes the stand-in system from the demo itself (build/share/pakvista/demo-system
+# links to it) whenever the system root has no package store yet.
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
   mkdir -p build/snapshots

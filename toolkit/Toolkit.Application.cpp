@@ -50,6 +50,12 @@ void Dispatch(const std::function<void()> &Handler)
     }
 }
 
+TColor AccentHighlightColor()
+{
+    const std::optional<uint32_t> Value = Application ? Application->AccentColorValue() : AccentColorSetting();
+    return Value ? *Value & 0x00FFFFFFu : ColorToRGB(clHighlight);
+}
+
 bool LockWindowUpdate(QWidget *Window)
 {
     if (!Window) {
@@ -81,6 +87,7 @@ TApplication::TApplication() : FHintWindowClass(&NewHintWindow<THintWindow>)
     if (qApp) {
         qApp->installEventFilter(this);
         // Windows tells every window when the accent colour changes.
+        FAccentColor = AccentColorSetting();
         FAccentListener = AddSystemSettingListener(TSystemSetting::AccentColor, [this] { SystemAccentColorChanged(); });
     }
 }
@@ -145,6 +152,7 @@ void TApplication::SetHintWindowClass(THintWindowClass Value)
 
 void TApplication::SystemAccentColorChanged()
 {
+    FAccentColor = AccentColorSetting();
     ++FAccentNotices;
     for (TForm *Form : QList<TForm *>(FForms))
         Dispatch([Form] { Form->ColorizationColorChanged(); });

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Exception;
 class QWidget;
@@ -61,6 +62,8 @@ public:
     // How many times the system's accent colour has changed while the program runs; whatever
     // keeps the accent colour reads it again when this moved on.
     uint64_t AccentNotices() const { return FAccentNotices; }
+    // The system's accent colour as last heard of (0xAABBGGRR; empty when there is none).
+    std::optional<uint32_t> AccentColorValue() const { return FAccentColor; }
 
     // The name of the active visual style.
     QString ActiveStyleName() const { return QStringLiteral("Windows"); }
@@ -79,11 +82,17 @@ private:
     std::unique_ptr<THintWindow> FHint;
     QWidget *FHintControl = nullptr;
     uint64_t FAccentNotices = 0;
+    std::optional<uint32_t> FAccentColor;
     int32_t FAccentListener = 0;
 };
 
 // The one application object; exists while a TApplication lives.
 extern TApplication *Application;
+
+// The colour of the selection and of the keyboard's focus edge: the system's accent colour, the
+// highlight colour where the system has none. Kept by the application object, which hears when
+// the accent changes.
+TColor AccentHighlightColor();
 
 // The system's message beep of a kind (0 plain, 0x10 error, 0x20 question, 0x30 warning, 0x40
 // information); the last kind asked for is kept, so it can be checked.

@@ -135,6 +135,14 @@ void TControlList::SetItemIndex(int32_t Value)
     NotifyAccessibleCurrentRow(this, FItemIndex);
 }
 
+void TControlList::MoveItemIndex(int32_t Value)
+{
+    const int32_t Before = FItemIndex;
+    SetItemIndex(Value);
+    if (FItemIndex != Before && OnItemIndexChange)
+        Dispatch([this] { OnItemIndexChange(this); });
+}
+
 void TControlList::SetItemSelectionOptions(const TControlListSelectionOptions &Value)
 {
     FSelection = Value;
@@ -336,6 +344,8 @@ void TControlList::PaintRow(QPainter &Painter, TCanvas &Canvas, int32_t Index)
         Highlight = FSelection.HotColor;
         Alpha = FSelection.HotColorAlpha;
     }
+    if (Highlight == clHighlight)
+        Highlight = AccentHighlightColor(); // the system's selection colour is its accent
     if (Alpha)
         Painter.fillRect(R.ToQRect(), ToQColor(Highlight, Alpha));
 
@@ -410,7 +420,7 @@ void TControlList::mousePressEvent(QMouseEvent *Event)
         return;
     }
     if (Row >= 0)
-        SetItemIndex(Row);
+        MoveItemIndex(Row);
 }
 
 void TControlList::mouseReleaseEvent(QMouseEvent *Event)
@@ -504,7 +514,7 @@ void TControlList::keyPressEvent(QKeyEvent *Event)
     }
     if (FItemCount == 0)
         return;
-    SetItemIndex(std::clamp(Target, 0, FItemCount - 1));
+    MoveItemIndex(std::clamp(Target, 0, FItemCount - 1));
     ScrollToItem(FItemIndex);
 }
 

@@ -82,6 +82,8 @@ public:
     std::function<void(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState)>
         OnBeforeDrawItem;
     std::function<void(TControlList *Sender)> OnItemClick;
+    // The user moved the current row (a key, a press on a row); not raised for SetItemIndex.
+    std::function<void(TControlList *Sender)> OnItemIndexChange;
     using TMouseWheelEvent = std::function<void(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled)>;
     TMouseWheelEvent OnMouseWheelDown, OnMouseWheelUp;
 
@@ -133,6 +135,8 @@ private:
     void UpdateRow(int32_t Index);
     TControlListButton *FirstButton() const;
     void PaintFocus(QPainter &Painter);
+    // SetItemIndex as the user's doing: raises OnItemIndexChange when the row changed.
+    void MoveItemIndex(int32_t Value);
 
     QWidget *FTemplate;
     QScrollBar *FScrollBar;

@@ -5,6 +5,8 @@
 
 #include <QPaintEvent>
 
+#include <cmath>
+
 TControl::TControl(TComponent *AOwner, QWidget *AParent) : QWidget(AParent), TComponent(AOwner) {}
 
 intptr_t TControl::WindowMessage(uint32_t, intptr_t, intptr_t) { return 0; }
@@ -131,6 +133,51 @@ bool IsDarkColor(TColor Color)
     constexpr int DarkBelow = 128; // perceived brightness, 0 to 255
     const TColor C = ColorToRGB(Color);
     return (GetRValue(C) * 299 + GetGValue(C) * 587 + GetBValue(C) * 114) / 1000 < DarkBelow;
+}
+
+namespace {
+
+// The relative luminance of a colour: its channels made linear, weighted as the eye weighs them.
+double RelativeLuminance(TColor Color)
+{
+    const TColor C = ColorToRGB(Color);
+    auto Linear = [](uint8_t Channel) {
+        const double V = Channel / 255.0;
+        return V <= 0.04045 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * Linear(GetRValue(C)) + 0.7152 * Linear(GetGValue(C)) + 0.0722 * Linear(GetBValue(C));
+}
+
+constexpr double MarkContrast = 3.0;
+
+} // namespace
+
+double ContrastRatio(TColor A, TColor B)
+{
+    const double La = RelativeLuminance(A), Lb = RelativeLuminance(B);
+    return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+
+TColor ReadableTextColor(TColor Background, TColor Preferred, double MinimumContrast)
+{
+    if (ContrastRatio(Preferred, Background) >= MinimumContrast)
+        return ColorToRGB(Preferred);
+    return ContrastRatio(clBlack, Background) >= ContrastRatio(clWhite, Background) ? clBlack : clWhite;
+}
+
+TColor VisibleOn(TColor Background, TColor Color)
+{
+    const TColor Toward = ContrastRatio(clBlack, Background) >= ContrastRatio(clWhite, Background) ? clBlack : clWhite;
+    const TColor From = ColorToRGB(Color);
+    // In steps of a sixteenth of the way, the first that stands out enough.
+    for (int Step = 0; Step <= 16; ++Step) {
+        auto Mix = [Step](int X, int Y) { return static_cast<uint8_t>(X + (Y - X) * Step / 16); };
+        const TColor C = RGB(Mix(GetRValue(From), GetRValue(Toward)), Mix(GetGValue(From), GetGValue(Toward)),
+                             Mix(GetBValue(From), GetBValue(Toward)));
+        if (ContrastRatio(C, Background) >= MarkContrast)
+            return C;
+    }
+    return Toward;
 }
 
 void MatchPaletteToColor(QWidget *Widget, TColor Background)

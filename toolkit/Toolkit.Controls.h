@@ -121,6 +121,21 @@ TColor WidgetColor(const QWidget *Widget);
 // Whether a colour counts as dark, so that what is drawn on it should be light.
 bool IsDarkColor(TColor Color);
 
+// How far two colours stand apart as readers see it (the WCAG contrast ratio of their relative
+// luminances): 1 for none, 21 for black on white.
+double ContrastRatio(TColor A, TColor B);
+// The colour of text on Background: Preferred where it stands out MinimumContrast to 1 (4.5, the
+// usual bar for body text, unless the text is large or bold), else black or white, whichever
+// stands out more (one of them always reaches 4.5:1).
+TColor ReadableTextColor(TColor Background, TColor Preferred, double MinimumContrast = 4.5);
+// The bar for the bold captions drawn on accent-coloured surfaces (buttons, the progress bar's
+// text): 3:1, as for large and bold text. The white captions on the default accent (3.7:1) stay
+// as they are; on a light accent (yellow 1.3:1, mint green 2.0:1) they turn black.
+constexpr double CaptionContrast = 3.0;
+// The colour of a mark that is not text (an edge, a ring) on Background: Color, moved towards
+// black or white, whichever lies further, until it stands out 3:1.
+TColor VisibleOn(TColor Background, TColor Color);
+
 // Gives a widget that the platform draws (the file dialog) a palette that matches the colour
 // behind it, light or dark; does nothing when the colour is what it already matches.
 void MatchPaletteToColor(QWidget *Widget, TColor Background);

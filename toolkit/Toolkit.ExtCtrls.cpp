@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int32_t SplitterWidth = 5;
+constexpr int32_t SplitterGripBeyond = 4; // how far right of the bar's line the mouse takes it
 constexpr int32_t WheelStep = 48; // three lines of 16 pixels per notch
 constexpr int32_t FocusMargin = 4; // room kept around a control scrolled into view
 constexpr int32_t ScrollBoxWidth = 185, ScrollBoxHeight = 41;
@@ -26,6 +27,11 @@ TSplitter::TSplitter(TComponent *AOwner, QWidget *AParent) : TCustomControl(AOwn
     setCursor(Qt::SplitHCursor);
     resize(SplitterWidth, 100);
     SetAlign(TAlign::alLeft);
+    if (AParent) {
+        // The gap right of the bar is its parent's: the parent tells where the mouse is there.
+        AParent->installEventFilter(this);
+        AParent->setMouseTracking(true);
+    }
 }
 
 DEFINE_STORING_SETTER(TSplitter, Beveled, bool, FBeveled, update())
@@ -43,6 +49,8 @@ void TSplitter::SetResizeControl(TControl *Value)
 
 bool TSplitter::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == parentWidget() && ParentEvent(Event))
+        return true;
     if (Watched == FControl && (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent)) {
         // Stay right of the control when both come back.
         if (Event->type() == QEvent::ShowToParent)
@@ -79,25 +87,64 @@ int32_t TSplitter::MaxSize() const
     return std::max(FMinSize, FControl->width() + Rest - FMinSize);
 }
 
-void TSplitter::mousePressEvent(QMouseEvent *Event)
+QRect TSplitter::GripBeyond() const { return QRect(x() + width(), y(), SplitterGripBeyond, height()); }
+
+void TSplitter::StartDrag(const QPointF &GlobalAt)
 {
-    if (Event->button() != Qt::LeftButton || !FControl)
+    if (!FControl)
         return;
     FDragging = true;
-    FDragStartX = static_cast<int32_t>(Event->globalPosition().x());
+    FDragStartX = static_cast<int32_t>(GlobalAt.x());
     FDragStartSize = FControl->width();
 }
 
-void TSplitter::mouseMoveEvent(QMouseEvent *Event)
+void TSplitter::DragTo(const QPointF &GlobalAt)
 {
     if (!FDragging)
         return;
     // The layout follows the drag as it happens.
-    const int32_t Size = FDragStartSize + static_cast<int32_t>(Event->globalPosition().x()) - FDragStartX;
+    const int32_t Size = FDragStartSize + static_cast<int32_t>(GlobalAt.x()) - FDragStartX;
     const int32_t Clamped = std::clamp(Size, FMinSize, MaxSize());
     if (Clamped != FControl->width())
         FControl->resize(Clamped, FControl->height());
 }
+
+bool TSplitter::ParentEvent(QEvent *Event)
+{
+    const QEvent::Type Type = Event->type();
+    if (isHidden() || (Type != QEvent::MouseButtonPress && Type != QEvent::MouseMove && Type != QEvent::MouseButtonRelease))
+        return false;
+    auto *Mouse = static_cast<QMouseEvent *>(Event);
+    const bool OnGrip = GripBeyond().contains(Mouse->position().toPoint());
+    if (Type == QEvent::MouseMove) {
+        if (FDragging) {
+            DragTo(Mouse->globalPosition());
+            return true;
+        }
+        if (OnGrip != FCursorOnParent) {
+            FCursorOnParent = OnGrip;
+            OnGrip ? parentWidget()->setCursor(Qt::SplitHCursor) : parentWidget()->unsetCursor();
+        }
+        return false;
+    }
+    if (Type == QEvent::MouseButtonRelease) {
+        const bool Was = FDragging;
+        FDragging = false;
+        return Was;
+    }
+    if (Mouse->button() != Qt::LeftButton || !OnGrip)
+        return false;
+    StartDrag(Mouse->globalPosition());
+    return true;
+}
+
+void TSplitter::mousePressEvent(QMouseEvent *Event)
+{
+    if (Event->button() == Qt::LeftButton)
+        StartDrag(Event->globalPosition());
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent *Event) { DragTo(Event->globalPosition()); }
 
 void TSplitter::mouseReleaseEvent(QMouseEvent *)
 {

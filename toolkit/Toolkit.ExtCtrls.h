@@ -9,7 +9,9 @@
 class QScrollBar;
 
 // A bar between an aligned control and the rest: dragging it resizes that control live. It
-// keeps MinSize pixels on both sides, and hides while the control it resizes is hidden.
+// keeps MinSize pixels on both sides, and hides while the control it resizes is hidden. Its line
+// is its right edge; the mouse takes it on both sides of the line: on the bar, and a few pixels
+// right of it, in the gap before what stands beside it.
 class TSplitter : public TCustomControl
 {
 public:
@@ -34,11 +36,17 @@ protected:
 
 private:
     int32_t MaxSize() const;
+    // Where, right of the bar, the mouse takes it too (in its parent's coordinates).
+    QRect GripBeyond() const;
+    void StartDrag(const QPointF &GlobalAt);
+    void DragTo(const QPointF &GlobalAt);
+    bool ParentEvent(QEvent *Event);
 
     int32_t FMinSize = 30;
     bool FBeveled = false;
     TControl *FControl = nullptr;
     bool FDragging = false;
+    bool FCursorOnParent = false; // the split cursor is set on the parent, over the grip beyond the bar
     int32_t FDragStartX = 0, FDragStartSize = 0;
 };
 

@@ -23,7 +23,9 @@ TBoxColors BoxColors(TColor Behind, bool Enabled, bool Focused)
     const bool Dark = IsDarkColor(Behind);
     TBoxColors C;
     C.Face = Dark ? QColor(45, 45, 45) : QColor(255, 255, 255);
-    C.Edge = Focused ? ToQColor(clHighlight) : (Dark ? QColor(80, 80, 80) : QColor(190, 190, 190));
+    // The focus edge in the accent, made to stand out from the box's face.
+    C.Edge = Focused ? ToQColor(VisibleOn(Dark ? RGB(45, 45, 45) : RGB(255, 255, 255), AccentHighlightColor()))
+                     : (Dark ? QColor(80, 80, 80) : QColor(190, 190, 190));
     C.Text = Dark ? QColor(240, 240, 240) : QColor(20, 20, 20);
     C.Placeholder = Dark ? QColor(160, 160, 160) : QColor(110, 110, 110);
     C.Glyph = C.Placeholder;
@@ -102,17 +104,19 @@ void TSearchBox::resizeEvent(QResizeEvent *Event)
 void TSearchBox::MatchColors()
 {
     const TColor Behind = ColorToRGB(Color()) | (isEnabled() ? 0 : 0x01000000u);
-    if (Behind == FMatchedBehind)
+    const TColor Selection = AccentHighlightColor();
+    if (Behind == FMatchedBehind && Selection == FMatchedSelection)
         return;
     FMatchedBehind = Behind;
+    FMatchedSelection = Selection;
     const TBoxColors C = BoxColors(Color(), isEnabled(), false);
     QPalette Palette = FEditor->palette();
     for (const QPalette::ColorGroup Group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         Palette.setColor(Group, QPalette::Base, C.Face);
         Palette.setColor(Group, QPalette::Text, C.Text);
         Palette.setColor(Group, QPalette::PlaceholderText, C.Placeholder);
-        Palette.setColor(Group, QPalette::Highlight, ToQColor(clHighlight));
-        Palette.setColor(Group, QPalette::HighlightedText, QColor(255, 255, 255));
+        Palette.setColor(Group, QPalette::Highlight, ToQColor(Selection));
+        Palette.setColor(Group, QPalette::HighlightedText, ToQColor(ReadableTextColor(Selection, clWhite)));
     }
     FEditor->setPalette(Palette);
 }

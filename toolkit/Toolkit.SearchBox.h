@@ -45,5 +45,5 @@ private:
 
     QLineEdit *FEditor;
     TFont FFont;
-    TColor FMatchedBehind = clNone;
+    TColor FMatchedBehind = clNone, FMatchedSelection = clNone;
 };

@@ -114,17 +114,33 @@ TPackagesByName IndexByName(const QList<TStorePackage> &Packages)
     return Index;
 }
 
-// A dependency is the installed package of that name in the same architecture, else a neutral one.
-QString ResolveDependency(const TPackagesByName &Index, const QString &Name, const QString &Architecture)
+// The architecture the stand-in's Windows runs: what a neutral package's dependencies take.
+const QString SystemArchitecture = QStringLiteral("x64");
+const QString NeutralArchitecture = QStringLiteral("neutral");
+
+// How well a package of one architecture serves a dependent of another, as Windows resolves a
+// dependency: 2 its own architecture (the system's for a neutral dependent), 1 neutral, 0 not
+// at all (an x64 app cannot load an x86 framework, nor the other way round).
+int Suitability(const QString &Dependent, const QString &Candidate)
+{
+    const QString &Wanted = Dependent == NeutralArchitecture ? SystemArchitecture : Dependent;
+    if (Candidate == Wanted)
+        return 2;
+    return Candidate == NeutralArchitecture ? 1 : 0;
+}
+
+// The installed package a dependency resolves to: of that name, in the architecture that suits
+// the dependent best; null when none can serve it.
+const TStorePackage *ResolveDependency(const TPackagesByName &Index, const QString &Name, const QString &Architecture)
 {
     const TStorePackage *Best = nullptr;
-    for (const TStorePackage *Candidate : Index.value(Name)) {
-        if (Candidate->Architecture == Architecture)
-            return Candidate->FullName();
-        if (!Best || Candidate->Architecture == QLatin1String("neutral"))
+    int BestSuitability = 0;
+    for (const TStorePackage *Candidate : Index.value(Name))
+        if (const int Suits = Suitability(Architecture, Candidate->Architecture); Suits > BestSuitability) {
             Best = Candidate;
-    }
-    return Best ? Best->FullName() : QString();
+            BestSuitability = Suits;
+        }
+    return Best;
 }
 
 } // namespace
@@ -285,11 +301,15 @@ QStringList FormatPackageList(const QList<TStorePackage> &Packages)
     QStringList Lines{QString()};
     const TPackagesByName Index = IndexByName(Packages);
     for (const TStorePackage &P : Packages) {
+        // A dependency no installed package can serve is not listed, and Windows says the
+        // package has a dependency issue.
         QStringList Dependencies;
+        QString Status = P.Status;
         for (const QString &Name : P.DependencyNames) {
-            const QString FullName = ResolveDependency(Index, Name, P.Architecture);
-            if (!FullName.isEmpty())
-                Dependencies.append(FullName);
+            if (const TStorePackage *Resolved = ResolveDependency(Index, Name, P.Architecture))
+                Dependencies.append(Resolved->FullName());
+            else if (Status == QLatin1String("Ok"))
+                Status = QStringLiteral("DependencyIssue");
         }
         const QList<QPair<QString, QString>> Properties = {
             {QStringLiteral("Name"), P.Name},
@@ -309,7 +329,7 @@ QStringList FormatPackageList(const QList<TStorePackage> &Packages)
             {QStringLiteral("Dependencies"), QLatin1Char('{') + Dependencies.join(QLatin1String(", ")) + QLatin1Char('}')},
             {QStringLiteral("IsPartiallyStaged"), BooleanText(P.IsPartiallyStaged)},
             {QStringLiteral("SignatureKind"), P.SignatureKind},
-            {QStringLiteral("Status"), P.Status},
+            {QStringLiteral("Status"), Status},
         };
         qsizetype KeyWidth = 0;
         for (const auto &Property : Properties)
@@ -319,6 +339,21 @@ QStringList FormatPackageList(const QList<TStorePackage> &Packages)
         Lines.append(QString());
     }
     return Lines;
+}
+
+QStringList DependentsOf(const QList<TStorePackage> &Packages, const TStorePackage &Package)
+{
+    const TPackagesByName Index = IndexByName(Packages);
+    const QString FullName = Package.FullName();
+    QStringList Dependents;
+    for (const TStorePackage &P : Packages)
+        for (const QString &Name : P.DependencyNames)
+            if (const TStorePackage *Resolved = ResolveDependency(Index, Name, P.Architecture);
+                Resolved && Resolved->FullName() == FullName) {
+                Dependents.append(P.FullName());
+                break;
+            }
+    return Dependents;
 }
 
 bool MatchesWildcard(const QString &Text, const QString &Pattern)

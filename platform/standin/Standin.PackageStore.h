@@ -47,5 +47,8 @@ QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Ref
 // The list as Windows PowerShell's list format prints it, one block per package.
 QStringList FormatPackageList(const QList<TStorePackage> &Packages);
 
+// The full names of the packages whose dependencies resolve to Package, in store order.
+QStringList DependentsOf(const QList<TStorePackage> &Packages, const TStorePackage &Package);
+
 // PowerShell's wildcard match (* and ?, case ignored): what `Get-AppxPackage Name` selects.
 bool MatchesWildcard(const QString &Text, const QString &Pattern);

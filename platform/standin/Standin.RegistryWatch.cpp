@@ -1,5 +1,6 @@
 // The registry's change notice on this system: the registry file is watched through the file
-// system's own notices (inotify), so nothing runs while the file stays as it is.
+// system's own notices (inotify), so nothing runs while the file stays as it is; a system root
+// made after the watch began is found when it appears.
 
 #include "Platform.Registry.h"
 #include "Standin.Registry.h"
@@ -39,22 +40,31 @@ public:
 
 private:
     // Watches the registry file of the system root in force, and its folder, where a file that
-    // is replaced or made anew shows up.
+    // is replaced or made anew shows up. Where that folder is not there yet (a first start makes
+    // the system root later), the nearest folder above it that is, to see it made; each change
+    // there follows it one step further down.
     void Follow()
     {
-        const QString File = RegistryFileName();
-        if (File != FFile) {
-            if (!FWatcher.files().isEmpty())
-                FWatcher.removePaths(FWatcher.files());
-            if (!FWatcher.directories().isEmpty())
-                FWatcher.removePaths(FWatcher.directories());
-            FFile = File;
-            const QString Folder = QFileInfo(File).absolutePath();
-            if (QFileInfo(Folder).isDir())
-                FWatcher.addPath(Folder);
+        FFile = RegistryFileName();
+        QString Folder = QFileInfo(FFile).absolutePath();
+        while (!QFileInfo(Folder).isDir()) {
+            const QString Above = QFileInfo(Folder).absolutePath();
+            if (Above == Folder)
+                break;
+            Folder = Above;
         }
-        if (!FWatcher.files().contains(FFile) && QFileInfo::exists(FFile))
-            FWatcher.addPath(FFile); // also again after a replaced file dropped out of the watch
+        QStringList Wanted{Folder};
+        if (QFileInfo::exists(FFile))
+            Wanted.append(FFile); // also again after a replaced file dropped out of the watch
+        QStringList Gone;
+        for (const QString &Watched : FWatcher.files() + FWatcher.directories())
+            if (!Wanted.contains(Watched))
+                Gone.append(Watched);
+        if (!Gone.isEmpty())
+            FWatcher.removePaths(Gone);
+        for (const QString &Path : Wanted)
+            if (!FWatcher.files().contains(Path) && !FWatcher.directories().contains(Path) && QFileInfo::exists(Path))
+                FWatcher.addPath(Path);
     }
 
     void Changed()

@@ -68,22 +68,40 @@ bool SeedSystemRoot(const QString &DemoFolder)
 {
     namespace fs = std::filesystem;
     const fs::path Root(QFile::encodeName(SystemRootPath()).toStdString());
+    const fs::path Store(QFile::encodeName(PackageStorePath()).toStdString());
     const fs::path Demo(QFile::encodeName(DemoFolder).toStdString());
-    std::error_code Error;
-    if (fs::symlink_status(Root, Error).type() != fs::file_type::not_found || !fs::is_directory(Demo, Error))
+    std::error_code Ignored; // a path that is not there is an answer, not an error
+    auto Exists = [&Ignored](const fs::path &Path) {
+        return fs::symlink_status(Path, Ignored).type() != fs::file_type::not_found;
+    };
+    // A root with a package store is the user's, even an empty one; a root without one (an
+    // earlier start that found no demo left its Temp/) is seeded around what it holds.
+    if (Exists(Store) || !fs::is_directory(Demo, Ignored) || (Exists(Root) && !fs::is_directory(Root, Ignored)))
         return false;
     auto Fail = [&](const std::error_code &Why) {
         throw EInOutError(QStringLiteral("Cannot make the system root from the demo: %1").arg(QString::fromLocal8Bit(Why.message().c_str())),
                           SystemRootPath());
     };
-    fs::create_directories(Root.parent_path(), Error);
-    fs::copy(Demo, Root, fs::copy_options::recursive | fs::copy_options::copy_symlinks, Error);
+    std::error_code Error;
+    fs::create_directories(Root, Error);
     if (Error)
         Fail(Error);
-    fs::remove(Root / "README.md", Error);
-    const QString Registry = SystemRootPath() + QStringLiteral("/registry.reg");
-    QFile File(Registry);
-    if (File.open(QIODevice::ReadOnly)) {
+    // Entry by entry, so that a demo reached through a link is copied and not linked, and what
+    // the root already holds (the user's registry.reg) stays.
+    const bool HadRegistry = Exists(Root / "registry.reg");
+    fs::directory_iterator Entries(Demo, Error);
+    for (; !Error && Entries != fs::directory_iterator(); Entries.increment(Error)) {
+        const fs::path Name = Entries->path().filename();
+        if (Name == "README.md" || Exists(Root / Name))
+            continue;
+        fs::copy(Entries->path(), Root / Name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, Error);
+        if (Error)
+            Fail(Error);
+    }
+    if (Error)
+        Fail(Error);
+    QFile File(SystemRootPath() + QStringLiteral("/registry.reg"));
+    if (!HadRegistry && File.open(QIODevice::ReadOnly)) {
         QByteArray Text = File.readAll();
         File.close();
         Text.replace("@HOME@", QFile::encodeName(QDir::homePath()));

@@ -34,8 +34,10 @@ QString EscapeControlCharacters(const QString &Text);
 // Where an installed program finds the demo system, relative to the folder of the program.
 constexpr const char *InstalledDemoFolder = "share/pakvista/demo-system";
 
-// Makes the system root a copy of a demo system when there is no system root yet: the folder is
-// copied (links as links), its README.md left out, "@HOME@" in registry.reg replaced by the
-// user's home folder, and the private temporary folder made. False, with nothing changed, when
-// a system root is already there or the demo is missing; raises EInOutError when the copy fails.
+// Makes the system root a copy of a demo system when it has no package store yet: what the demo
+// holds is copied (links inside it as links) beside what the root already holds, which stays,
+// its README.md left out, "@HOME@" in a registry.reg it brings replaced by the user's home
+// folder, and the private temporary folder made. False, with nothing changed, when the root has
+// a package store (an empty one too) or the demo is missing; raises EInOutError when the copy
+// fails.
 bool SeedSystemRoot(const QString &DemoFolder);

@@ -97,6 +97,25 @@ protected:
         Dispatch([Button] { Button->Click(); });
     }
 
+    // A wheel turn as the system delivers one: to the widget under the pointer, and, while a
+    // widget leaves it (ignores it), on to its parent, as Qt passes on a wheel event that comes
+    // from the system (a test's own event would stop at the first widget). True when one took it.
+    static bool WheelAt(QWidget *Target, QPointF At, int Delta)
+    {
+        for (QWidget *W = Target; W; W = W->parentWidget()) {
+            QWheelEvent Event(At, W->mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            Event.ignore();
+            QCoreApplication::sendEvent(W, &Event);
+            if (Event.isAccepted())
+                return true;
+            if (W->isWindow())
+                break;
+            At = W->mapToParent(At);
+        }
+        return false;
+    }
+
     // A key as the keyboard sends it, to the widget with the focus (or the given one).
     static void PressKey(QWidget *Target, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString &Text = QString())
     {
@@ -108,7 +127,15 @@ protected:
     void AnswerDialogs(int32_t Answer)
     {
         CDialog::OnShowForTesting = [this, Answer](CDialog *Dialog) {
-            Dialogs.append({Dialog->Title, Dialog->Text, Dialog->Kind, Dialog->Buttons});
+            int32_t Default = mrNone, Focused = mrNone;
+            for (QWidget *Child : Dialog->Form()->findChildren<QWidget *>())
+                if (auto *Button = dynamic_cast<CButton *>(Child)) {
+                    if (Button->Default)
+                        Default = Button->ModalResult;
+                    if (Dialog->Form()->focusWidget() == Button)
+                        Focused = Button->ModalResult;
+                }
+            Dialogs.append({Dialog->Title, Dialog->Text, Dialog->Kind, Dialog->Buttons, Default, Focused});
             QTimer::singleShot(0, Dialog->Form(), [Dialog, Answer] {
                 for (QWidget *Child : Dialog->Form()->findChildren<QWidget *>())
                     if (auto *Button = dynamic_cast<CButton *>(Child); Button && Button->ModalResult == Answer) {
@@ -124,6 +151,7 @@ protected:
         QString Title, Text;
         CMessageType Kind;
         TMsgDlgButtons Buttons;
+        int32_t Default, Focused; // the results of the default button and of the one with the keyboard
     };
 
     TFixtureRoot Root;

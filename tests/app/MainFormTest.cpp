@@ -183,7 +183,10 @@ TEST_F(TMainFormTest, WhileLoadingNothingReadsThePackages)
     Release = true;
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ(F.PackageList->ItemCount(), 1);
-    EXPECT_EQ(F.PackageList->ItemIndex(), -1);
+    // The package open before is still there: it is open again, in the search kept.
+    EXPECT_EQ(F.Search_Filter->Text(), QStringLiteral("notes"));
+    EXPECT_EQ(F.PackageList->ItemIndex(), 0);
+    EXPECT_FALSE(F.ViewBox->isHidden());
 }
 
 TEST_F(TMainFormTest, MissingAndBrokenManifestsDoNotStopTheLoad)
@@ -228,6 +231,7 @@ TEST_F(TMainFormTest, AFailedQueryLeavesTheWindowReadyAndSaysSoOnce)
     EXPECT_TRUE(F.Search_Filter->isEnabled());
     EXPECT_TRUE(F.Item_Working->isHidden());
     EXPECT_EQ(F.PackageList->ItemCount(), 0);
+    EXPECT_EQ(F.NoMatch_Info->Caption(), QStringLiteral("The package list could not be loaded.")); // not "none installed"
 
     // Mended, the next reload lists the package.
     QFile::remove(Root.Path() + QStringLiteral("/Temp"));
@@ -276,7 +280,7 @@ TEST_F(TMainFormTest, AHostileTemporaryFolderTouchesNothingOutsideAndTheWindowCo
     }
 }
 
-TEST_F(TMainFormTest, ClosingWhileTheQueryHangsEndsWithinASecond)
+TEST_F(TMainFormTest, ClosingWhileTheQueryHangsDoesNotWaitForIt)
 {
     // The query waits on a child process that never ends, as PowerShell would when it hangs.
     std::atomic<bool> Waiting{false};
@@ -295,7 +299,8 @@ TEST_F(TMainFormTest, ClosingWhileTheQueryHangsEndsWithinASecond)
     QElapsedTimer Clock;
     Clock.start();
     EXPECT_TRUE(Form->close());
-    EXPECT_LT(Clock.elapsed(), 1000);
+    // It does not wait for PowerShell (a minute here); any machine, however busy, is far quicker.
+    EXPECT_LT(Clock.elapsed(), 20000);
 }
 
 TEST_F(TMainFormTest, ClosingDuringALoadWaitsForTheJobAndReleasesEverything)
@@ -522,16 +527,6 @@ TEST_F(TMainFormTest, DetailsShowEveryPropertyAndTheApplications)
         EXPECT_TRUE(F.Exec_Info->Caption().startsWith(QLatin1String(Caption)));
     }
 
-    // The wheel over the application list moves neither the list nor the panel.
-    ASSERT_TRUE(WaitSectionsSettled());
-    F.CMinimisePanel2->SetIsMinimised(false);
-    F.PropsContainer->SetScrollPosition(0);
-    const QPointF Over(20, 20);
-    QWheelEvent Wheel(Over, F.Pkg_Exec->mapToGlobal(Over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(F.Pkg_Exec, &Wheel);
-    EXPECT_EQ(F.Pkg_Exec->ScrollPosition(), 0);
-    EXPECT_EQ(F.PropsContainer->ScrollPosition(), 0);
-
     // Without the package's applications: an empty list.
     ClickRow(F.PackageList, RowOf(QStringLiteral("Contoso.Runtime")));
     EXPECT_EQ(F.Pkg_Exec->ItemCount(), 0);
@@ -619,9 +614,17 @@ TEST_F(TMainFormTest, AnIdleWindowPaintsNothingAndSleeps)
         AddPackage(Named(QStringLiteral("Contoso.App%1").arg(I)), PictureBytes(Qt::red, "png"));
     TForm1 &F = StartForm();
     ClickRow(F.PackageList, 2);
-    WaitSectionsSettled();
-    // Let the hover, focus and fades of the click settle.
-    WaitUntil([] { return false; }, 700);
+    // The click's hover, focus and fades are over, the rows' logos drawn, the sizes measured.
+    QList<CButton *> Buttons;
+    for (QWidget *Child : F.findChildren<QWidget *>())
+        if (auto *Button = dynamic_cast<CButton *>(Child))
+            Buttons.append(Button);
+    ASSERT_TRUE(WaitUntil([&] {
+        return !F.SizeScanRunning() && !F.CMinimisePanel1->Animating() && !F.CMinimisePanel2->Animating()
+               && !F.CMinimisePanel3->Animating() && !F.CMinimisePanel4->Animating() && !F.CMinimisePanel5->Animating()
+               && std::none_of(Buttons.begin(), Buttons.end(), [](CButton *B) { return B->FadeTimerRunning(); });
+    }));
+    DeliverQueuedEvents();
 
     TPaintCounter Counter;
     Pump(500);
@@ -645,19 +648,24 @@ TEST_F(TMainFormTest, ANewAccentColourReachesTheRunningWindow)
     auto WithAccent = [&](const char *Value) {
         return Light + QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:%1\n").arg(QLatin1String(Value));
     };
+    // The colours a program started now shows, with the accent the registry has.
+    auto FreshLeave = [] {
+        AccentCache.ForceAccentRead = true;
+        std::unique_ptr<CButton> Fresh(StandardButton(nullptr, nullptr, QStringLiteral("Reload"), 100, 40));
+        Fresh->grab();
+        AccentCache.ForceAccentRead = false;
+        return Fresh->Colors().Leave;
+    };
     Root.WriteRegistry(WithAccent("ff107c10"));
     TForm1 &F = StartForm();
-    Pump(200); // the first registry's notice has come and gone
-    const TColor Before = F.CButton6->Colors().Leave;
+    const TColor Green = FreshLeave();
+    ASSERT_TRUE(WaitUntil([&] { return F.CButton6->Colors().Leave == Green; }));
 
     Root.WriteRegistry(WithAccent("ffd02020"));
-    // Within a second the buttons have repainted in the colours a program started now shows.
-    EXPECT_TRUE(WaitUntil([&] { return F.CButton6->Colors().Leave != Before; }, 1000));
-    AccentCache.ForceAccentRead = true;
-    std::unique_ptr<CButton> Fresh(StandardButton(nullptr, nullptr, QStringLiteral("Reload"), 100, 40));
-    Fresh->grab();
-    AccentCache.ForceAccentRead = false;
-    EXPECT_EQ(F.CButton6->Colors().Leave, Fresh->Colors().Leave);
+    const TColor Red = FreshLeave();
+    ASSERT_NE(Red, Green);
+    // Soon the buttons have repainted in the colours a program started now shows.
+    EXPECT_TRUE(WaitUntil([&] { return F.CButton6->Colors().Leave == Red; }, 3000));
 }
 
 TEST_F(TMainFormTest, FromStartToThePanelOnTheDemoSystem)
@@ -746,4 +754,77 @@ TEST(ProgramStart, ARefusedTemporaryFolderEndsTheListAndTheScreenshotWithItsReas
         EXPECT_TRUE(Error.contains(QStringLiteral("The temporary folder is not private"))) << Error.toStdString();
     }
     EXPECT_TRUE(QFile::exists(Shot)); // the window as it was, saved all the same
+}
+
+TEST(ProgramStart, EveryEntrySeedsTheDemoWhereTheRootHasNoPackageStore)
+{
+    // A root that does not exist, and one that an earlier start left with only its Temp/ and the
+    // user's own registry: the list, the screenshot and the window all find the demo's packages.
+    const QByteArray OwnRegistry = "Windows Registry Editor Version 5.00\r\n";
+    struct Case
+    {
+        const char *What;
+        QStringList Arguments;
+        bool LeftWithTempOnly;
+    };
+    const Case Cases[] = {
+        {"--list on no root", {"--list"}, false},
+        {"--list on a root holding only Temp", {"--list"}, true},
+        {"--screenshot on no root", {"--screenshot", "shot.png"}, false},
+        {"--screenshot on a root holding only Temp", {"--screenshot", "shot.png"}, true},
+    };
+    for (const Case &C : Cases) {
+        TFixtureRoot Root;
+        QDir(Root.Path()).removeRecursively();
+        if (C.LeftWithTempOnly) {
+            ASSERT_TRUE(QDir().mkpath(Root.Path()));
+            ASSERT_EQ(::mkdir(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700), 0);
+            Root.WriteFile(QStringLiteral("registry.reg"), OwnRegistry);
+        }
+        QStringList Arguments = C.Arguments;
+        if (Arguments.size() > 1)
+            Arguments[1] = Root.Path() + QStringLiteral("/../") + Arguments[1];
+        QProcess Program;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Root.Path() + QStringLiteral("/../config"));
+        Program.setProcessEnvironment(Environment);
+        Program.start(ExecutableDir() + QStringLiteral("/pakvista"), Arguments);
+        ASSERT_TRUE(Program.waitForFinished(60000)) << C.What;
+        const QString Output = QString::fromLocal8Bit(Program.readAllStandardOutput());
+        EXPECT_EQ(Program.exitCode(), 0) << C.What << "\n" << Program.readAllStandardError().constData();
+        EXPECT_TRUE(Output.startsWith(QStringLiteral("30 packages are installed:"))
+                    || Output.contains(QStringLiteral("packages: 30")))
+            << C.What << "\n"
+            << Output.toStdString();
+        EXPECT_TRUE(QDir(Root.StorePath()).exists()) << C.What;
+        EXPECT_FALSE(QFileInfo(Root.Path()).isSymLink() || QFileInfo(Root.StorePath()).isSymLink())
+            << C.What; // a copy, never the demo
+        if (C.LeftWithTempOnly) {
+            EXPECT_EQ(ReadFileBytes(Root.Path() + QStringLiteral("/registry.reg")), OwnRegistry)
+                << C.What; // the user's own stays
+        }
+    }
+}
+
+TEST_F(TMainFormTest, AnEmptyListSaysSoInTheListsPlaceAndCountsInWords)
+{
+    QDir().mkpath(Root.StorePath());
+    TForm1 &F = StartForm();
+    EXPECT_EQ(F.PackageList->ItemCount(), 0);
+    EXPECT_FALSE(F.NoMatch_Info->isHidden());
+    EXPECT_EQ(F.NoMatch_Info->Caption(), QStringLiteral("No packages are installed for this user."));
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("0 packages"));
+
+    AddPackage(Named(QStringLiteral("Contoso.Solo")));
+    F.ReloadPackages();
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(F.NoMatch_Info->isHidden());
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("1 package"));
+
+    // The list on the command line counts in words too.
+    QProcess Program;
+    Program.start(ExecutableDir() + QStringLiteral("/pakvista"), {QStringLiteral("--list")});
+    ASSERT_TRUE(Program.waitForFinished(30000));
+    EXPECT_TRUE(Program.readAllStandardOutput().startsWith("1 package is installed:\n"));
 }

@@ -18,12 +18,13 @@ protected:
     struct TFirstLine
     {
         QString Name, Friendly;
-        QStringList Tags;
+        QStringList Tags, Attention;
     };
     TFirstLine FirstLine(int32_t Row)
     {
         Form->PackageListBeforeDrawItem(Form->PackageList, Row, ACanvas(), TRect(), 0);
-        return {Form->PackDraw_Name->Caption(), Form->PackDraw_Friendly->Caption(), Form->PackDraw_Tags->Tags()};
+        return {Form->PackDraw_Name->Caption(), Form->PackDraw_Friendly->Caption(), Form->PackDraw_Tags->Tags(),
+                Form->PackDraw_Tags->AttentionTags()};
     }
     static TCanvas &ACanvas()
     {
@@ -134,6 +135,34 @@ TEST_F(PackagesTest, WhatDependsOnWhatIsListedAndEachInstalledOneOpens)
     ASSERT_TRUE(WaitUntil([&] { return F.Pkg_Name->Caption() == QLatin1String("Microsoft.WindowsCalculator"); }));
     EXPECT_TRUE(F.Search_Filter->Text().isEmpty());
     EXPECT_EQ(Packages[VisibleIndexes[F.PackageList->ItemIndex()]].Name, QStringLiteral("Microsoft.WindowsCalculator"));
+}
+
+TEST_F(PackagesTest, ADependencyNotInstalledIsMissingAndARowWhoseStatusIsNotOkIsMarked)
+{
+    // Only the x86 framework is there: the x64 app cannot use it.
+    TFixturePackage Runtime;
+    Runtime.Name = QStringLiteral("Contoso.Runtime");
+    Runtime.Architecture = QStringLiteral("x86");
+    Runtime.PropertiesXml = QStringLiteral("<Framework>true</Framework>\n");
+    AddPackage(Runtime);
+    TFixturePackage App;
+    App.Name = QStringLiteral("Contoso.App");
+    App.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Runtime\" MinVersion=\"1.0.0.0\"/>\n"
+                                         "<PackageDependency Name=\"Contoso.Helper\" MinVersion=\"1.0.0.0\"/>\n");
+    AddPackage(App);
+    TFixturePackage Helper;
+    Helper.Name = QStringLiteral("Contoso.Helper");
+    Helper.State = QStringLiteral("Status=Modified\n");
+    AddPackage(Helper);
+    TForm1 &F = StartForm();
+
+    Open(QStringLiteral("Contoso.App"));
+    EXPECT_EQ(Captions(F.Dep_DependsOnLinks), QStringList({"Contoso.Helper (X64)", "Contoso.Runtime (missing)"}));
+    EXPECT_EQ(FirstLine(RowOf(QStringLiteral("Contoso.App"))).Attention, QStringList({"DependencyIssue"}));
+    EXPECT_EQ(FirstLine(RowOf(QStringLiteral("Contoso.Helper"))).Attention, QStringList({"Modified"}));
+    EXPECT_EQ(FirstLine(RowOf(QStringLiteral("Contoso.Runtime"))).Attention, QStringList());
+    Open(QStringLiteral("Contoso.Runtime"));
+    EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"none"}));
 }
 
 TEST_F(PackagesTest, KindsShowAsTagsAndTheFilterHidesFrameworksAndResources)

@@ -111,3 +111,38 @@ TEST_F(ScreenTest, ASavedPlaceNoScreenHasNowOrADamagedFileIsPassedOver)
     }
     QFile::remove(File);
 }
+
+TEST_F(ScreenTest, TheMenuBarFitsEveryWidthWithNothingOverlappedOrOutOfReach)
+{
+    // From the least width to a wide screen (640 is a 1280-pixel screen at scale 2): every
+    // part of the menu bar is shown, inside the window, over no other, and a click at its
+    // middle reaches it; the details panel keeps room for its sections.
+    AddPackage(TFixturePackage());
+    TForm1 &F = StartForm();
+    ClickRow(F.PackageList, 0);
+    EXPECT_LE(F.minimumWidth(), 640);
+    EXPECT_LE(F.minimumHeight(), 400);
+    const QList<QWidget *> Parts = {
+        F.Label3, F.CButton6, F.CButton8, F.CButton7, F.Search_Filter, F.Count_Info, F.Filter_HideFrameworks};
+    auto InWindow = [&](QWidget *W) { return QRect(W->mapTo(&F, QPoint(0, 0)), W->size()); };
+    for (const int Width : {F.minimumWidth(), 520, 640, 760, 800, 900, 940, 1000, 1300}) {
+        for (const int Height : {F.minimumHeight(), 700}) {
+            F.resize(Width, Height);
+            for (qsizetype I = 0; I < Parts.size(); ++I) {
+                QWidget *Part = Parts[I];
+                const QRect R = InWindow(Part);
+                EXPECT_FALSE(Part->isHidden()) << Width << " " << I;
+                EXPECT_TRUE(F.rect().contains(R)) << Width << " " << I;
+                for (qsizetype J = I + 1; J < Parts.size(); ++J)
+                    EXPECT_FALSE(R.intersects(InWindow(Parts[J]))) << Width << " " << I << " over " << J;
+                QWidget *Hit = F.childAt(R.center());
+                EXPECT_TRUE(Hit == Part || Part->isAncestorOf(Hit)) << Width << " " << I;
+            }
+            // Below the menu bar, however many rows it has: the list and the details panel.
+            EXPECT_GE(InWindow(F.CPanel1).top(), InWindow(F.CPanel2).bottom()) << Width;
+            EXPECT_GE(F.PackageList->height(), F.PackageList->ItemHeight()) << Width << "x" << Height;
+            EXPECT_GE(F.PropsContainer->height(), 2 * F.CMinimisePanel3->HandleSize()) << Width << "x" << Height;
+            EXPECT_TRUE(F.rect().contains(InWindow(F.ViewBox))) << Width << "x" << Height;
+        }
+    }
+}

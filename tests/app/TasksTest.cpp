@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -155,6 +156,52 @@ TEST_F(TasksTest, APackageWithoutApplicationsSaysSo)
         EXPECT_EQ(D.Buttons, mbOK);
     }
     EXPECT_FALSE(LaunchLog().contains(QStringLiteral("launch")));
+}
+
+TEST_F(TasksTest, TasksThatCannotWorkForThePackageAreOffAndSayWhy)
+{
+    // Before a click, not after: a task that cannot work for the package shown is disabled, and
+    // its hint says why; with another package it is back.
+    const QString NoManifest =
+        AddPackage(WithApplications(QStringLiteral("Contoso.Lost"), QStringLiteral("<Application Id=\"App\"/>\n")));
+    AddPackage(TFixturePackage()); // Contoso.Notes: no applications
+    const QString Calc =
+        AddPackage(WithApplications(QStringLiteral("Contoso.Calc"), QStringLiteral("<Application Id=\"App\"/>\n")));
+    TForm1 &F = StartForm();
+    struct Case
+    {
+        const char *Package;
+        QList<CButton *> Off;
+        QString Why;
+    };
+    const QString NoApplications = QStringLiteral("This package has no applications.");
+    QFile::remove(NoManifest + QStringLiteral("/AppxManifest.xml")); // gone since the list was read
+    const Case Cases[] = {
+        {"Contoso.Notes", {F.CButton2, F.CButton9}, NoApplications},
+        {"Contoso.Lost", {F.CButton5}, QStringLiteral("The manifest of this package is missing.")},
+        {"Contoso.Calc", {}, QString()},
+    };
+    for (const Case &C : Cases) {
+        Show(QLatin1String(C.Package));
+        for (CButton *Task : {F.CButton2, F.CButton3, F.CButton5, F.CButton9, F.CButton4}) {
+            const bool Off = C.Off.contains(Task);
+            EXPECT_EQ(Task->isEnabled(), !Off) << C.Package << " " << Task->Text().toStdString();
+            EXPECT_EQ(Task->Hint(), Off ? C.Why : QString()) << C.Package << " " << Task->Text().toStdString();
+        }
+    }
+
+    // A manifest that goes while its package is shown: "Open Manifest" says so and opens nothing.
+    Show(QStringLiteral("Contoso.Calc"));
+    const QString Manifest = Packages[SelectedPackage].GetManifestLocation();
+    QFile::remove(Calc + QStringLiteral("/AppxManifest.xml"));
+    AnswerDialogs(mrOk);
+    Press(F.CButton5);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Unable to open the manifest"));
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("is missing"))) << Dialogs[0].Text.toStdString();
+    EXPECT_TRUE(Dialogs[0].Text.contains(NativePath(Manifest))) << Dialogs[0].Text.toStdString();
+    EXPECT_FALSE(LaunchLog().contains(QStringLiteral("open ")));
+    EXPECT_FALSE(F.CButton5->isEnabled()); // and from then on it is off
 }
 
 TEST_F(TasksTest, ActionsTheSystemCannotCarryOutSayWhy)
@@ -371,6 +418,10 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
         App.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Runtime\" MinVersion=\"1.0.0.0\"/>\n");
         AddPackage(App);
     }
+    TFixturePackage AddOn;
+    AddOn.Name = QStringLiteral("Contoso.BetaAddOn");
+    AddOn.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Beta\" MinVersion=\"1.0.0.0\"/>\n");
+    AddPackage(AddOn);
     TFixturePackage Development;
     Development.Name = QStringLiteral("Contoso.InDevelopment");
     Development.State = QStringLiteral("IsDevelopmentMode=True\n");
@@ -378,25 +429,51 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     TForm1 &F = StartForm();
     F.Search_Filter->SetText(QStringLiteral("contoso"));
 
-    // Asked first, told who depends on it; answered No, nothing changes.
+    // Asked first, told that Windows keeps a framework others depend on; No is the default.
     AnswerDialogs(mrNo);
     Show(QStringLiteral("Contoso.Runtime"));
     Press(F.CButton4);
     ASSERT_EQ(Dialogs.size(), 1);
     EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Runtime (version 1.0.0.0, X64)?\n\n"
-                                              "3 installed packages depend on it: Contoso.Alpha, Contoso.Beta, Contoso.Gamma."));
+                                              "Windows will refuse: it is a framework, and 3 installed packages depend on it: "
+                                              "Contoso.Alpha, Contoso.Beta, Contoso.Gamma. Uninstall them first."));
+    EXPECT_EQ(Dialogs[0].Default, mrNo);
+    EXPECT_EQ(Dialogs[0].Focused, mrNo);
 
-    // Removed: its row goes, the panel closes, the search and the other rows stay.
+    // Answered Yes all the same: Windows refuses, the package stays, and its reason is shown.
     AnswerDialogs(mrYes);
     Dialogs.clear();
     Press(F.CButton4);
-    EXPECT_EQ(Dialogs.size(), 1);
-    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Runtime")), -1);
+    ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to uninstall"));
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("0x80073CF3"))) << Dialogs[1].Text.toStdString();
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("Windows cannot remove framework"))) << Dialogs[1].Text.toStdString();
+    EXPECT_GE(RowOf(QStringLiteral("Contoso.Runtime")), 0);
+
+    // A package nothing depends on: Yes is the default; removed, its row goes, the panel
+    // closes, the search and the other rows stay.
+    Dialogs.clear();
+    Show(QStringLiteral("Contoso.Alpha"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Default, mrYes);
+    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Alpha")), -1);
     EXPECT_TRUE(F.ViewBox->isHidden());
     EXPECT_EQ(F.Search_Filter->Text(), QStringLiteral("contoso"));
-    EXPECT_EQ(F.PackageList->ItemCount(), 4);
+    EXPECT_EQ(F.PackageList->ItemCount(), 5);
+
+    // Not a framework, but others depend on it: they are named, and No is the default.
+    AnswerDialogs(mrNo);
+    Dialogs.clear();
+    Show(QStringLiteral("Contoso.Beta"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Beta (version 1.0.0.0, X64)?\n\n"
+                                              "1 installed package depends on it: Contoso.BetaAddOn."));
+    EXPECT_EQ(Dialogs[0].Default, mrNo);
 
     // Refused: the package stays, and the user is told why.
+    AnswerDialogs(mrYes);
     ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Development")));
     Dialogs.clear();
     Show(QStringLiteral("Contoso.InDevelopment"));
@@ -541,9 +618,14 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
             EXPECT_EQ(Link->y(), 291);
             Press(Link);
         }
-        // A link opens its own address whatever its hint says; a button that is no link opens nothing.
-        About->CButton2->SetHint(QStringLiteral("Website"));
-        Press(About->CButton2);
+        // The hint, in lower case, chooses the address: in capitals it opens the same; a hint
+        // that is none of the six (a button that is no link too) opens nothing and says so.
+        About->CButton3->SetHint(QStringLiteral("EMAIL"));
+        Press(About->CButton3);
+        for (const char *Other : {"Mastodon", "", "e-mail"}) {
+            About->CButton4->SetHint(QLatin1String(Other));
+            Press(About->CButton4);
+        }
         try {
             About->CButton2Click(About->CButton1);
             ADD_FAILURE() << "a button that is no link opened something";
@@ -574,9 +656,37 @@ TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)
         EXPECT_TRUE(Log.contains(QStringLiteral("open ") + Address + QLatin1Char('\n'))) << Address.toStdString();
     }
     EXPECT_EQ(Log.count(QStringLiteral("open ") + Links.Email + QLatin1Char('\n')), 2);
+    EXPECT_EQ(Log.count(QStringLiteral("open ") + Links.Website + QLatin1Char('\n')),
+              1); // its button said "EMAIL" the second time
     EXPECT_EQ(Log.count(QStringLiteral("open ")), 7);
-    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(Errors, QStringList({"Missing social resource", "Missing social resource", "Missing social resource"}));
     EXPECT_TRUE(Links.Email.startsWith(QLatin1String("mailto:")));
+}
+
+TEST_F(TasksTest, TheSystemNoteFollowsEveryUninstallOfANonRemovablePackage)
+{
+    AddPackage(WithApplications(QStringLiteral("Contoso.System"), QString(), QStringLiteral("NonRemovable=True\n")));
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrYes);
+    const QString Note = QStringLiteral("This app is marked as system");
+
+    // Refused, as Windows refuses it: asked, then the note.
+    Show(QStringLiteral("Contoso.System"));
+    Press(F.CButton4);
+    ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_EQ(Dialogs[1].Title, Note);
+
+    // The outcome cannot be checked (the list cannot be written): that is said, and the note
+    // follows all the same.
+    Dialogs.clear();
+    ::chmod(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0777);
+    Press(F.CButton4);
+    ::chmod(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700);
+    ASSERT_EQ(Dialogs.size(), 3);
+    EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to check the uninstall"));
+    EXPECT_EQ(Dialogs[2].Title, Note);
+    EXPECT_EQ(Dialogs[2].Kind, CMessageType::ctError);
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(TasksTest, AnAboutLinkWithoutAnOpenerSaysSo)

@@ -158,8 +158,16 @@ TEST(Setters, AValueAlreadyInForceRepaintsNothing)
     Image->move(300, 0);
     auto *Label = new TLabel(nullptr, Form.ClientArea());
     Label->move(300, 200);
+    // The showing is over: the window is active (its focus change may start a fade), every
+    // control has painted, and nothing moves any more.
+    TPaintCounter Shown;
     Form.show();
-    Pump(300); // the showing's paints and fades are over
+    Form.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] {
+        return Form.isActiveWindow() && Shown.AllPainted({Button, Bar, Section, Image, Label}) && !Button->FadeTimerRunning()
+               && !Section->Animating();
+    }));
+    DeliverQueuedEvents();
 
     TPaintCounter Counter;
     Button->SetText(Button->Text());
@@ -221,6 +229,7 @@ TEST(Setters, AValueAlreadyInForceRepaintsNothing)
     Label->SetAutoSize(Label->AutoSize());
     Label->SetTransparent(Label->Transparent());
     Label->SetLayout(Label->Layout());
-    Pump(100);
+    DeliverQueuedEvents();
+    Pump(100); // and a while more, for a timer a setter might have started
     EXPECT_EQ(Counter.Paints, 0);
 }

@@ -79,13 +79,21 @@ TEST_F(DialogsTest, EscapeAnswersWithTheButtonThatChangesNothing)
 {
     // Escape as the keyboard sends it (carrying the character 27) goes to the focused button;
     // Space presses the focused button.
-    struct Case { TMsgDlgButtons Buttons; int Key; int32_t Answer; };
+    struct Case
+    {
+        TMsgDlgButtons Buttons;
+        int Key;
+        int32_t Answer;
+        int32_t Default = mrNone;
+    };
     const Case Cases[] = {
         {mbOK | mbCancel, Qt::Key_Escape, mrCancel},
         {mbYes | mbNo, Qt::Key_Escape, mrNo},
         {mbYes | mbNo | mbCancel, Qt::Key_Escape, mrCancel},
         {mbOK, Qt::Key_Escape, mrOk},
-        {mbYes | mbNo, Qt::Key_Space, mrYes}, // the default button has the focus
+        {mbYes | mbNo, Qt::Key_Space, mrYes},      // the default button has the focus
+        {mbYes | mbNo, Qt::Key_Space, mrNo, mrNo}, // a default the caller chose, with the focus
+        {mbYes | mbNo, Qt::Key_Return, mrNo, mrNo},
     };
     for (const Case &C : Cases) {
         bool FocusOnAButton = false;
@@ -98,14 +106,19 @@ TEST_F(DialogsTest, EscapeAnswersWithTheButtonThatChangesNothing)
                 Focused = Dialog->Form()->focusWidget();
             }
             FocusOnAButton = dynamic_cast<CButton *>(Focused) != nullptr;
-            const QString Text = C.Key == Qt::Key_Escape ? QString(QChar(27)) : QStringLiteral(" ");
+            const QString Text = C.Key == Qt::Key_Escape   ? QString(QChar(27))
+                                 : C.Key == Qt::Key_Return ? QStringLiteral("\r")
+                                                           : QStringLiteral(" ");
             QKeyEvent Key(QEvent::KeyPress, C.Key, Qt::NoModifier, Text);
             QCoreApplication::sendEvent(Focused, &Key);
             if (Dialog->Form()->ModalResult == mrNone) // the key did nothing: end the dialog with no answer
                 Dialog->Form()->ModalResult = mrAbort;
         });
-        EXPECT_EQ(ShowMessageDialog(QStringLiteral("Question"), QStringLiteral("Go on?"), CMessageType::ctQuestion, C.Buttons), C.Answer)
-            << C.Buttons << " " << C.Key;
+        EXPECT_EQ(ShowMessageDialog(QStringLiteral("Question"), QStringLiteral("Go on?"), CMessageType::ctQuestion, C.Buttons,
+                                    CButtonPreset::cbprCustom, clWindow, WithFooter, ButtonColorOfPreset, OwnPresetOnly,
+                                    C.Default),
+                  C.Answer)
+            << C.Buttons << " " << C.Key << " " << C.Default;
         EXPECT_TRUE(FocusOnAButton);
     }
 }

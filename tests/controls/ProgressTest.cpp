@@ -95,6 +95,30 @@ TEST_F(ProgressTest, OverlayFitsTheTextAndShowsTheValue)
     EXPECT_EQ(Bar->width(), Own.TextWidth(QStringLiteral("Loading 7%")) + 25);
 }
 
+TEST_F(ProgressTest, TheOverlayReadsOnTheFilledPartAndOnTheRest)
+{
+    // Black text: over a dark fill it turns white, over the light rest it stays black.
+    CProgress *Bar = NewBar(200, 20);
+    Bar->Colors().Foreground = RGB(0, 0, 128);
+    Bar->Colors().Background = clWhite;
+    Bar->TextOverlay().SetEnabled(true);
+    Bar->TextOverlay().SetFontColor(clBlack);
+    Bar->TextOverlay().SetCaptionText(QStringLiteral("MMMMMMMMMMMMMMMMMM"));
+    Bar->TextOverlay().SetIncludePercent(false);
+    Bar->TextOverlay().SetFontSize(10);
+    Bar->SetPosition(50);
+    const QImage Image = Bar->PaintToImage();
+    int Lightest = 0, Darkest = 255; // of the text over the fill, and over the rest
+    for (int Y = 3; Y < 17; ++Y) {
+        for (int X = 30; X < 95; ++X)
+            Lightest = std::max(Lightest, qGray(Image.pixel(X, Y)));
+        for (int X = 105; X < 170; ++X)
+            Darkest = std::min(Darkest, qGray(Image.pixel(X, Y)));
+    }
+    EXPECT_GT(Lightest, 200);
+    EXPECT_LT(Darkest, 60);
+}
+
 TEST_F(ProgressTest, PresetsAndCorners)
 {
     CProgress *Beacon = NewBar(300, 20);

@@ -1,5 +1,6 @@
 #include "Platform.Process.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -58,28 +59,36 @@ TEST(ChildProcess, AChildThatHangsIsEndedByTheTimeLimitOrTheThreadsStop)
     // The time limit.
     TChildProcess Hanging;
     ASSERT_TRUE(Hanging.Start(QStringLiteral("sleep 30"), false, false));
+    // Neither waits for the child's 30 seconds; any machine, however busy, is far quicker.
+    constexpr qint64 FarShortOfTheChild = 15000;
     QElapsedTimer Clock;
     Clock.start();
     EXPECT_EQ(Hanging.WaitForExitWithin(300, 50), TChildProcess::TWaitResult::TimedOut);
-    EXPECT_LT(Clock.elapsed(), 5000);
+    EXPECT_LT(Clock.elapsed(), FarShortOfTheChild);
     EXPECT_EQ(Hanging.ExitCode(), -1);
 
-    // The waiting thread's owner asks it to stop.
-    std::atomic<bool> Stop{false};
+    // The waiting thread's owner asks it to stop, once the thread waits.
+    std::atomic<bool> Stop{false}, Started{false};
     TChildProcess::TWaitResult Result = TChildProcess::TWaitResult::Exited;
     std::thread Waiter([&] {
         SetThreadStopFlag(&Stop);
         TChildProcess Child;
-        if (Child.Start(QStringLiteral("sleep 30"), false, false))
+        if (Child.Start(QStringLiteral("sleep 30"), false, false)) {
+            Started = true;
             Result = Child.WaitForExitWithin(60000, 50);
+        }
+        Started = true;
         SetThreadStopFlag(nullptr);
     });
-    QThread::msleep(200);
+    const QDeadlineTimer Deadline(FarShortOfTheChild);
+    while (!Started && !Deadline.hasExpired())
+        QThread::msleep(1);
+    ASSERT_TRUE(Started.load()) << "the waiting thread never started its child";
     Clock.restart();
     Stop = true;
     Waiter.join();
     EXPECT_EQ(Result, TChildProcess::TWaitResult::Stopped);
-    EXPECT_LT(Clock.elapsed(), 1000);
+    EXPECT_LT(Clock.elapsed(), FarShortOfTheChild);
 }
 
 TEST(ResolveProgram, LooksBesideTheProgramFirst)

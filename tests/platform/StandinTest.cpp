@@ -463,4 +463,125 @@ TEST(SystemRoot, TheFirstStartSeedsTheRootFromTheDemo)
     EXPECT_FALSE(SeedSystemRoot(Demo.path()));
     EXPECT_FALSE(QFile::exists(Root.Path() + QStringLiteral("/registry.reg")));
     EXPECT_FALSE(SeedSystemRoot(Demo.filePath(QStringLiteral("missing"))));
+    // Also when the user uninstalled every package: the store is there, empty.
+    QDir(Root.StorePath() + QStringLiteral("/Contoso.Notes")).removeRecursively();
+    EXPECT_FALSE(SeedSystemRoot(Demo.path()));
+
+    // A root an earlier start left without a store (only its Temp/, say) is seeded around what
+    // it holds, from a demo reached through a link as well.
+    QDir(Root.Path()).removeRecursively();
+    QDir().mkpath(Root.Path());
+    ASSERT_EQ(::mkdir(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700), 0);
+    Root.WriteFile(QStringLiteral("registry.reg"), "the user's own");
+    const QString Linked = Root.Path() + QStringLiteral("/../demo-link");
+    ASSERT_TRUE(QFile::link(Demo.path(), Linked));
+    ASSERT_TRUE(SeedSystemRoot(Linked));
+    EXPECT_TRUE(QDir(Root.StorePath() + QStringLiteral("/Contoso.Notes")).exists());
+    EXPECT_FALSE(QFileInfo(Root.StorePath()).isSymLink());
+    EXPECT_EQ(ReadFileBytes(Root.Path() + QStringLiteral("/registry.reg")), QByteArray("the user's own"));
+    EXPECT_FALSE(QFile::exists(Root.Path() + QStringLiteral("/README.md")));
+    QFile::remove(Linked);
+}
+
+namespace {
+
+// The value of Key in the block of the package named Name, as the list prints it.
+QString ListedValue(const QStringList &Lines, const QString &Name, const QString &Key)
+{
+    bool InBlock = false;
+    for (const QString &Line : Lines) {
+        const qsizetype Colon = Line.indexOf(QLatin1String(" : "));
+        if (Colon < 0) {
+            InBlock = false;
+            continue;
+        }
+        const QString LineKey = Line.left(Colon).trimmed(), Value = Line.mid(Colon + 3);
+        if (LineKey == QLatin1String("Name"))
+            InBlock = Value == Name;
+        else if (InBlock && LineKey == Key)
+            return Value;
+    }
+    return QStringLiteral("(not listed)");
+}
+
+TFixturePackage Framework(const QString &Architecture)
+{
+    TFixturePackage P = VCLibs();
+    P.State.clear();
+    P.Architecture = Architecture;
+    return P;
+}
+
+} // namespace
+
+TEST(StandinStore, ADependencyResolvesToAPackageTheDependentCanUse)
+{
+    // As Windows resolves it: the dependent's own architecture, else a neutral package; a
+    // neutral dependent takes the system's own architecture (x64). Another architecture never
+    // serves, and a dependency nothing serves leaves the dependent with a dependency issue.
+    struct Case
+    {
+        const char *What;
+        QString Dependent;
+        QStringList Installed;
+        QString Resolved; // the architecture of the framework listed; empty for none
+    };
+    const Case Cases[] = {
+        {"its own architecture first", "x64", {"x86", "neutral", "x64"}, "x64"},
+        {"a neutral one serves any", "x64", {"x86", "neutral"}, "neutral"},
+        {"another architecture serves none", "x64", {"x86"}, ""},
+        {"an x86 app", "x86", {"x64", "x86"}, "x86"},
+        {"an x86 app beside an x64 framework", "x86", {"x64"}, ""},
+        {"a neutral app", "neutral", {"x86", "x64"}, "x64"},
+        {"nothing installed", "x64", {}, ""},
+    };
+    for (const Case &C : Cases) {
+        TFixtureRoot Root;
+        TFixturePackage App = Calculator();
+        App.Architecture = C.Dependent;
+        Root.AddPackage(App);
+        QString Expected = QStringLiteral("{}");
+        for (const QString &Architecture : C.Installed) {
+            const QString Folder = Root.AddPackage(Framework(Architecture));
+            if (Architecture == C.Resolved)
+                Expected = QLatin1Char('{') + ReadStorePackage(Folder).FullName() + QLatin1Char('}');
+        }
+        const QStringList Lines = FormatPackageList(ReadPackageStore(Root.StorePath()));
+        EXPECT_EQ(ListedValue(Lines, App.Name, QStringLiteral("Dependencies")), Expected) << C.What;
+        EXPECT_EQ(ListedValue(Lines, App.Name, QStringLiteral("Status")),
+                  QLatin1String(C.Resolved.isEmpty() ? "DependencyIssue" : "Ok"))
+            << C.What;
+    }
+}
+
+TEST(StandinPowerShell, AFrameworkThatInstalledPackagesDependOnIsNotRemoved)
+{
+    TFixtureRoot Root;
+    const QString App = Root.AddPackage(Calculator());
+    const QString X64 = Root.AddPackage(Framework(QStringLiteral("x64"))),
+                  X86 = Root.AddPackage(Framework(QStringLiteral("x86")));
+    const QString X64Name = ReadStorePackage(X64).FullName(), AppName = ReadStorePackage(App).FullName();
+
+    TRun Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(X64Name)});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(Run.Error.contains("0x80073CF3")) << Run.Error.constData();
+    EXPECT_TRUE(Run.Error.contains(
+        QStringLiteral("Windows cannot remove framework %1 because package(s) %2 currently depends on the framework")
+            .arg(X64Name, AppName)
+            .toLocal8Bit()))
+        << Run.Error.constData();
+    EXPECT_TRUE(QFileInfo::exists(X64));
+
+    // By name: the framework nothing uses goes, the one in use stays.
+    Run = RunStandin({"-c", "Get-AppxPackage 'Microsoft.VCLibs.140.00' | Remove-AppxPackage"});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(QFileInfo::exists(X64));
+    EXPECT_FALSE(QFileInfo::exists(X86));
+
+    // Once nothing depends on it, it goes.
+    Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(AppName)});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(X64Name)});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    EXPECT_FALSE(QFileInfo::exists(X64));
 }

@@ -3,8 +3,9 @@
 // program's main; these wait on the event loop.
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDeadlineTimer>
+#include <QEvent>
+#include <QSet>
 #include <QThread>
 
 #include <functional>
@@ -31,7 +32,16 @@ inline void Pump(int Milliseconds)
     WaitUntil([] { return false; }, Milliseconds);
 }
 
-// Counts the paint events of one widget, or of every widget while it watches none.
+// Delivers what is already queued: the paints a change asked for among it.
+inline void DeliverQueuedEvents()
+{
+    CheckSynchronize();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Counts the paint events of one widget, or of every widget while it watches none, and keeps
+// which widgets have painted.
 struct TPaintCounter : QObject
 {
     TPaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
@@ -43,9 +53,21 @@ struct TPaintCounter : QObject
     }
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        Paints += Event->type() == QEvent::Paint && (!Target || Watched == Target);
+        if (Event->type() != QEvent::Paint)
+            return false;
+        Painted.insert(Watched);
+        Paints += !Target || Watched == Target;
         return false;
+    }
+    // Whether every one of Widgets has painted since the counter began.
+    bool AllPainted(std::initializer_list<const QObject *> Widgets) const
+    {
+        for (const QObject *Widget : Widgets)
+            if (!Painted.contains(Widget))
+                return false;
+        return true;
     }
     QObject *Target = nullptr;
     int Paints = 0;
+    QSet<const QObject *> Painted;
 };

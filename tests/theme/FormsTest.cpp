@@ -124,8 +124,8 @@ TEST_F(FormsTest, AccentChangeReachesTheWindow)
 {
     auto Form = MakeForm();
     Form->SetAllowThemeChangeAnimation(false);
-    Pump(150);
-    const qsizetype Before = Changes.size();
+    DeliverQueuedEvents();
+    const qsizetype Before = Changes.size(); // what its making brought is already there
     Root.WriteRegistry(QString::fromLatin1(LightRegistry)
                        + QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:ff107c10\n"));
     EXPECT_TRUE(WaitUntil([&] { return Changes.size() > Before; }, 3000));

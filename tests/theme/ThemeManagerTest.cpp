@@ -4,6 +4,9 @@
 #include "Platform.Clock.h"
 #include "Toolkit.Timers.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,4 +125,22 @@ TEST_F(ThemeManagerTest, MeasuredUpdatesAtMostOncePerSecond)
     Time += 0.9 * OneSecond;
     ThemeManager->MeasuredUpdateSettings();
     EXPECT_NE(ThemeManager->LastUpdate, Time);
+}
+
+TEST(ThemeManagerFirstStart, FollowsTheSettingOfASystemRootMadeAfterItStarted)
+{
+    // An installed program's first start: the theme is watched before the system root (and the
+    // folders above it) exist; they are made afterwards, and the setting reaches the manager.
+    TFixtureRoot Root(QStringLiteral("later/deeper/system"));
+    const QString Later = QFileInfo(Root.Path() + QStringLiteral("/../..")).absoluteFilePath();
+    ASSERT_TRUE(QDir(Later).removeRecursively());
+    InitializeTheme();
+    EXPECT_FALSE(ThemeManager->DarkTheme());
+
+    QDir().mkpath(Root.Path());
+    Root.WriteRegistry(Registry("00000000", nullptr));
+    EXPECT_TRUE(WaitUntil([] { return ThemeManager->DarkTheme(); }, 3000));
+    Root.WriteRegistry(Registry("00000001", nullptr));
+    EXPECT_TRUE(WaitUntil([] { return !ThemeManager->DarkTheme(); }, 3000));
+    FinalizeTheme();
 }

@@ -120,6 +120,29 @@ TEST(ControlList, ClicksSelectRowsAndRowButtonsKnowTheirRow)
     EXPECT_EQ(W.List->ItemIndex(), -1);
 }
 
+TEST(ControlList, SaysWhenTheUserMovesTheCurrentRow)
+{
+    TListWindow W;
+    W.List->SetItemCount(5);
+    QList<int32_t> Moves;
+    W.List->OnItemIndexChange = [&](TControlList *Sender) { Moves.append(Sender->ItemIndex()); };
+    auto Key = [&](int Code) {
+        QKeyEvent Press(QEvent::KeyPress, Code, Qt::NoModifier);
+        QCoreApplication::sendEvent(W.List, &Press);
+    };
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up); // already on the first row: no move
+    Key(Qt::Key_End);
+    Click(W.List, QPointF(20, 2 * 50 + 25));
+    Click(W.List, QPointF(20, 2 * 50 + 25)); // the same row again: no move
+    EXPECT_EQ(Moves, QList<int32_t>({0, 1, 0, 4, 2}));
+    // Set in code, the row moves without a word.
+    W.List->SetItemIndex(3);
+    EXPECT_EQ(Moves.size(), 5);
+}
+
 TEST(ControlList, HighlightsAndTheWheel)
 {
     TListWindow W;
@@ -202,6 +225,51 @@ TEST(Splitter, ResizesItsNeighbourLiveAndKeepsTheMinimumOnBothSides)
     Side->show();
     EXPECT_FALSE(Bar->isHidden());
     EXPECT_EQ(Bar->x(), Side->width());
+}
+
+TEST(Splitter, TakesTheMouseOnBothSidesOfItsLine)
+{
+    // The bar's line is its right edge: a few pixels right of it, in the gap before the control
+    // beside it, grab the bar as well as the bar itself.
+    TForm Form;
+    Form.SetClientSize(800, 300);
+    auto *Side = new TControl(&Form, Form.ClientArea());
+    Side->setGeometry(0, 0, 278, 300);
+    Side->SetAlign(TAlign::alLeft);
+    auto *Bar = new TSplitter(&Form, Form.ClientArea());
+    Bar->move(278, 0);
+    Bar->SetMinSize(100);
+    Bar->SetResizeControl(Side);
+    auto *Rest = new TControl(&Form, Form.ClientArea());
+    Rest->setGeometry(286, 0, 514, 300);
+    Rest->SetAlign(TAlign::alClient);
+    Rest->SetMargins(TMargins{3, 0, 0, 0});
+    Rest->SetAlignWithMargins(true);
+    Form.show();
+    QWidget *Behind = Form.ClientArea();
+    ASSERT_EQ(Rest->x(), 286);
+
+    QMouseEvent Hover(QEvent::MouseMove, QPointF(284, 100), Behind->mapToGlobal(QPointF(284, 100)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(Behind, &Hover);
+    EXPECT_EQ(Behind->cursor().shape(), Qt::SplitHCursor);
+    Mouse(Behind, QEvent::MouseButtonPress, QPointF(284, 100));
+    QMouseEvent Drag(QEvent::MouseMove, QPointF(334, 100), Behind->mapToGlobal(QPointF(334, 100)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(Behind, &Drag);
+    EXPECT_EQ(Side->width(), 328);
+    Mouse(Behind, QEvent::MouseButtonRelease, QPointF(334, 100));
+
+    // Away from the line the gap is only the gap.
+    QMouseEvent Away(QEvent::MouseMove, QPointF(300, 5), Behind->mapToGlobal(QPointF(300, 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(Behind, &Away);
+    EXPECT_NE(Behind->cursor().shape(), Qt::SplitHCursor);
+    Mouse(Behind, QEvent::MouseButtonPress, QPointF(300, 5));
+    QMouseEvent NoDrag(QEvent::MouseMove, QPointF(350, 5), Behind->mapToGlobal(QPointF(350, 5)), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(Behind, &NoDrag);
+    EXPECT_EQ(Side->width(), 328);
 }
 
 TEST(ScrollBox, ShowsItsBarForTallContentAndSaysWhenTheWidthChanges)

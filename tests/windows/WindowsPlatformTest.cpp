@@ -178,7 +178,8 @@ TEST(WindowsProcess, PowerShellIsTheSystemsOrTheOneNamedForTests)
     qputenv("PAKVISTA_POWERSHELL", Named);
     // Wine has no Windows PowerShell: then there is none, never a program of that name elsewhere.
     if (!System.isEmpty())
-        EXPECT_TRUE(System.endsWith(QLatin1String("\\WindowsPowerShell\\v1.0\\powershell.exe"), Qt::CaseInsensitive)) << qPrintable(System);
+        EXPECT_TRUE(System.endsWith(QLatin1String("\\WindowsPowerShell\\v1.0\\powershell.exe"), Qt::CaseInsensitive))
+            << qPrintable(System);
 }
 
 TEST(WindowsProcess, EndingAChildEndsWhatItStarted)

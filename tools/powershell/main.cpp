@@ -84,13 +84,21 @@ int ListPackages(const QString &Target)
     return 0;
 }
 
-// Removes one package as Remove-AppxPackage does: 0, or 1 with the reason on standard error.
-int RemovePackage(const TStorePackage &Package)
+// Removes one package of the installed ones as Remove-AppxPackage does: 0, or 1 with the reason
+// on standard error. Windows keeps a framework that installed packages depend on.
+int RemovePackage(const TStorePackage &Package, const QList<TStorePackage> &Installed)
 {
     if (Package.NonRemovable)
         return Fail(QStringLiteral("Remove-AppxPackage : Deployment failed with HRESULT: 0x80073CFA, Removal failed. "
                                    "Please contact your software vendor.\n%1 is a system package and cannot be removed.")
                         .arg(Package.FullName()));
+    if (const QStringList Dependents = Package.IsFramework ? DependentsOf(Installed, Package) : QStringList();
+        !Dependents.isEmpty())
+        return Fail(QStringLiteral("Remove-AppxPackage : Deployment failed with HRESULT: 0x80073CF3, Package failed updates, "
+                                   "dependency or conflict validation.\nWindows cannot remove framework %1 because package(s) %2 "
+                                   "currently depends on the framework. Please update or remove the packages that depend on the "
+                                   "framework before removing it.")
+                        .arg(Package.FullName(), Dependents.join(QLatin1Char(' '))));
     if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
         return Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), Why));
     return 0;
@@ -102,10 +110,22 @@ int RemovePackagesByName(const QString &Argument)
     const std::optional<QString> Pattern = ParseStringArgument(Argument);
     if (!Pattern)
         return Fail(QStringLiteral("Get-AppxPackage : The package name %1 is not understood.").arg(Argument));
+    // One after the other, each against what is still installed: a framework whose last
+    // dependent went before it goes too.
     int ExitCode = 0;
-    for (const TStorePackage &Package : ReadPackageStore(PackageStorePath()))
-        if (MatchesWildcard(Package.Name, *Pattern) && RemovePackage(Package) != 0)
+    QList<TStorePackage> Installed = ReadPackageStore(PackageStorePath());
+    for (qsizetype I = 0; I < Installed.size();) {
+        if (!MatchesWildcard(Installed[I].Name, *Pattern)) {
+            ++I;
+            continue;
+        }
+        if (RemovePackage(Installed[I], Installed) != 0) {
             ExitCode = 1;
+            ++I;
+        } else {
+            Installed.removeAt(I);
+        }
+    }
     return ExitCode;
 }
 
@@ -116,9 +136,10 @@ int RemovePackageByFullName(const QString &Argument)
     const std::optional<QString> FullName = ParseStringArgument(Argument);
     if (!FullName)
         return Fail(QStringLiteral("Remove-AppxPackage : The package %1 is not understood.").arg(Argument));
-    for (const TStorePackage &Package : ReadPackageStore(PackageStorePath()))
+    const QList<TStorePackage> Installed = ReadPackageStore(PackageStorePath());
+    for (const TStorePackage &Package : Installed)
         if (Package.FullName().compare(*FullName, Qt::CaseInsensitive) == 0)
-            return RemovePackage(Package);
+            return RemovePackage(Package, Installed);
     return Fail(QStringLiteral("Remove-AppxPackage : Deployment failed with HRESULT: 0x80073CF1, Package was not found.\n"
                                "%1 is not installed.")
                     .arg(*FullName));
