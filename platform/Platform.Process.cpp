@@ -10,6 +10,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 bool IsBlank(QChar C) { return C == QLatin1Char(' ') || C == QLatin1Char('\t'); }
@@ -99,9 +104,83 @@ QString ResolveProgram(const QString &Name)
     return QStandardPaths::findExecutable(Path);
 }
 
+TErrorPipe PrepareChildInGroup(QProcess &Process)
+{
+    TErrorPipe Pipe;
+    int Ends[2];
+    if (::pipe2(Ends, O_CLOEXEC) == 0) {
+        ::fcntl(Ends[0], F_SETFL, ::fcntl(Ends[0], F_GETFL) | O_NONBLOCK);
+        Pipe = {Ends[0], Ends[1]};
+    }
+    // The child's standard error is this process's until the modifier below puts the pipe in its place.
+    Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const int Write = static_cast<int>(Pipe.Write);
+    Process.setChildProcessModifier([Write] {
+        // Between fork and exec: only calls that are safe there.
+        ::setpgid(0, 0);
+        if (Write >= 0)
+            ::dup2(Write, STDERR_FILENO); // the copy is inherited; the original closes on exec
+        else {
+            const int Nowhere = ::open("/dev/null", O_WRONLY);
+            if (Nowhere >= 0)
+                ::dup2(Nowhere, STDERR_FILENO);
+        }
+    });
+    return Pipe;
+}
+
+TProcessGroup ChildStarted(const QProcess &Process, TErrorPipe &Pipe)
+{
+    if (Pipe.Write >= 0)
+        ::close(static_cast<int>(Pipe.Write)); // the child holds its own; the end of its writing is seen here
+    Pipe.Write = -1;
+    // The child made itself the leader of a group named after it before it ran anything.
+    return TProcessGroup{Process.processId()};
+}
+
+void EndProcessGroup(const TProcessGroup &Group)
+{
+    if (Group.Id > 1)
+        ::kill(-static_cast<pid_t>(Group.Id), SIGKILL);
+}
+
+void DrainPipe(const TErrorPipe &Pipe, QByteArray &Kept, qsizetype KeepBytes, qint64 MaxBytes)
+{
+    if (Pipe.Read < 0)
+        return;
+    char Buffer[65536];
+    for (qint64 Taken = 0; Taken < MaxBytes;) {
+        const ssize_t Got = ::read(static_cast<int>(Pipe.Read), Buffer, sizeof Buffer);
+        if (Got < 0 && errno == EINTR)
+            continue;
+        if (Got <= 0)
+            return; // nothing waiting now, or the other end closed
+        Kept.append(Buffer, std::min<qsizetype>(Got, std::max<qsizetype>(KeepBytes - Kept.size(), 0)));
+        Taken += Got;
+    }
+}
+
+void ClosePipe(TErrorPipe &Pipe)
+{
+    for (qintptr *End : {&Pipe.Read, &Pipe.Write})
+        if (*End >= 0) {
+            ::close(static_cast<int>(*End));
+            *End = -1;
+        }
+}
+
 TChildProcess::TChildProcess() = default;
 
-TChildProcess::~TChildProcess() = default;
+TChildProcess::~TChildProcess()
+{
+    // What the child left running (a program it started and did not wait for) goes with it.
+    if (FProcess) {
+        if (FProcess->state() != QProcess::NotRunning)
+            Kill();
+        EndGroup();
+    }
+    ClosePipe(FErrorPipe);
+}
 
 bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool /*ShowWindow*/)
 {
@@ -113,10 +192,14 @@ bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool /
     FProcess->setProgram(Program);
     FProcess->setArguments(Arguments);
     FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
+    FErrorPipe = PrepareChildInGroup(*FProcess);
     if (!CaptureOutput)
         FProcess->setStandardOutputFile(QProcess::nullDevice());
     FProcess->start();
-    if (!FProcess->waitForStarted(-1)) {
+    const bool Started = FProcess->waitForStarted(-1);
+    FGroup = Started ? ChildStarted(*FProcess, FErrorPipe) : TProcessGroup();
+    if (!Started) {
+        ClosePipe(FErrorPipe);
         FProcess.reset();
         return false;
     }
@@ -151,9 +234,10 @@ TChildProcess::TWaitResult TChildProcess::WaitForExitWithin(int32_t TimeLimit, i
 
 void TChildProcess::DrainErrorOutput()
 {
-    // The pipe is always emptied, so the child never blocks on it; only the start is kept.
-    const QByteArray Chunk = FProcess->readAllStandardError();
-    FErrorOutput += Chunk.left(ErrorOutputLimit - FErrorOutput.size());
+    // The pipe is emptied at every look, so the child never waits on it for long; only the start
+    // is kept. A child that writes without end gets through a few pipefuls per look, no more.
+    constexpr qint64 MostPerLook = 4 * 1024 * 1024;
+    DrainPipe(FErrorPipe, FErrorOutput, ErrorOutputLimit, MostPerLook);
 }
 
 QByteArray TChildProcess::ReadOutput(qint64 MaxBytes)
@@ -168,11 +252,18 @@ int32_t TChildProcess::ExitCode() const
     return FProcess->exitCode();
 }
 
+void TChildProcess::EndGroup()
+{
+    EndProcessGroup(FGroup);
+    FGroup = TProcessGroup();
+}
+
 void TChildProcess::Kill()
 {
     if (!FProcess || FProcess->state() == QProcess::NotRunning)
         return;
-    FProcess->kill();
+    EndGroup();
+    FProcess->kill(); // in case it left its group
     FProcess->waitForFinished(-1);
     DrainErrorOutput();
 }

@@ -27,9 +27,40 @@ constexpr const char *HelperFolder = "libexec/pakvista";
 // on PATH. Empty when not found.
 QString ResolveProgram(const QString &Name);
 
+// The group a child process and everything it starts belong to: a process group here, a job
+// object on Windows. Made by StartInGroup, ended as a whole by EndProcessGroup.
+struct TProcessGroup
+{
+    qint64 Id = 0; // 0: none
+};
+
+// A pipe the child writes its standard error into and this process reads without blocking.
+struct TErrorPipe
+{
+    qintptr Read = -1, Write = -1; // -1: none
+};
+
+// Prepares a QProcess before its start so that its child leads a group of its own and writes
+// its standard error into the pipe made here, not into a pipe of QProcess's (which would keep
+// everything the child writes). Without a pipe (none could be made) the error output goes
+// nowhere.
+TErrorPipe PrepareChildInGroup(QProcess &Process);
+// After the start (or a failed one): the write end is closed here; the child's group.
+TProcessGroup ChildStarted(const QProcess &Process, TErrorPipe &Pipe);
+// Ends every process of the group at once; nothing happens when none is left.
+void EndProcessGroup(const TProcessGroup &Group);
+// Reads what is waiting in the pipe, at most MaxBytes, without blocking: appends it to Kept
+// until Kept holds KeepBytes and throws the rest away.
+void DrainPipe(const TErrorPipe &Pipe, QByteArray &Kept, qsizetype KeepBytes, qint64 MaxBytes);
+void ClosePipe(TErrorPipe &Pipe);
+
 // One child process. Nothing runs through a shell. Standard input is this process's; standard
-// error goes into a pipe that is drained while the child runs, so the child can never block on
-// it, and its first ErrorOutputLimit bytes are kept; standard output is captured or discarded.
+// error goes into a pipe that is drained whenever the child is waited on, so the child can never
+// block on it for long: its first ErrorOutputLimit bytes are kept and the rest is read and thrown
+// away, so however much it writes takes no memory here. Standard output is captured or discarded.
+// The child starts in a process group of its own (on Windows, a job object): whatever it starts
+// in turn is ended with it when it is ended, and what is left of the group when it has exited
+// goes when the object does.
 class TChildProcess
 {
 public:
@@ -55,13 +86,16 @@ public:
     static constexpr qsizetype ErrorOutputLimit = 16 * 1024;
     // The exit code; -1 while the child runs, when it was ended or when it crashed.
     int32_t ExitCode() const;
-    // Ends the child at once and waits until it has gone.
+    // Ends the child and everything it started at once, and waits until the child has gone.
     void Kill();
 
 private:
     void DrainErrorOutput();
+    void EndGroup();
 
     std::unique_ptr<QProcess> FProcess;
+    TProcessGroup FGroup;
+    TErrorPipe FErrorPipe;
     QByteArray FErrorOutput;
 };
 
