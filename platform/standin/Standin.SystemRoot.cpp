@@ -28,11 +28,17 @@ QString SystemRootProblem()
 {
     const QString Root = SystemRootPath();
     for (const QChar C : Root) {
-        const bool Quote = C == QLatin1Char('"');
-        if (!Quote && C.category() != QChar::Other_Control)
+        QString Named;
+        if (C == QLatin1Char('"'))
+            Named = QStringLiteral("the double quote (\"), which no Windows path can hold");
+        else if (C == QLatin1Char('\\'))
+            Named = QStringLiteral("a backslash (\\), which paths of Windows take as a separator of folders");
+        else if (C.category() == QChar::Other_Control)
+            Named = QStringLiteral("the control character U+%1, which no Windows path can hold")
+                        .arg(QString::number(C.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        else
             continue;
-        const QString Named = Quote ? QStringLiteral("the double quote (\")") : QStringLiteral("the control character U+%1").arg(QString::number(C.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-        return QStringLiteral("The system root \"%1\" cannot stand in for Windows: its path holds %2, which no Windows path can hold. "
+        return QStringLiteral("The system root \"%1\" cannot stand in for Windows: its path holds %2. "
                               "Choose another folder with PAKVISTA_SYSTEM_ROOT.")
             .arg(Root, Named);
     }
@@ -49,6 +55,9 @@ namespace {
 // missing. What stands there otherwise is refused, never followed or put right.
 QString PrivateFolder(const QString &Path, const QString &What)
 {
+    // A root the rest of the program would not find under its own name is used for nothing.
+    if (const QString Problem = SystemRootProblem(); !Problem.isEmpty())
+        throw EInOutError(Problem, Path);
     const QByteArray Native = QFile::encodeName(Path);
     auto Refuse = [&](const QString &Why) -> QString {
         throw EInOutError(QStringLiteral("%1 is not private: %2").arg(What, Why), Path);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,37 @@ TEST(QueryPackageList, RootsNamedWithQuotesAndShellCharactersListTheSamePackages
         EXPECT_EQ(Packages[0].Name, QStringLiteral("Contoso.Notes")) << Name.toStdString();
         EXPECT_TRUE(Packages[0].InstallLocation.startsWith(Root.Path())) << Packages[0].InstallLocation.toStdString();
     }
+}
+
+TEST(QueryPackageList, ARootWithABackslashIsUsedForNothing)
+{
+    // ".../bs\root": turned into ".../bs/root", its Temp would be another folder, here one that
+    // everybody may write to, with a list and a manifest planted in it.
+    TFixtureRoot Root(QStringLiteral("bs\\root"));
+    Root.AddPackage(TFixturePackage());
+    const QString Parent = Root.Path().section(QLatin1Char('/'), 0, -2);
+    const QString Elsewhere = Parent + QStringLiteral("/bs/root/Temp");
+    QDir().mkpath(Elsewhere);
+    QFile::setPermissions(Elsewhere, QFileDevice::Permissions(0x7777));
+    const QString Planted = Elsewhere + QStringLiteral("/temp-applist.txt");
+    const QByteArray Forged =
+        EncodeText(QStringLiteral("Name : Forged.Package\r\nInstallLocation : %1\r\n").arg(Parent + QStringLiteral("/bs")),
+                   TEncoding::Unicode);
+    {
+        QFile File(Planted);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Forged);
+    }
+    try {
+        GetAppPackages();
+        ADD_FAILURE() << "a root with a backslash was listed";
+    } catch (const Exception &E) {
+        EXPECT_TRUE(E.Message.contains(QStringLiteral("backslash"))) << E.Message.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(Planted), Forged); // neither deleted nor replaced, nor trusted
+    EXPECT_EQ(QDir(Elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"temp-applist.txt"}));
+    EXPECT_FALSE(QFileInfo::exists(Root.Path() + QStringLiteral("/Temp/temp-applist.txt")));
 }
 
 TEST(QueryPackageList, EmptyStoreGivesNoPackages)
