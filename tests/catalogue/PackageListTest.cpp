@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 
 QStringList Block(const char *Name) { return {QStringLiteral("Name              : ") + QLatin1String(Name), QStringLiteral("Status : Ok")}; }
@@ -141,7 +146,9 @@ TEST(QueryPackageList, ListsTheStoreEndToEndAndLeavesNoFileBehind)
     EXPECT_EQ(R.SignatureKind, QStringLiteral("System"));
     EXPECT_EQ(R.Status, QStringLiteral("Modified"));
 
-    EXPECT_TRUE(QDir(Root.Path() + QStringLiteral("/Temp")).isEmpty());
+    // Only the lock the queries take turns with stays.
+    EXPECT_EQ(QDir(Root.Path() + QStringLiteral("/Temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"temp-applist.lock"}));
 }
 
 TEST(QueryPackageList, RootsNamedWithQuotesAndShellCharactersListTheSamePackages)
@@ -187,6 +194,39 @@ TEST(QueryPackageList, ARootWithABackslashIsUsedForNothing)
     EXPECT_EQ(QDir(Elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({"temp-applist.txt"}));
     EXPECT_FALSE(QFileInfo::exists(Root.Path() + QStringLiteral("/Temp/temp-applist.txt")));
+}
+
+TEST(QueryPackageList, QueriesAtTheSameTimeTakeTurns)
+{
+    // Several programs on one system (here threads, each with a file handle of its own) list
+    // the packages at once: each gets the whole list, none a list another one deleted.
+    TFixtureRoot Root;
+    for (int I = 0; I < 10; ++I) {
+        TFixturePackage P;
+        P.Name = QStringLiteral("Contoso.Package%1").arg(I);
+        Root.AddPackage(P);
+    }
+    std::atomic<int> Whole{0}, Failed{0};
+    QString FirstError;
+    std::mutex Lock;
+    std::vector<std::thread> Queries;
+    for (int T = 0; T < 4; ++T)
+        Queries.emplace_back([&] {
+            for (int I = 0; I < 6; ++I)
+                try {
+                    (GetAppPackages().size() == 10 ? Whole : Failed)++;
+                } catch (const Exception &E) {
+                    ++Failed;
+                    const std::lock_guard Guard(Lock);
+                    if (FirstError.isEmpty())
+                        FirstError = E.Message;
+                }
+        });
+    for (std::thread &Query : Queries)
+        Query.join();
+    EXPECT_EQ(Whole, 24) << FirstError.toStdString();
+    EXPECT_EQ(Failed, 0);
+    EXPECT_EQ(QDir(Root.Path() + QStringLiteral("/Temp")).entryList(QDir::Files), QStringList({"temp-applist.lock"}));
 }
 
 TEST(QueryPackageList, EmptyStoreGivesNoPackages)
