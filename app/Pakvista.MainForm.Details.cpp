@@ -3,6 +3,7 @@
 
 #include "Pakvista.Assets.h"
 #include "Pakvista.MainForm.h"
+#include "Pakvista.ShownText.h"
 
 #include "Tesk.Strings.h"
 
@@ -23,15 +24,15 @@ void TForm1::PackageListItemClick(TControlList *)
     SelectedPackage = VisibleIndexes[Row];
     ViewBox->show();
     const TAppPackage &P = Packages[SelectedPackage];
-    Pkg_Name->SetCaption(P.Name);
+    Pkg_Name->SetCaption(ShownText(P.Name));
     CurrentApplications = P.Applications;
 
-    Pkg_DisplayName->SetCaption(QStringLiteral("Display name: ") + P.DisplayName);
-    Pkg_Arhitect->SetCaption(QStringLiteral("Architecture: ") + P.Architecture);
-    Pkg_Version->SetCaption(QStringLiteral("Version: ") + P.Version);
-    Pkg_FamilyName->SetCaption(QStringLiteral("Family name: ") + P.PackageFamilyName);
-    Pkg_FullName->SetCaption(QStringLiteral("Full name: ") + P.PackageFullName);
-    Pkg_InstallLocation->SetCaption(QStringLiteral("Install Location") + QStringLiteral(": ") + P.InstallLocation);
+    Pkg_DisplayName->SetCaption(QStringLiteral("Display name: ") + ShownText(P.DisplayName));
+    Pkg_Arhitect->SetCaption(QStringLiteral("Architecture: ") + ShownText(P.Architecture));
+    Pkg_Version->SetCaption(QStringLiteral("Version: ") + ShownText(P.Version));
+    Pkg_FamilyName->SetCaption(QStringLiteral("Family name: ") + ShownText(P.PackageFamilyName));
+    Pkg_FullName->SetCaption(QStringLiteral("Full name: ") + ShownText(P.PackageFullName));
+    Pkg_InstallLocation->SetCaption(QStringLiteral("Install Location") + QStringLiteral(": ") + ShownText(P.InstallLocation));
     ShowSize(P);
 
     Pkg_Exec->SetItemCount(static_cast<int32_t>(CurrentApplications.size()));
@@ -40,18 +41,18 @@ void TForm1::PackageListItemClick(TControlList *)
     Pkg_Image->show();
     Pkg_Image->SetPicture(PngFromImage(GetPackageLogo(SelectedPackage)->Image()));
 
-    Pgk_Publisher->SetCaption(QStringLiteral("Publisher: ") + P.Publisher);
-    Pgk_ResourceID->SetCaption(QStringLiteral("Resource ID: ") + P.ResourceID);
-    Pgk_PublisherID->SetCaption(QStringLiteral("Publisher ID: ") + P.PublisherID);
+    Pgk_Publisher->SetCaption(QStringLiteral("Publisher: ") + ShownText(P.Publisher));
+    Pgk_ResourceID->SetCaption(QStringLiteral("Resource ID: ") + ShownText(P.ResourceID));
+    Pgk_PublisherID->SetCaption(QStringLiteral("Publisher ID: ") + ShownText(P.PublisherID));
     Pgk_Framework->SetCaption(QStringLiteral("Framework: ") + BooleanToString(P.IsFramework));
     Pgk_ResourcePackage->SetCaption(QStringLiteral("Resource Package: ") + BooleanToString(P.IsResourcePackage));
     Pgk_Bundle->SetCaption(QStringLiteral("Bundle: ") + BooleanToString(P.IsBundle));
     Pgk_NonRemoveable->SetCaption(QStringLiteral("Non Removeable: ") + BooleanToString(P.NonRemovable));
-    Pgk_SignatureKind->SetCaption(QStringLiteral("Signature Kind: ") + P.SignatureKind);
+    Pgk_SignatureKind->SetCaption(QStringLiteral("Signature Kind: ") + ShownText(P.SignatureKind));
     Pgk_PartiallyStaged->SetCaption(QStringLiteral("Partially Staged: ") + BooleanToString(P.IsPartiallyStaged));
-    Pgk_PublisherDisplayName->SetCaption(QStringLiteral("Publisher Display Name: ") + P.PublisherDisplayName);
-    Pgk_Logo->SetCaption(QStringLiteral("Logo: ") + P.Logo);
-    Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + P.Dependencies);
+    Pgk_PublisherDisplayName->SetCaption(QStringLiteral("Publisher Display Name: ") + ShownText(P.PublisherDisplayName));
+    Pgk_Logo->SetCaption(QStringLiteral("Logo: ") + ShownText(P.Logo));
+    Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + ShownText(P.Dependencies));
     FillDependencies(P);
 }
 
@@ -63,7 +64,7 @@ void TForm1::ShowSize(const TAppPackage &P)
 namespace {
 
 // A package in a link: its name, and its architecture, which tells namesakes apart.
-QString LinkCaption(const TAppPackage &P) { return QStringLiteral("%1 (%2)").arg(P.Name, P.Architecture); }
+QString LinkCaption(const TAppPackage &P) { return QStringLiteral("%1 (%2)").arg(ShownText(P.Name), ShownText(P.Architecture)); }
 
 } // namespace
 
@@ -92,7 +93,7 @@ void TForm1::FillDependencies(const TAppPackage &P)
     const QStringList Needed = DependencyNames(P);
     for (const QString &Name : Needed) {
         const int32_t Index = IndexOfPackage(Name);
-        Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : Name + QStringLiteral(" (not installed)"),
+        Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : ShownText(Name) + QStringLiteral(" (not installed)"),
             Index >= 0 ? Packages[Index].PackageFullName : QString());
     }
     if (Needed.isEmpty())
@@ -134,12 +135,21 @@ void TForm1::Pkg_ExecBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, c
 {
     const TApplicationItem &A = CurrentApplications[AIndex];
     // The application's own name beside its ID, where the manifest gives one.
-    const QString Id = A.DisplayName.isEmpty() ? A.ApplicationID : A.ApplicationID + QStringLiteral(" \u2014 ") + A.DisplayName;
+    const QString Id = A.DisplayName.isEmpty()
+                           ? ShownText(A.ApplicationID)
+                           : ShownText(A.ApplicationID) + QStringLiteral(" \u2014 ") + ShownText(A.DisplayName);
     Exec_Info->SetCaption(Id);
     if (Pkg_MiniSize->Checked())
         return;
-    Exec_Info->SetCaption(Id + CR + QStringLiteral("Executable: ") + A.Executable + CR + QStringLiteral("Protocols: ")
-                          + JoinStrings(A.Protocols, CR) + CR + QStringLiteral("Aliases: ") + JoinStrings(A.Aliases, CR));
+    auto Shown = [](const QStringList &Names) {
+        QStringList Each;
+        for (const QString &Name : Names)
+            Each.append(ShownText(Name));
+        return Each;
+    };
+    Exec_Info->SetCaption(Id + CR + QStringLiteral("Executable: ") + ShownText(A.Executable) + CR + QStringLiteral("Protocols: ")
+                          + JoinStrings(Shown(A.Protocols), CR) + CR + QStringLiteral("Aliases: ")
+                          + JoinStrings(Shown(A.Aliases), CR));
 }
 
 void TForm1::Pkg_MiniSizeClick(TCheckBox *) { Pkg_Exec->SetItemHeight(Pkg_MiniSize->Checked() ? CompactRowHeight : FullRowHeight); }

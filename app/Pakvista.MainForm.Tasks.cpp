@@ -3,6 +3,7 @@
 
 #include "Pakvista.About.h"
 #include "Pakvista.MainForm.h"
+#include "Pakvista.ShownText.h"
 
 #include "Platform.Files.h"
 #include "Tesk.Dialogs.h"
@@ -29,7 +30,7 @@ TAppPackage SelectedPackageRecord() { return Packages[SelectedPackage]; }
 // A package as the user tells it from its namesakes: name, version and architecture.
 QString Identified(const TAppPackage &P)
 {
-    return QStringLiteral("%1 (version %2, %3)").arg(P.Name, P.Version, P.Architecture);
+    return QStringLiteral("%1 (version %2, %3)").arg(ShownText(P.Name), ShownText(P.Version), ShownText(P.Architecture));
 }
 
 // The uninstall question: what goes, and who depends on it.
@@ -38,7 +39,7 @@ QString UninstallQuestion(const TAppPackage &P)
     QString Text = QStringLiteral("Are you sure you wish to uninstall ") + Identified(P) + QStringLiteral("?");
     QStringList Dependents;
     for (const int32_t Dependent : PackagesDependingOn(P))
-        Dependents.append(Packages[Dependent].Name);
+        Dependents.append(ShownText(Packages[Dependent].Name));
     if (Dependents.isEmpty())
         return Text;
     QString Named = Dependents.mid(0, DependentsNamed).join(QStringLiteral(", "));
@@ -70,7 +71,7 @@ void TForm1::CButton2Click(CButton *)
 {
     const TAppPackage P = SelectedPackageRecord();
     if (P.ApplicationCount() > 0)
-        RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
+        RunShellTask(QStringLiteral("Unable to run application"), ShownText(P.Name) + QStringLiteral(" could not be launched"),
                      [&] { P.ExecuteApplication(0); });
     else
         TaskDialog(QStringLiteral("Unable to run application"), NoApplications, CMessageType::ctInformation, mbOK);
@@ -79,14 +80,16 @@ void TForm1::CButton2Click(CButton *)
 void TForm1::CButton3Click(CButton *)
 {
     const TAppPackage P = SelectedPackageRecord();
-    RunShellTask(QStringLiteral("Unable to open the folder"), QStringLiteral("The folder of ") + P.Name + QStringLiteral(" could not be opened"),
+    RunShellTask(QStringLiteral("Unable to open the folder"),
+                 QStringLiteral("The folder of ") + ShownText(P.Name) + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.InstallLocation, ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
 void TForm1::CButton5Click(CButton *)
 {
     const TAppPackage P = SelectedPackageRecord();
-    RunShellTask(QStringLiteral("Unable to open the manifest"), QStringLiteral("The manifest of ") + P.Name + QStringLiteral(" could not be opened"),
+    RunShellTask(QStringLiteral("Unable to open the manifest"),
+                 QStringLiteral("The manifest of ") + ShownText(P.Name) + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.GetManifestLocation(), ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
@@ -134,7 +137,7 @@ void TForm1::ControlListButton3Click(TControlListButton *)
 {
     const TAppPackage P = SelectedPackageRecord();
     const int32_t Row = Pkg_Exec->HotItemIndex();
-    RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
+    RunShellTask(QStringLiteral("Unable to run application"), ShownText(P.Name) + QStringLiteral(" could not be launched"),
                  [&] { P.ExecuteApplication(Row); });
 }
 

@@ -29,13 +29,22 @@ struct TCacheByName
     QString PackageName;       // the package's full name, which tells it from its namesakes
 };
 
+    qint64 Bytes = 0;          // what the logo's own pixels take; 0 for the default picture, which is shared
 // ---- The module's working data, from program start to program end ----
+
+// Logos are kept decoded at most this large, their shape kept.
+constexpr int32_t LogoSide = 256;
+// What the logos kept may take together; those used longest ago go first when more would be
+// needed (and are read again when shown again).
+constexpr qint64 LogoCacheBudget = 32LL * 1024 * 1024;
+// What the logos kept take now.
+qint64 LogoCacheBytes();
 
 // Every installed package of the last load, in the order of the list query.
 extern QList<TAppPackage> Packages;
 // One entry per row of the package list: the index into Packages of the package in that row.
 extern QList<int32_t> VisibleIndexes;
-// Logos already loaded, keyed by package full name, in the order they were made.
+// Logos already loaded, keyed by package full name, the one used last at the end.
 extern QList<TCacheByName> LogoCache;
 // The applications of the package shown in the details panel.
 extern QList<TApplicationItem> CurrentApplications;
