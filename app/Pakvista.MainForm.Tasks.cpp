@@ -7,8 +7,11 @@
 
 #include "Platform.Files.h"
 #include "Tesk.Dialogs.h"
+#include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
 #include "Toolkit.Dialogs.h"
+
+#include <memory>
 
 namespace {
 
@@ -107,30 +110,43 @@ void TForm1::CButton4Click(CButton *)
     const TAppPackage P = SelectedPackageRecord();
     if (TaskDialog(QStringLiteral("Are you sure?"), UninstallQuestion(P), CMessageType::ctQuestion, mbYes | mbNo) != mrYes)
         return;
-    TPowerShellOutcome Outcome;
-    P.Uninstall(Outcome);
-
-    // Whether it went is what the system says now, not what the request returned.
-    bool Installed = true;
-    try {
-        Installed = IsPackageInstalled(P.PackageFullName);
-    } catch (const Exception &E) {
-        TaskDialog(QStringLiteral("Unable to check the uninstall"),
-                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), E.Message), CMessageType::ctError, mbOK);
-        return;
-    }
-    if (!Installed)
-        RemovePackageFromList(P.PackageFullName);
-    if (P.NonRemovable)
-        TaskDialog(QStringLiteral("This app is marked as system"),
-                   QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but most likely It's still there."),
-                   CMessageType::ctError, mbOK);
-    else if (Installed) {
-        const QString Said = Outcome.Errors.trimmed();
-        TaskDialog(QStringLiteral("Unable to uninstall"),
-                   Identified(P) + QStringLiteral(" is still installed.") + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
-                   CMessageType::ctError, mbOK);
-    }
+    RemovePackageByFullNameCommand(P.PackageFullName); // a name no package can have is refused here, before anything runs
+    struct TUninstall
+    {
+        TPowerShellOutcome Outcome;
+        bool Installed = true;
+    };
+    const auto Result = std::make_shared<TUninstall>();
+    RunRequest(
+        QStringLiteral("Uninstalling ") + ShownText(P.Name),
+        [P, Result] {
+            P.Uninstall(Result->Outcome);
+            // Whether it went is what the system says now, not what the request returned.
+            Result->Installed = IsPackageInstalled(P.PackageFullName);
+        },
+        [this, P, Result](const QString &Error) {
+            if (!Error.isEmpty()) {
+                TaskDialog(
+                    QStringLiteral("Unable to check the uninstall"),
+                    QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), ShownMessage(Error)),
+                    CMessageType::ctError, mbOK);
+                return;
+            }
+            if (!Result->Installed)
+                RemovePackageFromList(P.PackageFullName);
+            if (P.NonRemovable)
+                TaskDialog(QStringLiteral("This app is marked as system"),
+                           QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but "
+                                          "most likely It's still there."),
+                           CMessageType::ctError, mbOK);
+            else if (Result->Installed) {
+                const QString Said = ShownMessage(Result->Outcome.Errors.trimmed());
+                TaskDialog(QStringLiteral("Unable to uninstall"),
+                           Identified(P) + QStringLiteral(" is still installed.")
+                               + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
+                           CMessageType::ctError, mbOK);
+            }
+        });
 }
 
 void TForm1::ControlListButton3Click(TControlListButton *)
@@ -148,15 +164,35 @@ void TForm1::CButton8Click(CButton *)
     QString FileName = SaveDialog1->FileName;
     if (ExtractFileExt(FileName).isEmpty() && SaveDialog1->FilterIndex == 1)
         FileName += QStringLiteral(".txt");
-    if (QFileInfo::exists(FileName)
+    const QString Unable = QStringLiteral("Unable to export the package list");
+    // A link would take the list somewhere the name does not say.
+    const TEntryKind There = EntryKind(FileName);
+    if (There == TEntryKind::Link) {
+        TaskDialog(
+            Unable,
+            QStringLiteral("\"%1\" is a link to \"%2\". The package list is not saved through a link; choose another name.")
+                .arg(NativePath(FileName), LinkTarget(FileName)),
+            CMessageType::ctError, mbOK);
+        return;
+    }
+    if (There != TEntryKind::None
         && TaskDialog(QStringLiteral("Replace the file?"),
-                      QStringLiteral("\"%1\" already exists. Do you want to replace it with the package list?").arg(NativePath(FileName)),
+                      QStringLiteral("\"%1\" already exists. Do you want to replace it with the package list?")
+                          .arg(NativePath(FileName)),
                       CMessageType::ctWarning, mbYes | mbNo)
                != mrYes)
         return;
-    TEncoding Encoding;
-    const QStringList Lines = QueryPackageList(Encoding);
-    SaveStringsToFile(FileName, Lines, Encoding);
+    RunRequest(
+        QStringLiteral("Exporting the package list"),
+        [FileName] {
+            TEncoding Encoding;
+            const QStringList Lines = QueryPackageList(Encoding);
+            SaveStringsToFile(FileName, Lines, Encoding);
+        },
+        [Unable](const QString &Error) {
+            if (!Error.isEmpty())
+                TaskDialog(Unable, ShownMessage(Error), CMessageType::ctError, mbOK);
+        });
 }
 
 void TForm1::CButton7Click(CButton *)

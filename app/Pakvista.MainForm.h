@@ -19,6 +19,8 @@
 #include "Toolkit.SearchBox.h"
 #include "Toolkit.StdCtrls.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -27,10 +29,8 @@ struct TCacheByName
 {
     TPngImage *Logo = nullptr; // empty when no logo could be loaded, until the default is copied in
     QString PackageName;       // the package's full name, which tells it from its namesakes
-};
-
     qint64 Bytes = 0;          // what the logo's own pixels take; 0 for the default picture, which is shared
-// ---- The module's working data, from program start to program end ----
+};
 
 // Logos are kept decoded at most this large, their shape kept.
 constexpr int32_t LogoSide = 256;
@@ -39,6 +39,8 @@ constexpr int32_t LogoSide = 256;
 constexpr qint64 LogoCacheBudget = 32LL * 1024 * 1024;
 // What the logos kept take now.
 qint64 LogoCacheBytes();
+
+// ---- The module's working data, from program start to program end ----
 
 // Every installed package of the last load, in the order of the list query.
 extern QList<TAppPackage> Packages;
@@ -77,6 +79,8 @@ int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind,
 // (titled Title) says what was asked (What) and the shell's reason.
 void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);
 
+class TRequestJob;
+
 class TForm1 : public FXForm
 {
 public:
@@ -97,6 +101,7 @@ public:
     TCheckBox *Filter_HideFrameworks;  // hides frameworks and resource packages; remembered
     TLabel *NoMatch_Info;              // in the list's place when the search finds nothing
     CProgress *Item_Working; // the load's progress
+    CButton *Cancel_Request; // on the progress bar while a request to PowerShell runs
     CPanel *CPanel1;         // everything below
     CPanel *ViewBox;         // the details side panel
     TSplitter *Splitter1;
@@ -203,6 +208,14 @@ public:
     void ControlListButton3Click(TControlListButton *Sender);
     void CButton8Click(CButton *Sender);
 
+    // ---- Requests to PowerShell other than the load ----
+    // Runs Work on a thread of its own while the progress bar says Caption and "Cancel" can stop
+    // it, then Done on the user-interface thread with the message of an error Work raised (empty
+    // when none); Done does not run when the request was cancelled or the window closed.
+    void RunRequest(const QString &Caption, std::function<void()> Work, std::function<void(const QString &Error)> Done);
+    bool RequestRunning() const;
+    void Cancel_RequestClick(CButton *Sender);
+
     // ---- About ----
     void CButton7Click(CButton *Sender);
 
@@ -242,11 +255,20 @@ private:
     void ShowProgress(int32_t Progress);
     void CompleteLoad();
     void LoadFailed(const QString &Message);
+    // A request's steps on the user-interface thread: its end, and the window's ready state again.
+    friend class TRequestJob;
+    void FinishRequest(quint64 Number);
+    void StopRequest();
+    void EndRequest();
 
     QString FLoadError;
     bool FSearchHadKeyboard = true;
     int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it
     std::unique_ptr<TSizeScan> FSizeScan; // where the keyboard goes when a load ends: the first goes to the search
+    TRequestJob *FRequest = nullptr;      // the request running, owned here
+    quint64 FRequestNumber = 0;
+    std::function<void(const QString &)> FRequestDone;
+    QPointer<QWidget> FRequestHadKeyboard;
 };
 
 extern TForm1 *Form1;

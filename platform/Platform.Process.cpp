@@ -92,6 +92,10 @@ QString ResolveProgram(const QString &Name)
     const QString Path = NativePath(Name);
     if (Path.isEmpty())
         return {};
+    // Tests name the PowerShell they stand in with (one that hangs, one that floods).
+    const QString Named = qEnvironmentVariable("PAKVISTA_POWERSHELL");
+    if (!Named.isEmpty() && Path.compare(QLatin1String("powershell"), Qt::CaseInsensitive) == 0)
+        return QFileInfo(Named).isExecutable() ? Named : QString();
     if (Path.contains(QLatin1Char('/')))
         return QFileInfo(Path).isExecutable() ? Path : QString();
     // Beside the program (as built), then in the program's own helper folder (as installed),

@@ -24,7 +24,8 @@ constexpr const char *HelperFolder = "libexec/pakvista";
 
 // The program a command line names: a path is taken as it is; a bare name is looked up
 // beside the running program first (the order Windows uses), then in its helper folder, then
-// on PATH. Empty when not found.
+// on PATH. Empty when not found. "powershell" is $PAKVISTA_POWERSHELL when that is set, as tests
+// set it.
 QString ResolveProgram(const QString &Name);
 
 // The group a child process and everything it starts belong to: a process group here, a job
