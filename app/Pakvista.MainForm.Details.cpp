@@ -6,12 +6,17 @@
 #include "Pakvista.ShownText.h"
 
 #include "Tesk.Strings.h"
+#include "Toolkit.Dialogs.h"
+#include "Toolkit.Layout.h"
 
+#include <QSet>
 #include <QTimer>
 
 namespace {
 
 const QString CR = QString(QChar(13)); // a line break of its own, without a line feed
+// How many packages a list of the dependencies section links to; the rest are counted.
+constexpr qsizetype LinksShown = 100;
 constexpr int32_t CompactRowHeight = 40, FullRowHeight = 100;
 
 } // namespace
@@ -70,6 +75,8 @@ QString LinkCaption(const TAppPackage &P) { return QStringLiteral("%1 (%2)").arg
 
 void TForm1::FillDependencies(const TAppPackage &P)
 {
+    // However many links there are, the section is laid out once, when they are all there.
+    const TAlignLock Section(CMinimisePanel5), DependsOn(Dep_DependsOnLinks), UsedBy(Dep_UsedByLinks);
     // The links of the package shown before go (later: one of them may be what was clicked).
     for (CPanel *Box : {Dep_DependsOnLinks, Dep_UsedByLinks})
         for (QObject *Child : Box->children())
@@ -90,17 +97,40 @@ void TForm1::FillDependencies(const TAppPackage &P)
         Link->OnClick = [this, FullName](TLinkLabel *) { QTimer::singleShot(0, this, [this, FullName] { OpenPackage(FullName); }); };
         Links.append(Link);
     };
-    const QStringList Needed = DependencyNames(P);
-    for (const QString &Name : Needed) {
+    // Past the first hundred, one line says how many more there are and copies them all.
+    auto AddTheRest = [&](CPanel *Box, const QStringList &All) {
+        if (All.size() <= LinksShown)
+            return;
+        TLinkLabel *More = NewLink(Box, QStringLiteral("and %1 more (copy the whole list)").arg(All.size() - LinksShown));
+        More->SetHint(QStringLiteral("Copies the names of all %1 packages").arg(All.size()));
+        ApplyThemeColor(More);
+        More->OnClick = [All](TLinkLabel *) { SetClipboardText(All.join(QLatin1Char('\n'))); };
+        Links.append(More);
+    };
+
+    QStringList Needed;
+    QSet<QString> Seen;
+    for (const QString &Name : DependencyNames(P)) // a name written twice is listed once
+        if (!Seen.contains(Name.toCaseFolded())) {
+            Seen.insert(Name.toCaseFolded());
+            Needed.append(Name);
+        }
+    for (const QString &Name : Needed.mid(0, LinksShown)) {
         const int32_t Index = IndexOfPackage(Name);
         Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : ShownText(Name) + QStringLiteral(" (not installed)"),
             Index >= 0 ? Packages[Index].PackageFullName : QString());
     }
+    AddTheRest(Dep_DependsOnLinks, Needed);
     if (Needed.isEmpty())
         Add(Dep_DependsOnLinks, QStringLiteral("none"), QString());
     const QList<int32_t> Users = PackagesDependingOn(P);
-    for (const int32_t User : Users)
-        Add(Dep_UsedByLinks, LinkCaption(Packages[User]), Packages[User].PackageFullName);
+    QStringList UserNames;
+    for (const int32_t User : Users) {
+        if (UserNames.size() < LinksShown)
+            Add(Dep_UsedByLinks, LinkCaption(Packages[User]), Packages[User].PackageFullName);
+        UserNames.append(Packages[User].PackageFullName);
+    }
+    AddTheRest(Dep_UsedByLinks, UserNames);
     if (Users.isEmpty())
         Add(Dep_UsedByLinks, QStringLiteral("none"), QString());
 

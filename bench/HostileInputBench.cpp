@@ -1,7 +1,7 @@
 // The main window against packages made to hurt it: opening a package whose display name is one
-// word of tens of thousands of characters; the first paint and the memory of a list whose logos
-// are tiny files that claim huge pictures; opening a package with thousands of dependencies, and
-// opening its dependencies section.
+// word of tens of thousands of characters, and wrapping such a word in a label; the first paint and the memory of a list whose
+// logos are tiny files that claim huge pictures; opening a package with thousands of dependencies, and opening its dependencies
+// section.
 
 #include "FixtureRoot.h"
 #include "GuiTest.h"
@@ -91,6 +91,23 @@ BENCHMARK(BM_OpenALongDisplayName)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Wrapping one word of N characters in a label 200 pixels wide, as the window's labels wrap.
+void BM_WrapALongWord(benchmark::State &State)
+{
+    TForm Form;
+    Form.SetClientSize(200, 300);
+    TLabel Label(&Form, Form.ClientArea());
+    Label.SetWordWrap(true);
+    Label.SetAlign(TAlign::alTop);
+    const QString Word(static_cast<qsizetype>(State.range(0)), QLatin1Char('W'));
+    for (auto _ : State) {
+        Label.SetCaption(QString());
+        Label.SetCaption(Word);
+    }
+    State.counters["lines"] = Label.height() / 21.0;
+}
+BENCHMARK(BM_WrapALongWord)->Arg(20000)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // A bitmap file of 55 bytes whose header claims 1 x 16,776,448 pixels, just under the most a
 // picture may have.
