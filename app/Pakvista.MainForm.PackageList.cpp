@@ -10,6 +10,7 @@
 #include "Tesk.FileKind.h"
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -191,7 +192,10 @@ void TForm1::ShowCounts(const QString &Text)
 
 void TForm1::Filter_HideFrameworksClick(TCheckBox *Sender)
 {
-    SaveHideFrameworks(Sender->Checked());
+    QString Problem;
+    SaveHideFrameworks(Sender->Checked(), &Problem);
+    if (!Problem.isEmpty())
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
     FilterPackages(Search_Filter->Text());
 }
 

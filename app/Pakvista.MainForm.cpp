@@ -96,7 +96,11 @@ void TForm1::RestoreArrangement()
 
 void TForm1::SaveArrangement() const
 {
-    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()});
+    QString Problem;
+    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()},
+                      &Problem);
+    if (!Problem.isEmpty())
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
 }
 
 void TForm1::CloseDetails()
