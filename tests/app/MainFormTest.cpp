@@ -317,6 +317,37 @@ TEST_F(TMainFormTest, ClosingWhileTheQueryHangsEndsWithinASecond)
     EXPECT_LT(Clock.elapsed(), 1000);
 }
 
+TEST_F(TMainFormTest, ClosingDuringTheLoadEndsPowerShellAndWhatItStarted)
+{
+    // The real query, through a PowerShell that starts a program and waits for it.
+    const QString Script = Root.Path() + QStringLiteral("/hanging-powershell"),
+                  PidFile = Root.Path() + QStringLiteral("/sleep.pid");
+    {
+        QFile File(Script);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("#!/bin/sh\nsleep 300 &\necho $! > '" + QFile::encodeName(PidFile) + "'\nwait\n");
+        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(Script));
+    Form = std::make_unique<TForm1>();
+    Form->show();
+    qint64 Sleeping = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QFile Pid(PidFile);
+            Sleeping = Pid.open(QIODevice::ReadOnly) ? Pid.readAll().trimmed().toLongLong() : 0;
+            return Sleeping > 0;
+        },
+        10000));
+    EXPECT_TRUE(Form->close());
+    qunsetenv("PAKVISTA_POWERSHELL");
+    auto Running = [Sleeping] {
+        QFile Stat(QStringLiteral("/proc/%1/stat").arg(Sleeping));
+        return Stat.open(QIODevice::ReadOnly) && !Stat.readAll().contains(") Z");
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !Running(); }, 5000)) << "the program PowerShell started outlived it";
+}
+
 TEST_F(TMainFormTest, ClosingDuringALoadWaitsForTheJobAndReleasesEverything)
 {
     // Closing while the query still runs, and while the manifests are read.
