@@ -117,6 +117,11 @@ TEST_F(ScreenTest, ASavedPlaceNoScreenHasNowOrADamagedFileIsPassedOver)
         EXPECT_EQ(Form->geometry().center(), Screen->availableGeometry().center()) << C.What;
         EXPECT_TRUE(Screen->availableGeometry().contains(Form->geometry())) << C.What;
         Form.reset();
+        // What the window saves next replaces what could not be read.
+        SaveArrangement(TWindowArrangement{QRect(20, 30, 640, 480), false, 250});
+        const std::optional<TWindowArrangement> Back = LoadArrangement();
+        ASSERT_TRUE(Back.has_value()) << C.What;
+        EXPECT_EQ(Back->Geometry, QRect(20, 30, 640, 480)) << C.What;
     }
     QFile::remove(File);
 }
