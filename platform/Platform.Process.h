@@ -29,7 +29,8 @@ constexpr const char *HelperFolder = "libexec/pakvista";
 QString ResolveProgram(const QString &Name);
 
 // The group a child process and everything it starts belong to: a process group here, a job
-// object on Windows. Made by StartInGroup, ended as a whole by EndProcessGroup.
+// object on Windows. Made by PrepareChildInGroup and ChildStarted, ended as a whole by
+// EndProcessGroup.
 struct TProcessGroup
 {
     qint64 Id = 0; // 0: none
