@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t ClientWidth = 984, ClientHeight = 661;
-constexpr int32_t HeaderHeight = 60, ProgressHeight = 20;
+constexpr int32_t HeaderHeight = 60, ProgressHeight = 20, CancelWidth = 80;
 constexpr int32_t DetailsWidth = 278, SplitterWidth = 5, SplitterMinSize = 200;
 constexpr TColor DetailsColor = 0xE1E1E1, PropertiesColor = 0xDCDCDC;
 constexpr int32_t RowHeight = 70, RowTemplateWidth = 708;
@@ -81,6 +81,15 @@ void TForm1::CreateParts()
     Item_Working->SetMin(0);
     Item_Working->SetMax(100);
     Item_Working->SetPosition(0);
+    // At the bar's right end while a request to PowerShell runs.
+    Cancel_Request = StandardButton(this, Item_Working, QStringLiteral("Cancel"), CancelWidth, ProgressHeight);
+    Cancel_Request->SetButtonIcon(CButtonIcon::cicNone);
+    Cancel_Request->UnderLine().SetEnable(false);
+    SetButtonColors(Cancel_Request, MenuButtonColors);
+    Cancel_Request->setGeometry(Item_Working->width() - CancelWidth, 0, CancelWidth, ProgressHeight);
+    Cancel_Request->SetAnchors(akTop | akRight);
+    Cancel_Request->hide();
+    Cancel_Request->OnClick = [this](CButton *Sender) { Cancel_RequestClick(Sender); };
 
     CPanel1 = new CPanel(this, ClientArea());
     Place(CPanel1, 0, 140, ClientWidth, ClientHeight - 140, TAlign::alClient);

@@ -3,14 +3,20 @@
 
 #include "Pakvista.Assets.h"
 #include "Pakvista.MainForm.h"
+#include "Pakvista.ShownText.h"
 
 #include "Tesk.Strings.h"
+#include "Toolkit.Dialogs.h"
+#include "Toolkit.Layout.h"
 
+#include <QSet>
 #include <QTimer>
 
 namespace {
 
 const QString CR = QString(QChar(13)); // a line break of its own, without a line feed
+// How many packages a list of the dependencies section links to; the rest are counted.
+constexpr qsizetype LinksShown = 100;
 constexpr int32_t CompactRowHeight = 40, FullRowHeight = 100;
 
 } // namespace
@@ -61,15 +67,15 @@ void TForm1::ShowPackage(int32_t Index)
     SelectedPackage = Index;
     ViewBox->show();
     const TAppPackage &P = Packages[SelectedPackage];
-    Pkg_Name->SetCaption(P.Name);
+    Pkg_Name->SetCaption(ShownText(P.Name));
     CurrentApplications = P.Applications;
 
-    Pkg_DisplayName->SetCaption(QStringLiteral("Display name: ") + P.DisplayName);
-    Pkg_Arhitect->SetCaption(QStringLiteral("Architecture: ") + P.Architecture);
-    Pkg_Version->SetCaption(QStringLiteral("Version: ") + P.Version);
-    Pkg_FamilyName->SetCaption(QStringLiteral("Family name: ") + P.PackageFamilyName);
-    Pkg_FullName->SetCaption(QStringLiteral("Full name: ") + P.PackageFullName);
-    Pkg_InstallLocation->SetCaption(QStringLiteral("Install Location") + QStringLiteral(": ") + P.InstallLocation);
+    Pkg_DisplayName->SetCaption(QStringLiteral("Display name: ") + ShownText(P.DisplayName));
+    Pkg_Arhitect->SetCaption(QStringLiteral("Architecture: ") + ShownText(P.Architecture));
+    Pkg_Version->SetCaption(QStringLiteral("Version: ") + ShownText(P.Version));
+    Pkg_FamilyName->SetCaption(QStringLiteral("Family name: ") + ShownText(P.PackageFamilyName));
+    Pkg_FullName->SetCaption(QStringLiteral("Full name: ") + ShownText(P.PackageFullName));
+    Pkg_InstallLocation->SetCaption(QStringLiteral("Install Location") + QStringLiteral(": ") + ShownText(P.InstallLocation));
     ShowSize(P);
 
     Pkg_Exec->SetItemCount(static_cast<int32_t>(CurrentApplications.size()));
@@ -78,18 +84,18 @@ void TForm1::ShowPackage(int32_t Index)
     Pkg_Image->show();
     Pkg_Image->SetPicture(PngFromImage(GetPackageLogo(SelectedPackage)->Image()));
 
-    Pgk_Publisher->SetCaption(QStringLiteral("Publisher: ") + P.Publisher);
-    Pgk_ResourceID->SetCaption(QStringLiteral("Resource ID: ") + P.ResourceID);
-    Pgk_PublisherID->SetCaption(QStringLiteral("Publisher ID: ") + P.PublisherID);
+    Pgk_Publisher->SetCaption(QStringLiteral("Publisher: ") + ShownText(P.Publisher));
+    Pgk_ResourceID->SetCaption(QStringLiteral("Resource ID: ") + ShownText(P.ResourceID));
+    Pgk_PublisherID->SetCaption(QStringLiteral("Publisher ID: ") + ShownText(P.PublisherID));
     Pgk_Framework->SetCaption(QStringLiteral("Framework: ") + BooleanToString(P.IsFramework));
     Pgk_ResourcePackage->SetCaption(QStringLiteral("Resource Package: ") + BooleanToString(P.IsResourcePackage));
     Pgk_Bundle->SetCaption(QStringLiteral("Bundle: ") + BooleanToString(P.IsBundle));
     Pgk_NonRemoveable->SetCaption(QStringLiteral("Non Removeable: ") + BooleanToString(P.NonRemovable));
-    Pgk_SignatureKind->SetCaption(QStringLiteral("Signature Kind: ") + P.SignatureKind);
+    Pgk_SignatureKind->SetCaption(QStringLiteral("Signature Kind: ") + ShownText(P.SignatureKind));
     Pgk_PartiallyStaged->SetCaption(QStringLiteral("Partially Staged: ") + BooleanToString(P.IsPartiallyStaged));
-    Pgk_PublisherDisplayName->SetCaption(QStringLiteral("Publisher Display Name: ") + P.PublisherDisplayName);
-    Pgk_Logo->SetCaption(QStringLiteral("Logo: ") + P.Logo);
-    Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + P.Dependencies);
+    Pgk_PublisherDisplayName->SetCaption(QStringLiteral("Publisher Display Name: ") + ShownText(P.PublisherDisplayName));
+    Pgk_Logo->SetCaption(QStringLiteral("Logo: ") + ShownText(P.Logo));
+    Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + ShownText(P.Dependencies));
     FillDependencies(P);
     ShowTaskAvailability(P);
 }
@@ -102,12 +108,14 @@ void TForm1::ShowSize(const TAppPackage &P)
 namespace {
 
 // A package in a link: its name, and its architecture, which tells namesakes apart.
-QString LinkCaption(const TAppPackage &P) { return QStringLiteral("%1 (%2)").arg(P.Name, P.Architecture); }
+QString LinkCaption(const TAppPackage &P) { return QStringLiteral("%1 (%2)").arg(ShownText(P.Name), ShownText(P.Architecture)); }
 
 } // namespace
 
 void TForm1::FillDependencies(const TAppPackage &P)
 {
+    // However many links there are, the section is laid out once, when they are all there.
+    const TAlignLock Section(CMinimisePanel5), DependsOn(Dep_DependsOnLinks), UsedBy(Dep_UsedByLinks);
     // The links of the package shown before go (later: one of them may be what was clicked).
     for (CPanel *Box : {Dep_DependsOnLinks, Dep_UsedByLinks})
         for (QObject *Child : Box->children())
@@ -133,27 +141,63 @@ void TForm1::FillDependencies(const TAppPackage &P)
         Line->Tag = DimmedLabelTag;
         ApplyThemeColor(Line);
     };
-    // What the list names (installed or not), then what the manifest asks for besides and no
-    // installed package serves (one of another architecture cannot): a missing dependency.
-    const QStringList Needed = DependencyNames(P);
-    QStringList Shown; // identity names
-    for (const QString &Name : Needed) {
+    // Past the first hundred, one line says how many more there are and copies them all.
+    auto AddTheRest = [&](CPanel *Box, const QStringList &All) {
+        if (All.size() <= LinksShown)
+            return;
+        TLinkLabel *More = NewLink(Box, QStringLiteral("and %1 more (copy the whole list)").arg(All.size() - LinksShown));
+        More->SetHint(QStringLiteral("Copies the names of all %1 packages").arg(All.size()));
+        ApplyThemeColor(More);
+        More->OnClick = [All](TLinkLabel *) { SetClipboardText(All.join(QLatin1Char('\n'))); };
+        Links.append(More);
+    };
+
+    // What the list names (installed or not; a name written twice, once), then what the manifest
+    // asks for besides and no installed package serves (one of another architecture cannot): a
+    // missing dependency.
+    struct TDependency
+    {
+        QString Text, FullName, Name; // FullName: the installed package's, empty when missing
+    };
+    QList<TDependency> Needed;
+    QSet<QString> Seen, Served; // case-folded names as written, identity names served
+    for (const QString &Name : DependencyNames(P)) {
+        if (Seen.contains(Name.toCaseFolded()))
+            continue;
+        Seen.insert(Name.toCaseFolded());
         const int32_t Index = IndexOfPackage(Name);
-        Shown.append(Index >= 0 ? Packages[Index].Name : Name.section(QLatin1Char('_'), 0, 0));
-        Add(Dep_DependsOnLinks, Index >= 0 ? LinkCaption(Packages[Index]) : Name + QStringLiteral(" (missing)"),
-            Index >= 0 ? Packages[Index].PackageFullName : QString());
+        if (Index < 0) {
+            Served.insert(Name.section(QLatin1Char('_'), 0, 0).toCaseFolded());
+            Needed.append({ShownText(Name) + QStringLiteral(" (missing)"), QString(), Name});
+            continue;
+        }
+        const TAppPackage &Dependency = Packages[Index];
+        Served.insert(Dependency.Name.toCaseFolded());
+        Needed.append({LinkCaption(Dependency), Dependency.PackageFullName, Dependency.PackageFullName});
     }
-    QStringList Missing;
     for (const QString &Name : P.DeclaredDependencies)
-        if (!Shown.contains(Name, Qt::CaseInsensitive) && !Missing.contains(Name, Qt::CaseInsensitive))
-            Missing.append(Name);
-    for (const QString &Name : Missing)
-        Add(Dep_DependsOnLinks, Name + QStringLiteral(" (missing)"), QString());
-    if (Needed.isEmpty() && Missing.isEmpty())
+        if (!Served.contains(Name.toCaseFolded())) {
+            Served.insert(Name.toCaseFolded());
+            Needed.append({ShownText(Name) + QStringLiteral(" (missing)"), QString(), Name});
+        }
+    QStringList NeededNames;
+    for (const TDependency &Dependency : Needed) {
+        if (NeededNames.size() < LinksShown)
+            Add(Dep_DependsOnLinks, Dependency.Text, Dependency.FullName);
+        NeededNames.append(Dependency.Name);
+    }
+    AddTheRest(Dep_DependsOnLinks, NeededNames);
+    if (Needed.isEmpty())
         AddNone(Dep_DependsOnLinks);
+
     const QList<int32_t> Users = PackagesDependingOn(P);
-    for (const int32_t User : Users)
-        Add(Dep_UsedByLinks, LinkCaption(Packages[User]), Packages[User].PackageFullName);
+    QStringList UserNames;
+    for (const int32_t User : Users) {
+        if (UserNames.size() < LinksShown)
+            Add(Dep_UsedByLinks, LinkCaption(Packages[User]), Packages[User].PackageFullName);
+        UserNames.append(Packages[User].PackageFullName);
+    }
+    AddTheRest(Dep_UsedByLinks, UserNames);
     if (Users.isEmpty())
         AddNone(Dep_UsedByLinks);
 
@@ -190,12 +234,21 @@ void TForm1::Pkg_ExecBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, c
 {
     const TApplicationItem &A = CurrentApplications[AIndex];
     // The application's own name beside its ID, where the manifest gives one.
-    const QString Id = A.DisplayName.isEmpty() ? A.ApplicationID : A.ApplicationID + QStringLiteral(" \u2014 ") + A.DisplayName;
+    const QString Id = A.DisplayName.isEmpty()
+                           ? ShownText(A.ApplicationID)
+                           : ShownText(A.ApplicationID) + QStringLiteral(" \u2014 ") + ShownText(A.DisplayName);
     Exec_Info->SetCaption(Id);
     if (Pkg_MiniSize->Checked())
         return;
-    Exec_Info->SetCaption(Id + CR + QStringLiteral("Executable: ") + A.Executable + CR + QStringLiteral("Protocols: ")
-                          + JoinStrings(A.Protocols, CR) + CR + QStringLiteral("Aliases: ") + JoinStrings(A.Aliases, CR));
+    auto Shown = [](const QStringList &Names) {
+        QStringList Each;
+        for (const QString &Name : Names)
+            Each.append(ShownText(Name));
+        return Each;
+    };
+    Exec_Info->SetCaption(Id + CR + QStringLiteral("Executable: ") + ShownText(A.Executable) + CR + QStringLiteral("Protocols: ")
+                          + JoinStrings(Shown(A.Protocols), CR) + CR + QStringLiteral("Aliases: ")
+                          + JoinStrings(Shown(A.Aliases), CR));
 }
 
 void TForm1::Pkg_MiniSizeClick(TCheckBox *) { Pkg_Exec->SetItemHeight(Pkg_MiniSize->Checked() ? CompactRowHeight : FullRowHeight); }

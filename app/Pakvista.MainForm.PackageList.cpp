@@ -5,10 +5,12 @@
 
 #include "Pakvista.Assets.h"
 #include "Pakvista.Settings.h"
+#include "Pakvista.ShownText.h"
 #include "Platform.Files.h"
 #include "Tesk.FileKind.h"
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -203,7 +205,10 @@ void TForm1::ShowCounts(const QString &Text)
 
 void TForm1::Filter_HideFrameworksClick(TCheckBox *Sender)
 {
-    SaveHideFrameworks(Sender->Checked());
+    QString Problem;
+    SaveHideFrameworks(Sender->Checked(), &Problem);
+    if (!Problem.isEmpty())
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
     FilterPackages(Search_Filter->Text());
 }
 
@@ -211,15 +216,15 @@ void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &
 {
     const int32_t P = VisibleIndexes[AIndex];
     const TAppPackage &Package = Packages[P];
-    PackDraw_Name->SetCaption(Package.Name);
-    PackDraw_Info->SetCaption(QStringLiteral("Version: ") + Package.Version + QStringLiteral(", ") + QStringLiteral("Platform: ")
-                              + Package.Architecture + QStringLiteral(", ") + QStringLiteral("Status: ") + Package.Status
-                              + QStringLiteral(", "));
+    PackDraw_Name->SetCaption(ShownText(Package.Name));
+    PackDraw_Info->SetCaption(QStringLiteral("Version: ") + ShownText(Package.Version) + QStringLiteral(", ")
+                              + QStringLiteral("Platform: ") + ShownText(Package.Architecture) + QStringLiteral(", ")
+                              + QStringLiteral("Status: ") + ShownText(Package.Status) + QStringLiteral(", "));
     PackDraw_Logo->SetPicture(PngFromImage(GetPackageLogo(P)->Image()));
 
     // On the name's line, after it: the name the package shows, then its tags.
     const bool Friendly = !Package.DisplayName.isEmpty() && Package.DisplayName != Package.Name;
-    PackDraw_Friendly->SetCaption(Friendly ? QStringLiteral("\u2014 ") + Package.DisplayName : QString());
+    PackDraw_Friendly->SetCaption(Friendly ? QStringLiteral("\u2014 ") + ShownText(Package.DisplayName) : QString());
     PackDraw_Friendly->move(PackDraw_Name->geometry().right() + 1 + NameSpacing, PackDraw_Name->y());
     QStringList Tags = PackageKindTags(Package);
     if (IsAmongTheLargest(Package))
@@ -229,18 +234,17 @@ void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &
     PackDraw_Tags->move(Before->geometry().right() + 1 + TagsSpacing, PackDraw_Name->y() + (PackDraw_Name->height() - PackDraw_Tags->height()) / 2);
 }
 
-TPngImage *TForm1::LoadPackageLogo(int32_t Index)
-{
-    const TAppPackage &Package = Packages[Index];
-    // One package, not one name: an app and its resource package share a name, and only one of
-    // them has the logo.
-    const QString &Key = Package.PackageFullName;
-    for (const TCacheByName &Entry : LogoCache)
-        if (Entry.PackageName == Key)
-            return Entry.Logo;
-    LogoCache.append(TCacheByName{new TPngImage, Key});
-    TPngImage *Logo = LogoCache.last().Logo;
+namespace {
 
+// Logos as they are kept: decoded no larger than the largest place they show in (a row's 60
+// pixels, the details panel's 80, on screens of up to three device pixels to a pixel); a file
+// that claims more pixels than any logo has is not decoded at all.
+const TDecodeLimits LogoLimits{QSize(LogoSide, LogoSide), 2048LL * 2048LL};
+
+// The logo file of a package, as its manifest names it or as the first of its scale variants;
+// empty when there is none inside the package's folder.
+QString LogoFileOf(const TAppPackage &Package)
+{
     QString Path = IncludeTrailingPathDelimiter(Package.InstallLocation) + Package.Logo;
     Path.replace(QLatin1Char('/'), QLatin1Char('\\'));
     if (!FileExists(Path)) {
@@ -260,13 +264,62 @@ TPngImage *TForm1::LoadPackageLogo(int32_t Index)
                 Path = Dir + QLatin1Char('\\') + Found.first();
         }
     }
-    if (!FileExists(Path))
+    // Only the package's own files, as only they are started: a logo named "..\\..\\x" or one
+    // that is a link out of the folder is not read.
+    return RealPathInside(Package.InstallLocation, Path);
+}
+
+// Makes the cache fit its budget, the logos used longest ago going first; Kept stays.
+void TrimLogoCache(const TPngImage *Kept)
+{
+    qint64 Total = LogoCacheBytes();
+    for (qsizetype I = 0; Total > LogoCacheBudget && I < LogoCache.size();) {
+        TCacheByName &Entry = LogoCache[I];
+        if (Entry.Logo == Kept || Entry.Bytes == 0) {
+            ++I;
+            continue;
+        }
+        Total -= Entry.Bytes;
+        delete Entry.Logo;
+        LogoCache.removeAt(I);
+    }
+}
+
+} // namespace
+
+qint64 LogoCacheBytes()
+{
+    qint64 Total = 0;
+    for (const TCacheByName &Entry : std::as_const(LogoCache))
+        Total += Entry.Bytes;
+    return Total;
+}
+
+TPngImage *TForm1::LoadPackageLogo(int32_t Index)
+{
+    const TAppPackage &Package = Packages[Index];
+    // One package, not one name: an app and its resource package share a name, and only one of
+    // them has the logo.
+    const QString &Key = Package.PackageFullName;
+    for (qsizetype I = 0; I < LogoCache.size(); ++I)
+        if (LogoCache[I].PackageName == Key) {
+            LogoCache.move(I, LogoCache.size() - 1); // used last: the last to go
+            return LogoCache.last().Logo;
+        }
+    LogoCache.append(TCacheByName{new TPngImage, Key});
+    TPngImage *Logo = LogoCache.last().Logo;
+
+    const QString Path = LogoFileOf(Package);
+    if (Path.isEmpty())
         return Logo;
+    Logo->Limits = LogoLimits;
     try {
         LoadPngOrBySignature(Path, *Logo);
     } catch (const Exception &) {
         // No logo problem is reported: the default picture stands in for it.
     }
+    LogoCache.last().Bytes = Logo->Image().sizeInBytes();
+    TrimLogoCache(Logo);
     return Logo;
 }
 

@@ -3,11 +3,15 @@
 
 #include "Pakvista.About.h"
 #include "Pakvista.MainForm.h"
+#include "Pakvista.ShownText.h"
 
 #include "Platform.Files.h"
 #include "Tesk.Dialogs.h"
+#include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
 #include "Toolkit.Dialogs.h"
+
+#include <memory>
 
 namespace {
 
@@ -41,7 +45,7 @@ QString ExtractFileExt(const QString &FileName)
 // A package as the user tells it from its namesakes: name, version and architecture.
 QString Identified(const TAppPackage &P)
 {
-    return QStringLiteral("%1 (version %2, %3)").arg(P.Name, P.Version, P.Architecture);
+    return QStringLiteral("%1 (version %2, %3)").arg(ShownText(P.Name), ShownText(P.Version), ShownText(P.Architecture));
 }
 
 // The uninstall question: what goes, and who depends on it. Windows keeps a framework that
@@ -53,7 +57,7 @@ QString UninstallQuestion(const TAppPackage &P, const QList<int32_t> &Dependents
         return Text;
     QStringList Names;
     for (const int32_t Dependent : Dependents)
-        Names.append(Packages[Dependent].Name);
+        Names.append(ShownText(Packages[Dependent].Name));
     QString Named = Names.mid(0, DependentsNamed).join(QStringLiteral(", "));
     if (Names.size() > DependentsNamed)
         Named += QStringLiteral(" and %1 more").arg(Names.size() - DependentsNamed);
@@ -89,7 +93,7 @@ void TForm1::CButton2Click(CButton *)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
     if (P.ApplicationCount() > 0)
-        RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
+        RunShellTask(QStringLiteral("Unable to run application"), ShownText(P.Name) + QStringLiteral(" could not be launched"),
                      [&] { P.ExecuteApplication(0); });
     else
         TaskDialog(QStringLiteral("Unable to run application"), NoApplications, CMessageType::ctInformation, mbOK);
@@ -101,7 +105,8 @@ void TForm1::CButton3Click(CButton *)
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
-    RunShellTask(QStringLiteral("Unable to open the folder"), QStringLiteral("The folder of ") + P.Name + QStringLiteral(" could not be opened"),
+    RunShellTask(QStringLiteral("Unable to open the folder"),
+                 QStringLiteral("The folder of ") + ShownText(P.Name) + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.InstallLocation, ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
@@ -125,11 +130,13 @@ void TForm1::CButton5Click(CButton *)
     if (!FileExists(P.GetManifestLocation())) {
         ShowTaskAvailability(P);
         TaskDialog(QStringLiteral("Unable to open the manifest"),
-                   QStringLiteral("The manifest of %1 is missing: %2").arg(P.Name, NativePath(P.GetManifestLocation())),
+                   QStringLiteral("The manifest of %1 is missing: %2")
+                       .arg(ShownText(P.Name), ShownText(NativePath(P.GetManifestLocation()))),
                    CMessageType::ctError, mbOK);
         return;
     }
-    RunShellTask(QStringLiteral("Unable to open the manifest"), QStringLiteral("The manifest of ") + P.Name + QStringLiteral(" could not be opened"),
+    RunShellTask(QStringLiteral("Unable to open the manifest"),
+                 QStringLiteral("The manifest of ") + ShownText(P.Name) + QStringLiteral(" could not be opened"),
                  [&] { ShellRun(P.GetManifestLocation(), ShowTheWindow, QString(), AsTheUser, QString()); });
 }
 
@@ -157,32 +164,43 @@ void TForm1::CButton4Click(CButton *)
                    Dependents.isEmpty() ? mrNone : mrNo)
         != mrYes)
         return;
-    TPowerShellOutcome Outcome;
-    P.Uninstall(Outcome);
-
-    // Whether it went is what the system says now, not what the request returned. The note on a
-    // system app follows every attempt, also one whose outcome cannot be checked.
-    bool Installed = true, Checked = true;
-    try {
-        Installed = IsPackageInstalled(P.PackageFullName);
-    } catch (const Exception &E) {
-        Checked = false;
-        TaskDialog(QStringLiteral("Unable to check the uninstall"),
-                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), E.Message),
-                   CMessageType::ctError, mbOK);
-    }
-    if (Checked && !Installed)
-        RemovePackageFromList(P.PackageFullName);
-    if (P.NonRemovable)
-        TaskDialog(QStringLiteral("This app is marked as system"),
-                   QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but most likely It's still there."),
-                   CMessageType::ctError, mbOK);
-    else if (Checked && Installed) {
-        const QString Said = Outcome.Errors.trimmed();
-        TaskDialog(QStringLiteral("Unable to uninstall"),
-                   Identified(P) + QStringLiteral(" is still installed.") + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
-                   CMessageType::ctError, mbOK);
-    }
+    RemovePackageByFullNameCommand(P.PackageFullName); // a name no package can have is refused here, before anything runs
+    struct TUninstall
+    {
+        TPowerShellOutcome Outcome;
+        bool Installed = true;
+    };
+    const auto Result = std::make_shared<TUninstall>();
+    RunRequest(
+        QStringLiteral("Uninstalling ") + ShownText(P.Name),
+        [P, Result] {
+            P.Uninstall(Result->Outcome);
+            // Whether it went is what the system says now, not what the request returned.
+            Result->Installed = IsPackageInstalled(P.PackageFullName);
+        },
+        [this, P, Result](const QString &Error) {
+            // The note on a system app follows every attempt, also one whose outcome could not be checked.
+            const bool Checked = Error.isEmpty();
+            if (!Checked)
+                TaskDialog(
+                    QStringLiteral("Unable to check the uninstall"),
+                    QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), ShownMessage(Error)),
+                    CMessageType::ctError, mbOK);
+            if (Checked && !Result->Installed)
+                RemovePackageFromList(P.PackageFullName);
+            if (P.NonRemovable)
+                TaskDialog(QStringLiteral("This app is marked as system"),
+                           QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but "
+                                          "most likely It's still there."),
+                           CMessageType::ctError, mbOK);
+            else if (Checked && Result->Installed) {
+                const QString Said = ShownMessage(Result->Outcome.Errors.trimmed());
+                TaskDialog(QStringLiteral("Unable to uninstall"),
+                           Identified(P) + QStringLiteral(" is still installed.")
+                               + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
+                           CMessageType::ctError, mbOK);
+            }
+        });
 }
 
 void TForm1::ControlListButton3Click(TControlListButton *)
@@ -192,7 +210,7 @@ void TForm1::ControlListButton3Click(TControlListButton *)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
     const int32_t Row = Pkg_Exec->HotItemIndex();
-    RunShellTask(QStringLiteral("Unable to run application"), P.Name + QStringLiteral(" could not be launched"),
+    RunShellTask(QStringLiteral("Unable to run application"), ShownText(P.Name) + QStringLiteral(" could not be launched"),
                  [&] { P.ExecuteApplication(Row); });
 }
 
@@ -203,15 +221,35 @@ void TForm1::CButton8Click(CButton *)
     QString FileName = SaveDialog1->FileName;
     if (ExtractFileExt(FileName).isEmpty() && SaveDialog1->FilterIndex == 1)
         FileName += QStringLiteral(".txt");
-    if (QFileInfo::exists(FileName)
+    const QString Unable = QStringLiteral("Unable to export the package list");
+    // A link would take the list somewhere the name does not say.
+    const TEntryKind There = EntryKind(FileName);
+    if (There == TEntryKind::Link) {
+        TaskDialog(
+            Unable,
+            QStringLiteral("\"%1\" is a link to \"%2\". The package list is not saved through a link; choose another name.")
+                .arg(NativePath(FileName), LinkTarget(FileName)),
+            CMessageType::ctError, mbOK);
+        return;
+    }
+    if (There != TEntryKind::None
         && TaskDialog(QStringLiteral("Replace the file?"),
-                      QStringLiteral("\"%1\" already exists. Do you want to replace it with the package list?").arg(NativePath(FileName)),
+                      QStringLiteral("\"%1\" already exists. Do you want to replace it with the package list?")
+                          .arg(NativePath(FileName)),
                       CMessageType::ctWarning, mbYes | mbNo)
                != mrYes)
         return;
-    TEncoding Encoding;
-    const QStringList Lines = QueryPackageList(Encoding);
-    SaveStringsToFile(FileName, Lines, Encoding);
+    RunRequest(
+        QStringLiteral("Exporting the package list"),
+        [FileName] {
+            TEncoding Encoding;
+            const QStringList Lines = QueryPackageList(Encoding);
+            SaveStringsToFile(FileName, Lines, Encoding);
+        },
+        [Unable](const QString &Error) {
+            if (!Error.isEmpty())
+                TaskDialog(Unable, ShownMessage(Error), CMessageType::ctError, mbOK);
+        });
 }
 
 void TForm1::CButton7Click(CButton *)

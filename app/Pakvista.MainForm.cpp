@@ -45,7 +45,9 @@ TForm1::TForm1(TComponent *AOwner) : FXForm(AOwner)
 
 TForm1::~TForm1()
 {
-    // A window that goes without being closed still lets its load end and frees its logos.
+    // A window that goes without being closed still lets its load and its request end and frees
+    // its logos.
+    StopRequest();
     StopLoad();
     ReleasePackageData();
     if (Form1 == this)
@@ -65,6 +67,7 @@ void TForm1::FormCreate(TForm *)
 bool TForm1::FormCloseQuery(TForm *)
 {
     SaveArrangement();
+    StopRequest();
     StopLoad();
     ReleasePackageData();
     return true;
@@ -93,7 +96,11 @@ void TForm1::RestoreArrangement()
 
 void TForm1::SaveArrangement() const
 {
-    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()});
+    QString Problem;
+    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()},
+                      &Problem);
+    if (!Problem.isEmpty())
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
 }
 
 void TForm1::CloseDetails()
@@ -155,9 +162,13 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
             Dispatch([this] { CButton6Click(CButton6); });
         return;
     }
-    // Escape empties the search first, then closes the details panel; the keyboard goes back
-    // to the list, where the package was.
+    // Escape cancels a request to PowerShell first, then empties the search, then closes the
+    // details panel; the keyboard goes back to the list, where the package was.
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        if (RequestRunning()) {
+            Cancel_RequestClick(Cancel_Request);
+            return;
+        }
         if (!Search_Filter->Text().isEmpty()) {
             Search_Filter->SetText(QString());
             return;

@@ -19,6 +19,8 @@
 #include "Toolkit.SearchBox.h"
 #include "Toolkit.StdCtrls.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -29,7 +31,16 @@ struct TCacheByName
 {
     TPngImage *Logo = nullptr; // empty when no logo could be loaded, until the default is copied in
     QString PackageName;       // the package's full name, which tells it from its namesakes
+    qint64 Bytes = 0;          // what the logo's own pixels take; 0 for the default picture, which is shared
 };
+
+// Logos are kept decoded at most this large, their shape kept.
+constexpr int32_t LogoSide = 256;
+// What the logos kept may take together; those used longest ago go first when more would be
+// needed (and are read again when shown again).
+constexpr qint64 LogoCacheBudget = 32LL * 1024 * 1024;
+// What the logos kept take now.
+qint64 LogoCacheBytes();
 
 // ---- The module's working data, from program start to program end ----
 
@@ -37,7 +48,7 @@ struct TCacheByName
 extern QList<TAppPackage> Packages;
 // One entry per row of the package list: the index into Packages of the package in that row.
 extern QList<int32_t> VisibleIndexes;
-// Logos already loaded, keyed by package full name, in the order they were made.
+// Logos already loaded, keyed by package full name, the one used last at the end.
 extern QList<TCacheByName> LogoCache;
 // The applications of the package shown in the details panel.
 extern QList<TApplicationItem> CurrentApplications;
@@ -72,6 +83,8 @@ int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind,
 // (titled Title) says what was asked (What) and the shell's reason.
 void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);
 
+class TRequestJob;
+
 class TForm1 : public FXForm
 {
 public:
@@ -92,6 +105,7 @@ public:
     TCheckBox *Filter_HideFrameworks;  // hides frameworks and resource packages; remembered
     TLabel *NoMatch_Info;              // in the list's place when it is empty: no packages, or no match
     CProgress *Item_Working; // the load's progress
+    CButton *Cancel_Request; // on the progress bar while a request to PowerShell runs
     CPanel *CPanel1;         // everything below
     CPanel *ViewBox;         // the details side panel
     TSplitter *Splitter1;
@@ -214,6 +228,14 @@ public:
     void ControlListButton3Click(TControlListButton *Sender);
     void CButton8Click(CButton *Sender);
 
+    // ---- Requests to PowerShell other than the load ----
+    // Runs Work on a thread of its own while the progress bar says Caption and "Cancel" can stop
+    // it, then Done on the user-interface thread with the message of an error Work raised (empty
+    // when none); Done does not run when the request was cancelled or the window closed.
+    void RunRequest(const QString &Caption, std::function<void()> Work, std::function<void(const QString &Error)> Done);
+    bool RequestRunning() const;
+    void Cancel_RequestClick(CButton *Sender);
+
     // ---- About ----
     void CButton7Click(CButton *Sender);
 
@@ -266,6 +288,11 @@ private:
     // Takes over the list the job built: from here on the window reads only it.
     void CompleteLoad(QList<TAppPackage> Loaded);
     void LoadFailed(const QString &Message);
+    // A request's steps on the user-interface thread: its end, and the window's ready state again.
+    friend class TRequestJob;
+    void FinishRequest(quint64 Number);
+    void StopRequest();
+    void EndRequest();
 
     QString FLoadError;
     QString FKeptPackage, FKeptSearch;         // what a reload brings back: the open package (full name), the search
@@ -273,6 +300,10 @@ private:
     int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it
     QTimer *FFollowTimer;                      // the rest the current row takes before the panel follows it
     std::unique_ptr<TSizeScan> FSizeScan;
+    TRequestJob *FRequest = nullptr; // the request running, owned here
+    quint64 FRequestNumber = 0;
+    std::function<void(const QString &)> FRequestDone;
+    QPointer<QWidget> FRequestHadKeyboard;
 };
 
 extern TForm1 *Form1;

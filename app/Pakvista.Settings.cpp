@@ -1,8 +1,16 @@
 #include "Pakvista.Settings.h"
 
+#include "Platform.Files.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -13,14 +21,84 @@ const QString HideFrameworksKey = QStringLiteral("List/HideFrameworks");
 // How much of the title bar must lie on a screen for the window to count as reachable there.
 constexpr int32_t ReachableTitleWidth = 100;
 
-QSettings Store()
+// A settings file holds a few short lines; anything much larger is not one.
+constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
+
+// The settings the file holds, in a copy of their own that QSettings reads and writes: QSettings
+// would open the file itself, and a FIFO in its place would hold the start for good, a link
+// there would be followed. Only a regular file (or none) is read, and only then written back,
+// as a file made anew in its place.
+class TSettingsFile
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pakvista"), QStringLiteral("pakvista"));
-}
+public:
+    TSettingsFile()
+    {
+        const QString File = ArrangementFileName();
+        QByteArray Bytes;
+        switch (EntryKind(File)) {
+        case TEntryKind::None:
+            break;
+        case TEntryKind::File:
+            try {
+                Bytes = ReadFileBytes(File, -1, MaxSettingsFileSize, TLinks::Refuse);
+            } catch (const EInOutError &E) {
+                Refused = E.Message;
+            }
+            break;
+        case TEntryKind::Link:
+            Refused = QStringLiteral("it is a link, and settings are kept only in a file of their own");
+            break;
+        case TEntryKind::Folder:
+        case TEntryKind::Other:
+            Refused = QStringLiteral("it is not a regular file");
+            break;
+        }
+        const QString Copy = FFolder.filePath(QStringLiteral("pakvista.ini"));
+        QFile Out(Copy);
+        if (Out.open(QIODevice::WriteOnly))
+            Out.write(Bytes);
+        Out.close();
+        FSettings = std::make_unique<QSettings>(Copy, QSettings::IniFormat);
+    }
+
+    QSettings &Settings() { return *FSettings; }
+    // Why the file is not read (nor written); empty when it is.
+    QString Refused;
+
+    // Puts the settings in the file's place; says why not when it cannot.
+    void Save(QString *Problem)
+    {
+        const QString File = ArrangementFileName();
+        auto Say = [&](const QString &Why) {
+            if (Problem)
+                *Problem = QStringLiteral("%1 is not written: %2.").arg(File, Why);
+        };
+        if (!Refused.isEmpty())
+            return Say(Refused);
+        FSettings->sync();
+        QFile Copy(FSettings->fileName());
+        if (!Copy.open(QIODevice::ReadOnly))
+            return Say(Copy.errorString());
+        const QByteArray Bytes = Copy.readAll();
+        QDir().mkpath(QFileInfo(File).absolutePath());
+        try {
+            WriteFileAnew(File, Bytes, TFileAccess::Private);
+        } catch (const EInOutError &E) {
+            Say(E.Message);
+        }
+    }
+
+private:
+    QTemporaryDir FFolder; // the user's own
+    std::unique_ptr<QSettings> FSettings;
+};
 
 } // namespace
 
-QString ArrangementFileName() { return Store().fileName(); }
+QString ArrangementFileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/pakvista/pakvista.ini");
+}
 
 std::optional<TWindowArrangement> LoadArrangement(QString *Problem)
 {
@@ -29,7 +107,10 @@ std::optional<TWindowArrangement> LoadArrangement(QString *Problem)
             *Problem = QStringLiteral("%1 is ignored: %2.").arg(ArrangementFileName(), Why);
         return std::nullopt;
     };
-    const QSettings Settings = Store();
+    TSettingsFile File;
+    if (!File.Refused.isEmpty())
+        return Refuse(File.Refused);
+    const QSettings &Settings = File.Settings();
     if (Settings.status() != QSettings::NoError)
         return Refuse(QStringLiteral("it cannot be read as settings"));
     if (!Settings.contains(GeometryKey))
@@ -48,21 +129,28 @@ std::optional<TWindowArrangement> LoadArrangement(QString *Problem)
     return Arrangement;
 }
 
-void SaveArrangement(const TWindowArrangement &Arrangement)
+void SaveArrangement(const TWindowArrangement &Arrangement, QString *Problem)
 {
-    QSettings Settings = Store();
-    Settings.setValue(GeometryKey, Arrangement.Geometry);
-    Settings.setValue(MaximizedKey, Arrangement.Maximized);
-    Settings.setValue(DetailsWidthKey, Arrangement.DetailsWidth);
+    TSettingsFile File;
+    File.Settings().setValue(GeometryKey, Arrangement.Geometry);
+    File.Settings().setValue(MaximizedKey, Arrangement.Maximized);
+    File.Settings().setValue(DetailsWidthKey, Arrangement.DetailsWidth);
+    File.Save(Problem);
 }
 
 bool LoadHideFrameworks()
 {
-    const QSettings Settings = Store();
-    return Settings.status() == QSettings::NoError && Settings.value(HideFrameworksKey).toString().toLower() == QLatin1String("true");
+    TSettingsFile File;
+    return File.Refused.isEmpty() && File.Settings().status() == QSettings::NoError
+           && File.Settings().value(HideFrameworksKey).toString().toLower() == QLatin1String("true");
 }
 
-void SaveHideFrameworks(bool Hide) { Store().setValue(HideFrameworksKey, Hide); }
+void SaveHideFrameworks(bool Hide, QString *Problem)
+{
+    TSettingsFile File;
+    File.Settings().setValue(HideFrameworksKey, Hide);
+    File.Save(Problem);
+}
 
 bool IsOnAScreen(const QRect &Geometry, int32_t TitleBarHeight)
 {

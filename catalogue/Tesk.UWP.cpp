@@ -2,6 +2,7 @@
 
 #include "Platform.Exceptions.h"
 #include "Platform.Files.h"
+#include "Platform.Process.h"
 #include "Platform.Xml.h"
 #include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
@@ -12,6 +13,12 @@
 namespace {
 
 const QString PackageListFile = QStringLiteral("%temp%\\temp-applist.txt");
+// Held while a query runs: programs that share the temporary folder (two windows, a window and a
+// listing) take turns at the list file, whose name is fixed.
+const QString PackageListLock = QStringLiteral("%temp%\\temp-applist.lock");
+// How long a query waits for another's turn: that one ends within PowerShell's time limit.
+constexpr int32_t QueryTurnTimeLimit = PowerShellTimeLimit + 10000; // milliseconds
+constexpr int32_t QueryTurnStep = 50;
 // The list PowerShell writes takes about 3 KB a package: 64 MiB is over 20,000 packages, far
 // more than any system holds.
 constexpr qint64 MaxListFileSize = 64 * 1024 * 1024;
@@ -59,6 +66,18 @@ QStringList QueryPackageList(TEncoding &Encoding)
     auto Unreadable = [](const QString &Why) {
         return EInOutError(QStringLiteral("The list of installed packages could not be read. ") + Why, PackageListFile);
     };
+    TFileLock Turn(ExpandPath(PackageListLock));
+    TFileLock::TResult Waited = TFileLock::TResult::Locked;
+    try {
+        Waited = Turn.Acquire(QueryTurnTimeLimit, QueryTurnStep, &ThreadStopRequested);
+    } catch (const EInOutError &E) {
+        throw Unreadable(E.Message);
+    }
+    if (Waited == TFileLock::TResult::TimedOut)
+        throw Unreadable(QStringLiteral("Another program on this system has been reading it for over %1 seconds.")
+                             .arg(QueryTurnTimeLimit / 1000));
+    if (Waited == TFileLock::TResult::Stopped)
+        throw Unreadable(QStringLiteral("The request to PowerShell was stopped."));
     // Whatever was left at the list's name (an old list, or a link or FIFO planted there) goes
     // first, so what is read afterwards is what PowerShell made.
     try {

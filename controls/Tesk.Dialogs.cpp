@@ -291,6 +291,7 @@ int32_t CDialog::Execute()
     const int32_t Needed = FIcon->y() + FIcon->height() + (FFooter ? FFooter->height() : 0) + FButtonOffset;
     if (FForm->height() < Needed)
         FForm->resize(FForm->width(), Needed);
+    FitOnScreen();
     if (FFooter) // the footer keeps to the bottom edge
         FFooter->move(0, FForm->height() - FFooter->height());
     for (QWidget *Child : FForm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -301,6 +302,25 @@ int32_t CDialog::Execute()
     if (OnShowForTesting)
         OnShowForTesting(this);
     return ModalExecution(true);
+}
+
+void CDialog::FitOnScreen()
+{
+    // A text too long for the screen (an error that goes on for pages) shows as many of its
+    // first lines as fit, the last one ending in "…"; the buttons stay on the screen.
+    const QScreen *Screen = QGuiApplication::primaryScreen();
+    if (!Screen || !FPrompt)
+        return;
+    const int32_t Excess = FForm->height() - Screen->availableGeometry().height();
+    if (Excess <= 0)
+        return;
+    const int32_t Line = static_cast<int32_t>(std::ceil(QFontMetricsF(FPrompt->Font().ToQFont()).height()));
+    const int32_t Lines = std::max(1, (FPrompt->height() - Excess) / std::max(Line, 1));
+    const int32_t Shorter = FPrompt->height() - Lines * Line;
+    FPrompt->SetAutoSize(false);
+    FPrompt->EllipsisPosition = TEllipsisPosition::epEndEllipsis;
+    FPrompt->resize(FPrompt->width(), Lines * Line);
+    FForm->resize(FForm->width(), FForm->height() - Shorter);
 }
 
 void ApplyButtonDesign(CButton &Target, CButton &Source)

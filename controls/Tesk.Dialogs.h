@@ -82,6 +82,8 @@ public:
 
 private:
     void CreateButtons();
+    // Shortens the text shown until the window fits the screen's height.
+    void FitOnScreen();
     CButton *ButtonWithResult(int32_t Result) const;
     CStandardIcon *FIcon = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "Platform.Exceptions.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -87,21 +86,30 @@ QByteArray EncodeText(const QString &Text, TEncoding Encoding)
 
 void SaveStringsToFile(const QString &FileName, const QStringList &Lines, TEncoding Encoding)
 {
+    auto Refuse = [&](const QString &Why) {
+        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(NativePath(FileName), Why), FileName);
+    };
+    switch (EntryKind(FileName)) {
+    case TEntryKind::Link:
+        Refuse(QStringLiteral("it is a link (to \"%1\"), and nothing is written through a link").arg(LinkTarget(FileName)));
+        break;
+    case TEntryKind::Folder:
+        Refuse(QStringLiteral("it is a folder"));
+        break;
+    case TEntryKind::Other:
+        Refuse(QStringLiteral("it is not a regular file"));
+        break;
+    case TEntryKind::None:
+    case TEntryKind::File:
+        break;
+    }
     QString Text;
     for (const QString &Line : Lines)
         Text += Line + QLatin1String("\r\n");
-    QSaveFile File(NativePath(FileName));
-    auto Fail = [&] {
-        const QString Why = File.errorString();
-        File.cancelWriting();
-        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(NativePath(FileName), Why), FileName);
-    };
-    if (!File.open(QIODevice::WriteOnly))
-        Fail();
-    // A short write (a full disk, a size limit) is a failure too: the target stays as it was.
-    const QByteArray Bytes = EncodeText(Text, Encoding);
-    if (File.write(Bytes) != Bytes.size() || !File.flush())
-        Fail();
-    if (!File.commit())
-        throw EInOutError(QStringLiteral("Cannot save \"%1\": %2").arg(NativePath(FileName), File.errorString()), FileName);
+    try {
+        // A short write (a full disk, a size limit) is a failure too: the target stays as it was.
+        WriteFileAnew(FileName, EncodeText(Text, Encoding), TFileAccess::AsBefore);
+    } catch (const EInOutError &E) {
+        Refuse(E.Message);
+    }
 }

@@ -42,10 +42,51 @@ enum class TLinks { Follow, Refuse };
 QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount = -1, qint64 SizeLimit = DefaultFileSizeLimit,
                          TLinks Links = TLinks::Follow);
 
+// Who may read a file made anew: the user alone, or whoever could read the file it replaces
+// (everyone the user's file-creation mask lets in, when there was none).
+enum class TFileAccess { Private, AsBefore };
+
 // Writes Bytes to a file made anew beside the target, which then takes the target's name: what
 // stood there (an old file, a link, a FIFO) is replaced, never written through or into. Raises
-// EInOutError when it cannot be done; the target is then as it was.
-void WriteFileAnew(const QString &FileName, const QByteArray &Bytes);
+// EInOutError, with the system's reason (a full disk says so), when it cannot be done; the
+// target is then as it was.
+void WriteFileAnew(const QString &FileName, const QByteArray &Bytes, TFileAccess Access = TFileAccess::Private);
+
+// What stands at a path, the last part of it not followed when it is a link.
+enum class TEntryKind { None, File, Folder, Link, Other /* a FIFO, a device, a socket */ };
+TEntryKind EntryKind(const QString &Path);
+// Where a link points, as it is written; empty for anything that is no link.
+QString LinkTarget(const QString &Path);
+
+// The real path (links and ".." resolved) of what Path names, when that lies inside Folder (links
+// of the folder's own path resolved too); empty when it lies elsewhere or does not exist.
+QString RealPathInside(const QString &Folder, const QString &Path);
+
+// Why the folder and everything in it could not all be removed now (an entry the user may not
+// remove, one marked immutable), naming the first such entry; empty when all of it can go.
+// Links are looked at as themselves, never followed.
+QString FolderRemovalProblem(const QString &Folder);
+
+// A lock that processes take on a file to take turns at something, held until the object goes
+// (or the process ends). The lock file is made (readable by the user alone) when missing, and
+// must be a regular file.
+class TFileLock
+{
+public:
+    explicit TFileLock(QString FileName);
+    ~TFileLock();
+    TFileLock(const TFileLock &) = delete;
+    TFileLock &operator=(const TFileLock &) = delete;
+
+    enum class TResult { Locked, TimedOut, Stopped };
+    // Waits for the lock at most TimeLimit milliseconds, trying every Step, and stops waiting as
+    // soon as Stop (when set) says so. Raises EInOutError when the lock file cannot be opened.
+    TResult Acquire(int32_t TimeLimit, int32_t Step, const std::function<bool()> &Stop = nullptr);
+
+private:
+    QString FFileName;
+    qintptr FHandle = -1;
+};
 
 // Clears the way for a file to be made at the path: whatever entry is there (a file, a link, a
 // FIFO) goes, never what a link points to. Raises EInOutError for a folder or when it cannot go.
@@ -77,7 +118,8 @@ QString DecodeText(const QByteArray &Bytes, TEncoding *Encoding = nullptr);
 
 // Saves lines, each ended by CR LF, in the given encoding; UTF-8 and the UTF-16 forms
 // begin with their byte-order mark. The text goes to a new file beside the target, which then
-// takes the target's place: a save that fails leaves what was there as it was. Raises
-// EInOutError when the file cannot be written.
+// takes the target's place: a save that fails leaves what was there as it was. A link in the
+// target's place is refused, never written through, and so is anything that is no file (a
+// FIFO, a device). Raises EInOutError, with the system's reason, when the file cannot be written.
 void SaveStringsToFile(const QString &FileName, const QStringList &Lines, TEncoding Encoding);
 QByteArray EncodeText(const QString &Text, TEncoding Encoding);

@@ -69,6 +69,44 @@ QStringList SplitCommandLine(const QString &CommandLine)
     return Result;
 }
 
+TChildProcess::TChildProcess() = default;
+
+TChildProcess::~TChildProcess()
+{
+    // What the child left running (a program it started and did not wait for) goes with it.
+    if (FProcess) {
+        if (FProcess->state() != QProcess::NotRunning)
+            Kill();
+        EndGroup();
+    }
+    ClosePipe(FErrorPipe);
+}
+
+bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool ShowWindow)
+{
+    QString Name;
+    SplitProgramName(CommandLine, Name);
+    const QString Program = ResolveProgram(Name);
+    if (Program.isEmpty())
+        return false;
+    FProcess = std::make_unique<QProcess>();
+    FProcess->setProgram(Program);
+    SetChildArguments(*FProcess, CommandLine);
+    FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
+    FErrorPipe = PrepareChildInGroup(*FProcess, ShowWindow);
+    if (!CaptureOutput)
+        FProcess->setStandardOutputFile(QProcess::nullDevice());
+    FProcess->start();
+    const bool Started = FProcess->waitForStarted(-1);
+    FGroup = Started ? ChildStarted(*FProcess, FErrorPipe) : TProcessGroup();
+    if (!Started) {
+        ClosePipe(FErrorPipe);
+        FProcess.reset();
+        return false;
+    }
+    return true;
+}
+
 bool TChildProcess::WaitForExit(int32_t Milliseconds)
 {
     if (!FProcess)
@@ -97,9 +135,10 @@ TChildProcess::TWaitResult TChildProcess::WaitForExitWithin(int32_t TimeLimit, i
 
 void TChildProcess::DrainErrorOutput()
 {
-    // The pipe is always emptied, so the child never blocks on it; only the start is kept.
-    const QByteArray Chunk = FProcess->readAllStandardError();
-    FErrorOutput += Chunk.left(ErrorOutputLimit - FErrorOutput.size());
+    // The pipe is emptied at every look, so the child never waits on it for long; only the start
+    // is kept. A child that writes without end gets through a few pipefuls per look, no more.
+    constexpr qint64 MostPerLook = 4 * 1024 * 1024;
+    DrainPipe(FErrorPipe, FErrorOutput, ErrorOutputLimit, MostPerLook);
 }
 
 QByteArray TChildProcess::ReadOutput(qint64 MaxBytes)
@@ -112,6 +151,22 @@ int32_t TChildProcess::ExitCode() const
     if (!FProcess || FProcess->state() != QProcess::NotRunning || FProcess->exitStatus() != QProcess::NormalExit)
         return -1;
     return FProcess->exitCode();
+}
+
+void TChildProcess::EndGroup()
+{
+    EndProcessGroup(FGroup);
+    FGroup = TProcessGroup();
+}
+
+void TChildProcess::Kill()
+{
+    if (!FProcess || FProcess->state() == QProcess::NotRunning)
+        return;
+    EndGroup();
+    FProcess->kill(); // in case it left its group
+    FProcess->waitForFinished(-1);
+    DrainErrorOutput();
 }
 
 namespace {

@@ -28,15 +28,50 @@ constexpr const char *HelperFolder = "libexec/pakvista";
 
 // The program a command line names: a path is taken as it is; a bare name is looked up
 // beside the running program first (the order Windows uses), then in its helper folder, then
-// on PATH. On Windows "powershell" is always the system's Windows PowerShell (or, for tests, the
-// program PAKVISTA_POWERSHELL names). Empty when not found.
+// on PATH. Empty when not found. "powershell" is $PAKVISTA_POWERSHELL when that is set, as tests
+// set it; otherwise, on Windows, always the system's Windows PowerShell.
 QString ResolveProgram(const QString &Name);
 
+// The group a child process and everything it starts belong to: a process group here, a job
+// object on Windows. Made by PrepareChildInGroup and ChildStarted, ended as a whole by
+// EndProcessGroup.
+struct TProcessGroup
+{
+    qint64 Id = 0; // 0: none
+};
+
+// A pipe the child writes its standard error into and this process reads without blocking.
+struct TErrorPipe
+{
+    qintptr Read = -1, Write = -1; // -1: none
+};
+
+// Hands the arguments of a command line written the Windows way to the child: split by the
+// Windows rules here; as written on Windows, where the child splits its command line itself.
+void SetChildArguments(QProcess &Process, const QString &CommandLine);
+// Prepares a QProcess before its start so that its child leads a group of its own and writes
+// its standard error into the pipe made here, not into a pipe of QProcess's (which would keep
+// everything the child writes). Without a pipe (none could be made) the error output goes
+// nowhere. On Windows the child starts held, without a console window unless ShowWindow.
+TErrorPipe PrepareChildInGroup(QProcess &Process, bool ShowWindow);
+// After the start (or a failed one): the write end is closed here; the child's group (on
+// Windows the child joins its job object here and then runs).
+TProcessGroup ChildStarted(const QProcess &Process, TErrorPipe &Pipe);
+// Ends every process of the group at once, and lets go of the group; nothing happens when none
+// is left.
+void EndProcessGroup(const TProcessGroup &Group);
+// Reads what is waiting in the pipe, at most MaxBytes, without blocking: appends it to Kept
+// until Kept holds KeepBytes and throws the rest away.
+void DrainPipe(const TErrorPipe &Pipe, QByteArray &Kept, qsizetype KeepBytes, qint64 MaxBytes);
+void ClosePipe(TErrorPipe &Pipe);
+
 // One child process. Nothing runs through a shell. Standard input is this process's; standard
-// error goes into a pipe that is drained while the child runs, so the child can never block on
-// it, and its first ErrorOutputLimit bytes are kept; standard output is captured or discarded.
-// On Windows the child runs without a console window, in a job object of its own, so that
-// ending it ends every process it started.
+// error goes into a pipe that is drained whenever the child is waited on, so the child can never
+// block on it for long: its first ErrorOutputLimit bytes are kept and the rest is read and thrown
+// away, so however much it writes takes no memory here. Standard output is captured or discarded.
+// The child starts in a process group of its own (on Windows, a job object): whatever it starts
+// in turn is ended with it when it is ended, and what is left of the group when it has exited
+// goes when the object does.
 class TChildProcess
 {
 public:
@@ -62,17 +97,17 @@ public:
     static constexpr qsizetype ErrorOutputLimit = 16 * 1024;
     // The exit code; -1 while the child runs, when it was ended or when it crashed.
     int32_t ExitCode() const;
-    // Ends the child at once and waits until it has gone.
+    // Ends the child and everything it started at once, and waits until the child has gone.
     void Kill();
 
 private:
     void DrainErrorOutput();
+    void EndGroup();
 
     std::unique_ptr<QProcess> FProcess;
+    TProcessGroup FGroup;
+    TErrorPipe FErrorPipe;
     QByteArray FErrorOutput;
-    // What the system needs to end the child with everything it started.
-    struct TChildGroup;
-    std::unique_ptr<TChildGroup> FGroup;
 };
 
 // The stop request of the calling thread's owner (a background thread's Terminate): waits on a

@@ -50,6 +50,7 @@ template <typename TPicture>
 void LoadThrough(const QString &FileName, TBitmap &Bitmap)
 {
     TPicture Picture;
+    Picture.Limits = Bitmap.Limits;
     Picture.LoadFromFile(FileName);
     Bitmap.Assign(Picture);
 }
@@ -116,6 +117,7 @@ void LoadPngOrBySignature(const QString &FileName, TPngImage &Image)
         Image.LoadFromFile(FileName);
     } catch (const Exception &) {
         TBitmap Bitmap;
+        Bitmap.Limits = Image.Limits;
         LoadPictureBySignature(FileName, Bitmap);
         Image.SetImage(Bitmap.Image());
     }

@@ -24,10 +24,11 @@ bool MatchesSignature(const QString &HexText, const QStringList &Signatures);
 TFileKind DetectFileKind(const QString &FileName);
 
 // Loads a bitmap, PNG, JPEG or GIF file into Bitmap by what its bytes say; any other kind
-// leaves Bitmap as it was. Decoder errors reach the caller.
+// leaves Bitmap as it was. Decoder errors reach the caller. The bitmap's Limits apply.
 void LoadPictureBySignature(const QString &FileName, TBitmap &Bitmap);
 
 // Loads a picture file into a PNG image as a logo is loaded: as a PNG, and when that fails, by
 // what its bytes say it is (a JPEG or GIF under a .png name), converted to PNG. Raises the
 // error of the second attempt when neither works; the image then stays as far as it got.
+// The image's Limits apply to both ways.
 void LoadPngOrBySignature(const QString &FileName, TPngImage &Image);

@@ -86,28 +86,61 @@ QString StripPrefix(const QString &Text, qsizetype &Underlined)
     return Plain;
 }
 
+// How many characters from the start of Text fit in Width: at least one, and never half of a
+// character written with two code units. The count is found by doubling it while the text
+// fits, then halving the step between what fits and what does not, so a call measures a few
+// times what fits on a line, however long the text is.
+qsizetype FittingLength(QStringView Text, const QFontMetricsF &Metrics, qreal Width)
+{
+    auto Fits = [&](qsizetype Length) { return Metrics.horizontalAdvance(Text.first(Length).toString()) <= Width; };
+    qsizetype Fitting = 1, Failing = 2;
+    while (Failing < Text.size() && Fits(Failing)) {
+        Fitting = Failing;
+        Failing *= 2;
+    }
+    if (Failing >= Text.size()) {
+        if (Fits(Text.size()))
+            return Text.size();
+        Failing = Text.size();
+    }
+    while (Failing - Fitting > 1) {
+        const qsizetype Middle = Fitting + (Failing - Fitting) / 2;
+        (Fits(Middle) ? Fitting : Failing) = Middle;
+    }
+    if (Fitting < Text.size() && Text[Fitting].isLowSurrogate() && Fitting > 1)
+        --Fitting;
+    else if (Fitting == 1 && Text.size() > 1 && Text[1].isLowSurrogate())
+        Fitting = 2;
+    return Fitting;
+}
+
 // Breaks one paragraph into lines no wider than Width, at blanks. A word wider than a whole line
-// is broken where the line is full, as an edit control does, so that none of it is cut off.
+// is broken where the line is full, as an edit control does, so that none of it is cut off; each
+// piece is measured once, so a word of any length takes time in proportion to it.
 QStringList WrapParagraph(const QString &Paragraph, const QFontMetricsF &Metrics, qreal Width)
 {
     QStringList Lines;
     QString Line;
-    for (QString Word : Paragraph.split(QLatin1Char(' '))) {
-        const QString Candidate = Line.isEmpty() ? Word : Line + QLatin1Char(' ') + Word;
+    for (const QStringView Word : QStringView(Paragraph).split(QLatin1Char(' '))) {
+        QString Candidate = Line;
+        if (!Line.isEmpty())
+            Candidate += QLatin1Char(' ');
+        Candidate += Word;
         if (Metrics.horizontalAdvance(Candidate) <= Width) {
             Line = Candidate;
             continue;
         }
         if (!Line.isEmpty())
             Lines.append(Line);
-        while (Word.size() > 1 && Metrics.horizontalAdvance(Word) > Width) {
-            qsizetype Fits = 1;
-            while (Fits < Word.size() && Metrics.horizontalAdvance(Word.left(Fits + 1)) <= Width)
-                ++Fits;
-            Lines.append(Word.left(Fits));
-            Word.remove(0, Fits);
+        QStringView Rest = Word;
+        for (;;) {
+            const qsizetype Fitting = FittingLength(Rest, Metrics, Width);
+            if (Fitting >= Rest.size())
+                break;
+            Lines.append(Rest.first(Fitting).toString());
+            Rest = Rest.sliced(Fitting);
         }
-        Line = Word;
+        Line = Rest.toString();
     }
     Lines.append(Line);
     return Lines;

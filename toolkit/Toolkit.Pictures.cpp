@@ -14,20 +14,26 @@ void TGraphic::LoadImage(const QString &FileName, const char *Format)
     QByteArray Bytes = ReadFileBytes(FileName, -1, MaxPictureFileSize);
     QBuffer Buffer(&Bytes);
     QImageReader Reader(&Buffer, Format);
+    const qint64 MaxPixels = std::min(Limits.MaxPixels, MaxPicturePixels);
     auto RefuseSize = [&](const QSize &Size) {
         // A bitmap stored top-down states a negative height: the size is what counts.
         const qint64 Pixels = std::abs(static_cast<qint64>(Size.width())) * std::abs(static_cast<qint64>(Size.height()));
-        if (Pixels > MaxPicturePixels)
+        if (Pixels > MaxPixels)
             throw Exception(QStringLiteral("%1: a picture of %2 x %3 pixels is larger than the %4 pixels a picture may have.")
                                 .arg(FileName)
                                 .arg(std::abs(Size.width()))
                                 .arg(std::abs(Size.height()))
-                                .arg(MaxPicturePixels));
+                                .arg(MaxPixels));
     };
     // The size the header states, read without decoding; the decoder may also allocate no more
     // than such a picture takes, for a format whose header does not say.
-    RefuseSize(Reader.size());
-    Reader.setAllocationLimit(static_cast<int>(MaxPicturePixels * 4 / (1024 * 1024)) + 1);
+    const QSize Stated = Reader.size();
+    RefuseSize(Stated);
+    Reader.setAllocationLimit(static_cast<int>(MaxPixels * 4 / (1024 * 1024)) + 1);
+    const QSize Source(std::abs(Stated.width()), std::abs(Stated.height()));
+    if (Limits.FitWithin.isValid() && !Source.isEmpty()
+        && (Source.width() > Limits.FitWithin.width() || Source.height() > Limits.FitWithin.height()))
+        Reader.setScaledSize(Source.scaled(Limits.FitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage Decoded;
     if (!Reader.read(&Decoded))
         throw Exception(QStringLiteral("%1: %2").arg(FileName, Reader.errorString()));

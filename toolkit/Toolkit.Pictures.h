@@ -16,11 +16,21 @@ constexpr qint64 MaxPictureFileSize = 16 * 1024 * 1024;
 // more (a hostile or broken file) is refused before anything is decoded.
 constexpr qint64 MaxPicturePixels = 4096LL * 4096LL;
 
+// How large a picture may be decoded: a source of more pixels than MaxPixels is refused before
+// anything is decoded; one larger than FitWithin (when set) is decoded at most that size, its
+// shape kept (formats that can, scale while they read).
+struct TDecodeLimits
+{
+    QSize FitWithin;
+    qint64 MaxPixels = MaxPicturePixels;
+};
+
 // A picture of some format, decoded into an image.
 class TGraphic
 {
 public:
     bool TransparentFlag = false; // the picture is drawn with its transparency
+    TDecodeLimits Limits;         // for the next load
     virtual ~TGraphic() = default;
 
     // Reads and decodes the file; raises Exception with the decoder's text when that fails,

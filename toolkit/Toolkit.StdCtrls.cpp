@@ -87,7 +87,7 @@ void TLabel::Paint()
     if (FLayout != TTextLayout::tlTop) {
         TRect Measured = R;
         Canvas().DrawText(FCaption, Measured, TextFlags() | DT_CALCRECT);
-        const int32_t Spare = height() - Measured.Height();
+        const int32_t Spare = std::max(0, height() - Measured.Height()); // text taller than the label starts at its top
         R.Top += FLayout == TTextLayout::tlCenter ? Spare / 2 : Spare;
     }
     Canvas().DrawText(FCaption, R, TextFlags());

@@ -4,6 +4,9 @@
 #include "Platform.FileErrors.h"
 #include "Platform.Files.h"
 
+#include "Platform.Exceptions.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,7 +16,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <linux/fs.h>
 #include <set>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,11 +118,33 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLi
     return Bytes;
 }
 
-void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
+namespace {
+
+// The permissions a new file gets from the user's file-creation mask, as an editor would make it.
+mode_t SharedFileMode()
+{
+    mode_t Mask = 022;
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (Status.open(QIODevice::ReadOnly))
+        for (const QByteArray &Line : Status.readAll().split('\n'))
+            if (Line.startsWith("Umask:"))
+                Mask = static_cast<mode_t>(Line.mid(6).trimmed().toUInt(nullptr, 8));
+    return 0666 & ~Mask;
+}
+
+} // namespace
+
+void WriteFileAnew(const QString &FileName, const QByteArray &Bytes, TFileAccess Access)
 {
     const QString Target = NativePath(FileName);
     const qsizetype Slash = Target.lastIndexOf(QLatin1Char('/'));
     const QString Folder = Slash < 0 ? QStringLiteral(".") : Target.left(Slash);
+    mode_t Mode = 0600;
+    if (Access == TFileAccess::AsBefore) {
+        struct stat Before = {};
+        const bool Replaces = ::lstat(QFile::encodeName(Target).constData(), &Before) == 0 && S_ISREG(Before.st_mode);
+        Mode = Replaces ? (Before.st_mode & 07777) : SharedFileMode();
+    }
     // mkstemp creates the file exclusively: nothing that stands at its name is ever opened.
     QByteArray Fresh = QFile::encodeName(Folder + QStringLiteral("/.") + Target.mid(Slash + 1) + QStringLiteral(".XXXXXX"));
     const int Handle = ::mkostemp(Fresh.data(), O_CLOEXEC);
@@ -127,6 +155,11 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
         ::unlink(Fresh.constData());
         RaiseFileError(FileName, ErrorCode);
     };
+    if (Mode != 0600 && ::fchmod(Handle, Mode) != 0) {
+        const int ErrorCode = errno;
+        ::close(Handle);
+        Discard(ErrorCode);
+    }
     for (qint64 Written = 0; Written < Bytes.size();) {
         const ssize_t Put = ::write(Handle, Bytes.constData() + Written, static_cast<size_t>(Bytes.size() - Written));
         if (Put < 0 && errno == EINTR)
@@ -142,6 +175,150 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
         Discard(errno);
     if (::rename(Fresh.constData(), QFile::encodeName(Target).constData()) != 0)
         Discard(errno);
+}
+
+TEntryKind EntryKind(const QString &Path)
+{
+    struct stat Info = {};
+    if (::lstat(QFile::encodeName(NativePath(Path)).constData(), &Info) != 0)
+        return TEntryKind::None;
+    if (S_ISLNK(Info.st_mode))
+        return TEntryKind::Link;
+    if (S_ISDIR(Info.st_mode))
+        return TEntryKind::Folder;
+    return S_ISREG(Info.st_mode) ? TEntryKind::File : TEntryKind::Other;
+}
+
+QString LinkTarget(const QString &Path)
+{
+    char Buffer[4096];
+    const ssize_t Length = ::readlink(QFile::encodeName(NativePath(Path)).constData(), Buffer, sizeof Buffer);
+    return Length > 0 ? QFile::decodeName(QByteArray(Buffer, Length)) : QString();
+}
+
+QString RealPathInside(const QString &Folder, const QString &Path)
+{
+    const QString RealFolder = QFileInfo(NativePath(Folder)).canonicalFilePath();
+    const QString RealPath = QFileInfo(NativePath(Path)).canonicalFilePath();
+    if (RealFolder.isEmpty() || RealPath.isEmpty() || !RealPath.startsWith(RealFolder + QLatin1Char('/')))
+        return {};
+    return RealPath;
+}
+
+namespace {
+
+// The inode flags of a file or folder (immutable, append only); 0 where they cannot be read.
+// Only files and folders are opened, so no FIFO or device is ever touched.
+unsigned InodeFlags(const QByteArray &Path, const struct stat &Info)
+{
+    if (!S_ISREG(Info.st_mode) && !S_ISDIR(Info.st_mode))
+        return 0;
+    const int Handle = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (Handle < 0)
+        return 0;
+    int Flags = 0;
+    if (::ioctl(Handle, FS_IOC_GETFLAGS, &Flags) != 0)
+        Flags = 0;
+    ::close(Handle);
+    return static_cast<unsigned>(Flags);
+}
+
+constexpr unsigned Unchangeable = FS_IMMUTABLE_FL | FS_APPEND_FL;
+
+// Why the entry at Path (described by Info) cannot be taken out of its folder (described by
+// Parent and ParentFlags); empty when it can.
+QString WhyNotRemovable(const QByteArray &Path, const struct stat &Info, const struct stat &Parent, unsigned ParentFlags)
+{
+    const QString Named = QFile::decodeName(Path);
+    if (ParentFlags & Unchangeable)
+        return QStringLiteral("the folder of %1 is marked unchangeable").arg(Named);
+    if (InodeFlags(Path, Info) & Unchangeable)
+        return QStringLiteral("%1 is marked unchangeable").arg(Named);
+    if (::geteuid() == 0)
+        return {};
+    const QByteArray ParentPath = Path.left(Path.lastIndexOf('/'));
+    if (::access(ParentPath.isEmpty() ? "/" : ParentPath.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("%1 is in a folder the user may not change").arg(Named);
+    if ((Parent.st_mode & S_ISVTX) && Info.st_uid != ::geteuid() && Parent.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(Named);
+    return {};
+}
+
+QString FolderContentsProblem(const QByteArray &Folder, const struct stat &Info, int Depth)
+{
+    constexpr int DeepestFolder = 256;
+    if (Depth > DeepestFolder)
+        return QStringLiteral("%1 lies too deep").arg(QFile::decodeName(Folder));
+    const unsigned Flags = InodeFlags(Folder, Info);
+    std::error_code Error;
+    std::filesystem::directory_iterator Entries(std::filesystem::path(Folder.toStdString()), Error);
+    for (const std::filesystem::directory_iterator End; !Error && Entries != End; Entries.increment(Error)) {
+        const QByteArray Path = QByteArray::fromStdString(Entries->path().string());
+        struct stat Entry = {};
+        if (::lstat(Path.constData(), &Entry) != 0)
+            return QStringLiteral("%1 cannot be looked at: %2").arg(QFile::decodeName(Path), SystemErrorText(errno));
+        if (QString Why = WhyNotRemovable(Path, Entry, Info, Flags); !Why.isEmpty())
+            return Why;
+        if (S_ISDIR(Entry.st_mode))
+            if (QString Why = FolderContentsProblem(Path, Entry, Depth + 1); !Why.isEmpty())
+                return Why;
+    }
+    if (Error)
+        return QStringLiteral("%1 cannot be read: %2")
+            .arg(QFile::decodeName(Folder), QString::fromLocal8Bit(Error.message().c_str()));
+    return {};
+}
+
+} // namespace
+
+QString FolderRemovalProblem(const QString &Folder)
+{
+    const QByteArray Path = QFile::encodeName(NativePath(Folder));
+    struct stat Info = {}, Parent = {};
+    const QByteArray ParentPath = Path.left(std::max<qsizetype>(Path.lastIndexOf('/'), 1));
+    if (::lstat(Path.constData(), &Info) != 0 || ::lstat(ParentPath.constData(), &Parent) != 0)
+        return QStringLiteral("%1 cannot be looked at: %2").arg(NativePath(Folder), SystemErrorText(errno));
+    if (QString Why = WhyNotRemovable(Path, Info, Parent, InodeFlags(ParentPath, Parent)); !Why.isEmpty())
+        return Why;
+    return S_ISDIR(Info.st_mode) ? FolderContentsProblem(Path, Info, 0) : QString();
+}
+
+TFileLock::TFileLock(QString FileName) : FFileName(std::move(FileName)) {}
+
+TFileLock::~TFileLock()
+{
+    if (FHandle >= 0)
+        ::close(static_cast<int>(FHandle)); // the lock goes with the last handle
+}
+
+TFileLock::TResult TFileLock::Acquire(int32_t TimeLimit, int32_t Step, const std::function<bool()> &Stop)
+{
+    if (FHandle < 0) {
+        const QByteArray Path = QFile::encodeName(NativePath(FFileName));
+        const int Handle = ::open(Path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (Handle < 0)
+            RaiseFileError(FFileName, errno);
+        struct stat Info = {};
+        if (::fstat(Handle, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+            ::close(Handle);
+            throw EInOutError(
+                QStringLiteral("\"%1\" is not a regular file; it cannot serve as a lock.").arg(NativePath(FFileName)), FFileName);
+        }
+        FHandle = Handle;
+    }
+    QElapsedTimer Waited;
+    Waited.start();
+    for (;;) {
+        if (::flock(static_cast<int>(FHandle), LOCK_EX | LOCK_NB) == 0)
+            return TResult::Locked;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            RaiseFileError(FFileName, errno);
+        if (Stop && Stop())
+            return TResult::Stopped;
+        if (Waited.elapsed() >= TimeLimit)
+            return TResult::TimedOut;
+        ::usleep(static_cast<useconds_t>(std::min<qint64>(Step, std::max<qint64>(TimeLimit - Waited.elapsed(), 1)) * 1000));
+    }
 }
 
 void RemoveStaleEntry(const QString &FileName)

@@ -53,21 +53,155 @@ std::optional<QString> CommandOfArguments(QStringList Arguments)
     return Arguments.join(QLatin1Char(' ')).trimmed();
 }
 
+namespace {
+
+// White space as the command's words are separated by: blank, tab, the line and page breaks.
+bool IsCommandSpace(QChar C)
+{
+    return C == QLatin1Char(' ') || C == QLatin1Char('\t') || C == QLatin1Char('\n') || C == QLatin1Char('\r')
+           || C == QLatin1Char('\v') || C == QLatin1Char('\f');
+}
+
+// Reads a command from the left, one step at a time; every step looks at each character at most
+// once, so a command of any length (a million blanks) is read in time proportional to it.
+class TCommandScanner
+{
+public:
+    explicit TCommandScanner(QStringView Text) : FText(Text) {}
+
+    // Skips white space; true when there was some.
+    bool SkipSpace()
+    {
+        const qsizetype From = FAt;
+        while (FAt < FText.size() && IsCommandSpace(FText[FAt]))
+            ++FAt;
+        return FAt > From;
+    }
+    // The word, in any case, where the scanner stands: taken when it is there and ends there.
+    bool Word(QLatin1String Expected)
+    {
+        if (!FText.mid(FAt).startsWith(Expected, Qt::CaseInsensitive))
+            return false;
+        const qsizetype End = FAt + Expected.size();
+        if (End < FText.size() && !IsCommandSpace(FText[End]) && FText[End] != QLatin1Char('|') && FText[End] != QLatin1Char('>'))
+            return false;
+        FAt = End;
+        return true;
+    }
+    bool Char(QChar Expected)
+    {
+        if (FAt >= FText.size() || FText[FAt] != Expected)
+            return false;
+        ++FAt;
+        return true;
+    }
+    bool Digits()
+    {
+        const qsizetype From = FAt;
+        while (FAt < FText.size() && FText[FAt].isDigit() && FText[FAt].unicode() < 0x80)
+            ++FAt;
+        return FAt > From;
+    }
+    bool AtEnd() const { return FAt >= FText.size(); }
+    // What is left, without the white space at its end.
+    QStringView Rest() const
+    {
+        qsizetype End = FText.size();
+        while (End > FAt && IsCommandSpace(FText[End - 1]))
+            --End;
+        return FText.mid(FAt, End - FAt);
+    }
+    qsizetype Position() const { return FAt; }
+    void SetPosition(qsizetype At) { FAt = At; }
+
+private:
+    QStringView FText;
+    qsizetype FAt = 0;
+};
+
+// An argument runs to the end of its line: one that holds a line break is not one argument.
+bool IsOneLine(QStringView Argument)
+{
+    return !Argument.isEmpty() && !Argument.contains(QLatin1Char('\n')) && !Argument.contains(QLatin1Char('\r'));
+}
+
+// "Get-AppxPackage", optionally "| Out-String [-Width N]", optionally "> Target".
+std::optional<QString> ReadList(TCommandScanner Scanner)
+{
+    if (!Scanner.Word(QLatin1String("Get-AppxPackage")))
+        return std::nullopt;
+    Scanner.SkipSpace();
+    if (Scanner.AtEnd())
+        return QString();
+    if (!Scanner.Char(QLatin1Char('|')))
+        return std::nullopt;
+    Scanner.SkipSpace();
+    if (!Scanner.Word(QLatin1String("Out-String")))
+        return std::nullopt;
+    const qsizetype AfterOutString = Scanner.Position();
+    if (!(Scanner.SkipSpace() && Scanner.Word(QLatin1String("-Width")) && Scanner.SkipSpace() && Scanner.Digits()))
+        Scanner.SetPosition(AfterOutString);
+    Scanner.SkipSpace();
+    if (Scanner.AtEnd())
+        return QString();
+    if (!Scanner.Char(QLatin1Char('>')))
+        return std::nullopt;
+    Scanner.SkipSpace();
+    const QStringView Target = Scanner.Rest();
+    return IsOneLine(Target) ? std::optional<QString>(Target.toString()) : std::nullopt;
+}
+
+// "Remove-AppxPackage [-Package] FullName".
+std::optional<QString> ReadRemoveFullName(TCommandScanner Scanner)
+{
+    if (!Scanner.Word(QLatin1String("Remove-AppxPackage")) || !Scanner.SkipSpace())
+        return std::nullopt;
+    const qsizetype BeforeSwitch = Scanner.Position();
+    if (!(Scanner.Word(QLatin1String("-Package")) && Scanner.SkipSpace() && !Scanner.Rest().isEmpty()))
+        Scanner.SetPosition(BeforeSwitch);
+    const QStringView Package = Scanner.Rest();
+    return IsOneLine(Package) ? std::optional<QString>(Package.toString()) : std::nullopt;
+}
+
+// "Get-AppxPackage [-Name] Name | Remove-AppxPackage": the name is all between, but for the
+// white space around it.
+std::optional<QString> ReadRemove(TCommandScanner Scanner, QStringView Command)
+{
+    static const QLatin1String Tail("Remove-AppxPackage");
+    QStringView Head = Command;
+    while (!Head.isEmpty() && IsCommandSpace(Head.back()))
+        Head.chop(1);
+    if (!Head.endsWith(Tail, Qt::CaseInsensitive))
+        return std::nullopt;
+    Head.chop(Tail.size());
+    while (!Head.isEmpty() && IsCommandSpace(Head.back()))
+        Head.chop(1);
+    if (!Head.endsWith(QLatin1Char('|')))
+        return std::nullopt;
+    Head.chop(1);
+    if (!Scanner.Word(QLatin1String("Get-AppxPackage")) || !Scanner.SkipSpace())
+        return std::nullopt;
+    TCommandScanner Name(Head);
+    Name.SetPosition(Scanner.Position());
+    const qsizetype BeforeSwitch = Name.Position();
+    if (!(Name.Word(QLatin1String("-Name")) && Name.SkipSpace() && !Name.Rest().isEmpty()))
+        Name.SetPosition(BeforeSwitch);
+    if (Name.Position() > Head.size())
+        return std::nullopt;
+    const QStringView Pattern = Name.Rest();
+    return IsOneLine(Pattern) ? std::optional<QString>(Pattern.toString()) : std::nullopt;
+}
+
+} // namespace
+
 TPowerShellRequest ReadPowerShellCommand(const QString &Command)
 {
-    static const QRegularExpression List(QStringLiteral(
-        "^Get-AppxPackage\\s*(?:\\|\\s*Out-String(?:\\s+-Width\\s+\\d+)?\\s*(?:>\\s*(?<target>.+?))?)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression Remove(QStringLiteral(
-        "^Get-AppxPackage\\s+(?:-Name\\s+)?(?<name>.+?)\\s*\\|\\s*Remove-AppxPackage$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression RemoveFullName(QStringLiteral("^Remove-AppxPackage\\s+(?:-Package\\s+)?(?<package>.+?)$"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    if (const auto M = List.match(Command); M.hasMatch())
-        return {TPowerShellRequest::TKind::List, M.captured(QStringLiteral("target"))};
-    if (const auto M = RemoveFullName.match(Command); M.hasMatch())
-        return {TPowerShellRequest::TKind::RemoveFullName, M.captured(QStringLiteral("package"))};
-    if (const auto M = Remove.match(Command); M.hasMatch())
-        return {TPowerShellRequest::TKind::Remove, M.captured(QStringLiteral("name"))};
+    const TCommandScanner Scanner(Command);
+    if (const std::optional<QString> Target = ReadList(Scanner))
+        return {TPowerShellRequest::TKind::List, *Target};
+    if (const std::optional<QString> FullName = ReadRemoveFullName(Scanner))
+        return {TPowerShellRequest::TKind::RemoveFullName, *FullName};
+    if (const std::optional<QString> Name = ReadRemove(Scanner, Command))
+        return {TPowerShellRequest::TKind::Remove, *Name};
     return {};
 }

@@ -59,17 +59,6 @@ bool CanRunHere(const QString &Path)
     return Head.startsWith("#!") || Head == QByteArray("\x7f" "ELF", 4);
 }
 
-// The real path (links and ".." resolved) of a file when it lies inside the folder, as Windows
-// only ever starts a package's own files; empty when it lies elsewhere.
-QString RealPathInside(const QString &Folder, const QString &Path)
-{
-    const QString RealFolder = QFileInfo(Folder).canonicalFilePath();
-    const QString RealPath = QFileInfo(Path).canonicalFilePath();
-    if (RealFolder.isEmpty() || !RealPath.startsWith(RealFolder + QLatin1Char('/')))
-        return {};
-    return RealPath;
-}
-
 // Logs the request's outcome and hands it back: empty when carried out, else the reason.
 QString Logged(const QString &Request, const QString &Outcome, bool Failed)
 {
@@ -91,6 +80,7 @@ QString LaunchApplication(const QString &Target)
     const QString Path = Application.InstallLocation + QLatin1Char('/') + Named;
     if (!QFileInfo::exists(Path))
         return Logged(Request, QStringLiteral("%1 is missing from the package").arg(Named), true);
+    // Windows only ever starts a package's own files.
     const QString Executable = RealPathInside(Application.InstallLocation, Path);
     if (Executable.isEmpty())
         return Logged(Request, QStringLiteral("refused: %1 lies outside the package's folder").arg(Named), true);

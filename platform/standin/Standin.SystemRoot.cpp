@@ -23,11 +23,17 @@ QString SystemRootProblem()
 {
     const QString Root = SystemRootPath();
     for (const QChar C : Root) {
-        const bool Quote = C == QLatin1Char('"');
-        if (!Quote && C.category() != QChar::Other_Control)
+        QString Named;
+        if (C == QLatin1Char('"'))
+            Named = QStringLiteral("the double quote (\"), which no Windows path can hold");
+        else if (C == QLatin1Char('\\'))
+            Named = QStringLiteral("a backslash (\\), which paths of Windows take as a separator of folders");
+        else if (C.category() == QChar::Other_Control)
+            Named = QStringLiteral("the control character U+%1, which no Windows path can hold")
+                        .arg(QString::number(C.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        else
             continue;
-        const QString Named = Quote ? QStringLiteral("the double quote (\")") : QStringLiteral("the control character U+%1").arg(QString::number(C.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-        return QStringLiteral("The system root \"%1\" cannot stand in for Windows: its path holds %2, which no Windows path can hold. "
+        return QStringLiteral("The system root \"%1\" cannot stand in for Windows: its path holds %2. "
                               "Choose another folder with PAKVISTA_SYSTEM_ROOT.")
             .arg(Root, Named);
     }
@@ -38,16 +44,28 @@ QString PackageStorePath() { return SystemRootPath() + QStringLiteral("/Program 
 
 QString DevelopmentFolderPath() { return SystemRootPath() + QStringLiteral("/Development"); }
 
+namespace {
+
+// A folder of the system root that only the user may reach into. A root the rest of the program
+// would not find under its own name is used for nothing.
+QString PrivateFolderOfRoot(const QString &Path, const QString &What)
+{
+    if (const QString Problem = SystemRootProblem(); !Problem.isEmpty())
+        throw EInOutError(Problem, Path);
+    QDir().mkpath(SystemRootPath());
+    return MakePrivateFolder(Path, What);
+}
+
+} // namespace
+
 QString PrivateTempFolder()
 {
-    QDir().mkpath(SystemRootPath());
-    return MakePrivateFolder(SystemRootPath() + QStringLiteral("/Temp"), QStringLiteral("The temporary folder"));
+    return PrivateFolderOfRoot(SystemRootPath() + QStringLiteral("/Temp"), QStringLiteral("The temporary folder"));
 }
 
 QString PrivateDevelopmentFolder()
 {
-    QDir().mkpath(SystemRootPath());
-    return MakePrivateFolder(DevelopmentFolderPath(), QStringLiteral("The development folder"));
+    return PrivateFolderOfRoot(DevelopmentFolderPath(), QStringLiteral("The development folder"));
 }
 
 QString EscapeControlCharacters(const QString &Text)

@@ -11,7 +11,8 @@ QString SystemRootPath();
 
 // Why the system root cannot play a Windows system: its path holds a character that no Windows
 // path can hold (a double quote, which the PowerShell runner turns into a single one, or a
-// control character). Empty when the root is fine.
+// control character), or a backslash, which paths that come back from the Windows side turn into
+// a separator, so that they would name another folder than the root's. Empty when the root is fine.
 QString SystemRootProblem();
 
 // Where packages are installed: one folder per package.
@@ -24,7 +25,8 @@ QString PrivateDevelopmentFolder();
 
 // The user's private temporary folder, created with mode 0700 when missing. Raises
 // EInOutError when the folder is a link, is not a folder, belongs to another user or lets
-// others in (any permission for group or others).
+// others in (any permission for group or others), or when the system root is refused (what
+// would be checked is then not what would be used).
 QString PrivateTempFolder();
 
 // Control characters (a line break among them) written as escapes (\u000a), so a text with

@@ -6,10 +6,15 @@
 #include "Windows.Win32.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <winioctl.h>
+
 #include <set>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +40,26 @@ std::pair<QString, QString> SplitFolderAndName(const QString &Path)
     if (Separator < 0)
         return {QStringLiteral("."), Path};
     return {Path.left(Separator), Path.mid(Separator + 1)};
+}
+
+// The path Windows resolves an open entry to (links followed to their end), without the "\\?\"
+// it starts with; empty when it cannot be told.
+QString FinalPath(const THandle &Entry)
+{
+    std::vector<wchar_t> Buffer(MAX_PATH);
+    for (;;) {
+        const DWORD Length =
+            ::GetFinalPathNameByHandleW(Entry.Get(), Buffer.data(), static_cast<DWORD>(Buffer.size()), FILE_NAME_NORMALIZED);
+        if (Length == 0)
+            return {};
+        if (Length < Buffer.size()) {
+            QString Path = FromWide(Buffer.data(), Length);
+            if (Path.startsWith(QLatin1String("\\\\?\\UNC\\")))
+                return QStringLiteral("\\\\") + Path.mid(8);
+            return Path.startsWith(QLatin1String("\\\\?\\")) ? Path.mid(4) : Path;
+        }
+        Buffer.resize(Length + 1);
+    }
 }
 
 } // namespace
@@ -109,7 +134,9 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLi
     return Bytes;
 }
 
-void WriteFileAnew(const QString &FileName, const QByteArray &Bytes)
+// The new file takes the access list its folder hands down, whatever Access says: in the user's
+// own folders that is the user's, as the file it replaces had.
+void WriteFileAnew(const QString &FileName, const QByteArray &Bytes, TFileAccess)
 {
     const QString Target = NativePath(FileName);
     const auto [Folder, Name] = SplitFolderAndName(Target);
@@ -239,4 +266,146 @@ QString MakePrivateFolder(const QString &Path, const QString &What)
     if (!(Attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Refuse(QStringLiteral("it is not a folder"));
     return Path;
+}
+
+TEntryKind EntryKind(const QString &Path)
+{
+    const QString Native = NativePath(Path);
+    // Pipes and devices are named below \\.\ and are no files.
+    if (Native.startsWith(QLatin1String("\\\\.\\")) || Native.startsWith(QLatin1String("\\\\?\\pipe\\"), Qt::CaseInsensitive))
+        return TEntryKind::Other;
+    const DWORD Attributes = ::GetFileAttributesW(WideText(Native));
+    if (Attributes == INVALID_FILE_ATTRIBUTES)
+        return TEntryKind::None;
+    if (Attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return TEntryKind::Link;
+    return Attributes & FILE_ATTRIBUTE_DIRECTORY ? TEntryKind::Folder : TEntryKind::File;
+}
+
+namespace {
+
+// The two kinds of link Windows keeps, as their reparse data lays them out.
+struct TReparseData
+{
+    ULONG Tag;
+    USHORT DataLength, Reserved;
+    USHORT SubstituteNameOffset, SubstituteNameLength, PrintNameOffset, PrintNameLength;
+};
+constexpr ULONG SymbolicLinkFlagsSize = sizeof(ULONG); // a symbolic link's flags come before its names
+
+} // namespace
+
+QString LinkTarget(const QString &Path)
+{
+    const THandle Entry = OpenEntry(NativePath(Path), FILE_READ_ATTRIBUTES, true);
+    if (!Entry.Valid())
+        return {};
+    std::vector<char> Buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD Returned = 0;
+    if (!::DeviceIoControl(Entry.Get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, Buffer.data(), static_cast<DWORD>(Buffer.size()),
+                           &Returned, nullptr)
+        || Returned < sizeof(TReparseData))
+        return {};
+    const auto *Data = reinterpret_cast<const TReparseData *>(Buffer.data());
+    size_t Names = sizeof(TReparseData);
+    if (Data->Tag == IO_REPARSE_TAG_SYMLINK)
+        Names += SymbolicLinkFlagsSize;
+    else if (Data->Tag != IO_REPARSE_TAG_MOUNT_POINT)
+        return {};
+    // The name as the user would write it; the system's own form when there is none.
+    const bool Printed = Data->PrintNameLength > 0;
+    const size_t Offset = Names + (Printed ? Data->PrintNameOffset : Data->SubstituteNameOffset);
+    const size_t Length = Printed ? Data->PrintNameLength : Data->SubstituteNameLength;
+    if (Offset + Length > Returned)
+        return {};
+    return FromWide(reinterpret_cast<const wchar_t *>(Buffer.data() + Offset), static_cast<qsizetype>(Length / sizeof(wchar_t)));
+}
+
+QString RealPathInside(const QString &Folder, const QString &Path)
+{
+    const THandle FolderEntry = OpenEntry(NativePath(Folder), FILE_READ_ATTRIBUTES, false);
+    const THandle PathEntry = OpenEntry(NativePath(Path), FILE_READ_ATTRIBUTES, false);
+    if (!FolderEntry.Valid() || !PathEntry.Valid())
+        return {};
+    const QString RealFolder = FinalPath(FolderEntry), RealPath = FinalPath(PathEntry);
+    // Windows' paths compare without regard to case.
+    if (RealFolder.isEmpty() || RealPath.isEmpty() || !RealPath.startsWith(RealFolder + QLatin1Char('\\'), Qt::CaseInsensitive))
+        return {};
+    return RealPath;
+}
+
+QString FolderRemovalProblem(const QString &Folder)
+{
+    // Each entry, links as themselves: one marked read-only, or one that cannot be opened for
+    // deleting (in use by another program, or the user may not), keeps the folder from going.
+    QList<QString> Pending{NativePath(Folder)};
+    while (!Pending.isEmpty()) {
+        const QString Path = Pending.takeLast();
+        const DWORD Attributes = ::GetFileAttributesW(WideText(Path));
+        if (Attributes == INVALID_FILE_ATTRIBUTES)
+            return QStringLiteral("%1 cannot be removed: %2").arg(Path, Win32ErrorText(::GetLastError()));
+        if (Attributes & FILE_ATTRIBUTE_READONLY)
+            return QStringLiteral("%1 cannot be removed: it is read-only").arg(Path);
+        const THandle Entry(::CreateFileW(WideText(Path), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!Entry.Valid())
+            return QStringLiteral("%1 cannot be removed: %2").arg(Path, Win32ErrorText(::GetLastError()));
+        if (!(Attributes & FILE_ATTRIBUTE_DIRECTORY) || (Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        WIN32_FIND_DATAW Found{};
+        HANDLE Search = ::FindFirstFileExW(WideText(Path + QStringLiteral("\\*")), FindExInfoBasic, &Found, FindExSearchNameMatch,
+                                           nullptr, 0);
+        if (Search == INVALID_HANDLE_VALUE)
+            return QStringLiteral("%1 cannot be read: %2").arg(Path, Win32ErrorText(::GetLastError()));
+        do {
+            const QString Name = FromWide(Found.cFileName);
+            if (Name != QLatin1String(".") && Name != QLatin1String(".."))
+                Pending.append(Path + QLatin1Char('\\') + Name);
+        } while (::FindNextFileW(Search, &Found));
+        ::FindClose(Search);
+    }
+    return {};
+}
+
+TFileLock::TFileLock(QString FileName) : FFileName(std::move(FileName)) {}
+
+TFileLock::~TFileLock()
+{
+    // The lock goes with the handle.
+    if (FHandle >= 0)
+        ::CloseHandle(reinterpret_cast<HANDLE>(FHandle));
+}
+
+TFileLock::TResult TFileLock::Acquire(int32_t TimeLimit, int32_t Step, const std::function<bool()> &Stop)
+{
+    if (FHandle < 0) {
+        // The lock file itself, never what a link there leads to.
+        THandle File(::CreateFileW(WideText(NativePath(FFileName)), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!File.Valid())
+            RaiseFileError(FFileName, ::GetLastError());
+        FILE_ATTRIBUTE_TAG_INFO Tag{};
+        if (::GetFileType(File.Get()) != FILE_TYPE_DISK
+            || !::GetFileInformationByHandleEx(File.Get(), FileAttributeTagInfo, &Tag, sizeof(Tag))
+            || (Tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+            throw EInOutError(
+                QStringLiteral("\"%1\" is not a regular file; it cannot serve as a lock.").arg(NativePath(FFileName)), FFileName);
+        FHandle = reinterpret_cast<qintptr>(File.Release());
+    }
+    QElapsedTimer Waited;
+    Waited.start();
+    for (;;) {
+        OVERLAPPED Whole{};
+        if (::LockFileEx(reinterpret_cast<HANDLE>(FHandle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                         MAXDWORD, &Whole))
+            return TResult::Locked;
+        if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING)
+            RaiseFileError(FFileName, ::GetLastError());
+        if (Stop && Stop())
+            return TResult::Stopped;
+        if (Waited.elapsed() >= TimeLimit)
+            return TResult::TimedOut;
+        ::Sleep(static_cast<DWORD>(std::min<qint64>(Step, std::max<qint64>(TimeLimit - Waited.elapsed(), 1))));
+    }
 }

@@ -62,8 +62,9 @@ TEST_F(TMainFormTest, CaptionsSelectionAndFocusEdgeAreReadableOnAnyAccent)
                     EXPECT_EQ(Text, clWhite) << C.What;
                 }
             }
-            if (QLatin1String(C.What) == QLatin1String("blue"))
+            if (QLatin1String(C.What) == QLatin1String("blue")) {
                 EXPECT_EQ(Look.Text.For(CButtonState::mbsLeave), clWhite) << "the first start's look";
+            }
             EXPECT_EQ(Button->StateTextColor(), Look.Text.For(CButtonState::mbsLeave)) << C.What;
         }
         AccentCache.ForceAccentRead = false;

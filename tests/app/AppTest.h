@@ -91,10 +91,14 @@ protected:
     }
 
     // A click on a button as the user makes it: through the point where handlers run, so an
-    // error goes to the error box.
-    static void Press(CButton *Button)
+    // error goes to the error box. A request to PowerShell it starts is waited for, with what
+    // follows it (its dialogs).
+    void Press(CButton *Button)
     {
         Dispatch([Button] { Button->Click(); });
+        if (Form) {
+            EXPECT_TRUE(WaitUntil([this] { return !Form->RequestRunning(); }, 60000));
+        }
     }
 
     // A wheel turn as the system delivers one: to the widget under the pointer, and, while a

@@ -2,6 +2,7 @@
 
 #include "Pakvista.CommandLine.h"
 #include "Pakvista.Looks.h"
+#include "Pakvista.ShownText.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Tesk.Strings.h"
@@ -15,9 +16,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
+#include <QtEndian>
 
 #include <atomic>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +53,22 @@ TCanvas &ACanvas()
 {
     static TCanvas Idle;
     return Idle;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryIsMeasurable = false; // the sanitizer's shadow memory is most of it
+#else
+constexpr bool MemoryIsMeasurable = true;
+#endif
+
+// The window, its toolkit and a few logos fit in this, a picture decoded whole does not.
+void ExpectSmallPeakMemory()
+{
+    struct rusage Usage = {};
+    ::getrusage(RUSAGE_SELF, &Usage);
+    if (MemoryIsMeasurable) {
+        EXPECT_LT(Usage.ru_maxrss, 300 * 1024);
+    }
 }
 
 TFixturePackage Named(const QString &Name, const QString &Architecture = QStringLiteral("x64"))
@@ -303,6 +322,37 @@ TEST_F(TMainFormTest, ClosingWhileTheQueryHangsDoesNotWaitForIt)
     EXPECT_LT(Clock.elapsed(), 20000);
 }
 
+TEST_F(TMainFormTest, ClosingDuringTheLoadEndsPowerShellAndWhatItStarted)
+{
+    // The real query, through a PowerShell that starts a program and waits for it.
+    const QString Script = Root.Path() + QStringLiteral("/hanging-powershell"),
+                  PidFile = Root.Path() + QStringLiteral("/sleep.pid");
+    {
+        QFile File(Script);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("#!/bin/sh\nsleep 300 &\necho $! > '" + QFile::encodeName(PidFile) + "'\nwait\n");
+        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(Script));
+    Form = std::make_unique<TForm1>();
+    Form->show();
+    qint64 Sleeping = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QFile Pid(PidFile);
+            Sleeping = Pid.open(QIODevice::ReadOnly) ? Pid.readAll().trimmed().toLongLong() : 0;
+            return Sleeping > 0;
+        },
+        10000));
+    EXPECT_TRUE(Form->close());
+    qunsetenv("PAKVISTA_POWERSHELL");
+    auto Running = [Sleeping] {
+        QFile Stat(QStringLiteral("/proc/%1/stat").arg(Sleeping));
+        return Stat.open(QIODevice::ReadOnly) && !Stat.readAll().contains(") Z");
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !Running(); }, 5000)) << "the program PowerShell started outlived it";
+}
+
 TEST_F(TMainFormTest, ClosingDuringALoadWaitsForTheJobAndReleasesEverything)
 {
     // Closing while the query still runs, and while the manifests are read.
@@ -382,6 +432,129 @@ TEST_F(TMainFormTest, RowsShowNameInfoAndLogo)
     ASSERT_TRUE(WaitLoaded());
     EXPECT_EQ(LogoCache.size(), Entries);
     EXPECT_EQ(QColor(F.GetPackageLogo(VisibleIndexes[RowOf(QStringLiteral("Contoso.Png"))])->Image().pixel(5, 5)), QColor(Qt::red));
+}
+
+TEST_F(TMainFormTest, LogosAreReadOnlyFromThePackageAndKeptNoLargerThanShown)
+{
+    // Outside the package: a manifest's path that climbs out, a logo that is a link out. Then a
+    // large logo, and a file of 55 bytes that claims 1 x 16,776,448 pixels.
+    const QString Bait = Root.Path() + QStringLiteral("/outside.png");
+    Root.WriteFile(QStringLiteral("outside.png"), PictureBytes(Qt::red, "png"));
+    TFixturePackage Climbing = Named(QStringLiteral("Contoso.Climbing"));
+    Climbing.PropertiesXml = QStringLiteral("<Logo>..\\..\\..\\outside.png</Logo>\n");
+    AddPackage(Climbing);
+    const QString Linked = AddPackage(Named(QStringLiteral("Contoso.Linked")));
+    QDir().mkpath(Linked + QStringLiteral("/Assets"));
+    ASSERT_TRUE(QFile::link(Bait, Linked + QStringLiteral("/Assets/StoreLogo.png")));
+    QImage Wide(1000, 600, QImage::Format_ARGB32);
+    Wide.fill(Qt::green);
+    QByteArray WideBytes;
+    QBuffer Buffer(&WideBytes);
+    Buffer.open(QIODevice::WriteOnly);
+    Wide.save(&Buffer, "png");
+    AddPackage(Named(QStringLiteral("Contoso.Wide")), WideBytes);
+    QByteArray Tall(55, '\0');
+    Tall[0] = 'B';
+    Tall[1] = 'M';
+    qToLittleEndian<uint32_t>(55, Tall.data() + 2);
+    qToLittleEndian<uint32_t>(54, Tall.data() + 10);
+    qToLittleEndian<uint32_t>(40, Tall.data() + 14);
+    qToLittleEndian<int32_t>(1, Tall.data() + 18);
+    qToLittleEndian<int32_t>(16776448, Tall.data() + 22);
+    qToLittleEndian<uint16_t>(1, Tall.data() + 26);
+    qToLittleEndian<uint16_t>(24, Tall.data() + 28);
+    for (int I = 0; I < 40; ++I)
+        AddPackage(Named(QStringLiteral("Contoso.Tall%1").arg(I)), Tall);
+    TForm1 &F = StartForm();
+
+    const QImage &Default = F.Default_Picture->Picture().Graphic()->Image();
+    auto LogoOf = [&](const QString &Name) { return F.GetPackageLogo(VisibleIndexes[RowOf(Name)])->Image(); };
+    EXPECT_EQ(LogoOf(QStringLiteral("Contoso.Climbing")), Default);
+    EXPECT_EQ(LogoOf(QStringLiteral("Contoso.Linked")), Default);
+    const QImage Kept = LogoOf(QStringLiteral("Contoso.Wide"));
+    EXPECT_EQ(Kept.size(), QSize(1000, 600).scaled(LogoSide, LogoSide, Qt::KeepAspectRatio));
+    EXPECT_EQ(QColor(Kept.pixel(Kept.width() / 2, Kept.height() / 2)), QColor(Qt::green));
+    for (int I = 0; I < 40; ++I)
+        EXPECT_EQ(LogoOf(QStringLiteral("Contoso.Tall%1").arg(I)), Default) << I;
+    EXPECT_LE(LogoCacheBytes(), 1024LL * 1024);
+    ExpectSmallPeakMemory();
+}
+
+TEST_F(TMainFormTest, TheLogoCacheKeepsToItsBudget)
+{
+    // More logos than the budget holds, each of the largest size kept: those shown longest ago
+    // go, and come back when shown again.
+    constexpr int Count = 180;
+    for (int I = 0; I < Count; ++I) {
+        QImage Logo(LogoSide, LogoSide, QImage::Format_ARGB32);
+        Logo.fill(QColor::fromHsv(I * 2, 255, 255));
+        QByteArray Bytes;
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        Logo.save(&Buffer, "png");
+        AddPackage(Named(QStringLiteral("Contoso.Logo%1").arg(I, 3, 10, QLatin1Char('0'))), Bytes);
+    }
+    TForm1 &F = StartForm();
+    ASSERT_EQ(F.PackageList->ItemCount(), Count);
+    for (int32_t Row = 0; Row < Count; ++Row)
+        F.GetPackageLogo(VisibleIndexes[Row]);
+    EXPECT_LE(LogoCacheBytes(), LogoCacheBudget);
+    EXPECT_LT(LogoCache.size(), Count);
+    const QImage First = F.GetPackageLogo(VisibleIndexes[RowOf(QStringLiteral("Contoso.Logo000"))])->Image();
+    EXPECT_EQ(First.pixel(5, 5), QColor::fromHsv(0, 255, 255).rgba());
+    EXPECT_LE(LogoCacheBytes(), LogoCacheBudget);
+}
+
+TEST(ShownText, ControlsAreShownNotObeyedAndLongNamesAreCut)
+{
+    struct Case
+    {
+        QString Text, Shown;
+    };
+    const Case Cases[] = {
+        {"Microsoft.WindowsCalculator", "Microsoft.WindowsCalculator"},
+        {"\u202Egnp.exe\u202C Evil", "\uFFFDgnp.exe\uFFFD Evil"},
+        {"a\u2066b\u2069c\u200Fd\u200Ee\u061Cf\u202Ag", "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFFFDg"},
+        {QStringLiteral("tab\there\nline\r\u0000\u007F\u0085"), "tab\u2409here\u240Aline\u240D\u2400\u2421\uFFFD"},
+        {"\u2028\u2029", "\uFFFD\uFFFD"},
+        {"\u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD \U0001F600",
+         "\u0645\u0631\u062D\u0628\u0627 \u05E9\u05DC\u05D5\u05DD \U0001F600"},
+        {QString(ShownTextLimit, QLatin1Char('x')), QString(ShownTextLimit, QLatin1Char('x'))},
+        {QString(ShownTextLimit + 1, QLatin1Char('x')), QString(ShownTextLimit, QLatin1Char('x')) + QStringLiteral("\u2026")},
+        {QString(ShownTextLimit - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600y"),
+         QString(ShownTextLimit - 1, QLatin1Char('x')) + QStringLiteral("\u2026")},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(ShownText(C.Text), C.Shown) << C.Text.left(40).toStdString();
+    EXPECT_EQ(ShownMessage(QStringLiteral("first\nsecond\r\n\u202Ethird")), QStringLiteral("first\nsecond\r\n\uFFFDthird"));
+}
+
+TEST_F(TMainFormTest, NamesThatWouldSpoofOrFreezeShowNeutralisedAndCut)
+{
+    PackageListQuery = [] {
+        TAppPackage Spoof;
+        Spoof.Name = QStringLiteral("Contoso.Spoof");
+        Spoof.PackageFullName = QStringLiteral("Contoso.Spoof_1.0.0.0_x64__0123456789abc");
+        Spoof.DisplayName = QStringLiteral("\u202Egnp.exe\u202C Evil\tTab");
+        Spoof.InstallLocation = QStringLiteral("/nonexistent");
+        TAppPackage Long = Spoof;
+        Long.Name = QStringLiteral("Contoso.Long");
+        Long.PackageFullName = QStringLiteral("Contoso.Long_1.0.0.0_x64__0123456789abc");
+        Long.DisplayName = QString(200000, QLatin1Char('W'));
+        return QList<TAppPackage>{Spoof, Long};
+    };
+    TForm1 &F = StartForm();
+    F.PackageListBeforeDrawItem(F.PackageList, RowOf(QStringLiteral("Contoso.Spoof")), ACanvas(), TRect(), 0);
+    EXPECT_EQ(F.PackDraw_Friendly->Caption(), QStringLiteral("\u2014 \uFFFDgnp.exe\uFFFD Evil\u2409Tab"));
+    ClickRow(F.PackageList, RowOf(QStringLiteral("Contoso.Spoof")));
+    EXPECT_EQ(F.Pkg_DisplayName->Caption(), QStringLiteral("Display name: \uFFFDgnp.exe\uFFFD Evil\u2409Tab"));
+
+    // One word of 200,000 characters: the panel opens at once, showing the start of it.
+    ClickRow(F.PackageList, RowOf(QStringLiteral("Contoso.Long")));
+    EXPECT_EQ(F.Pkg_DisplayName->Caption(),
+              QStringLiteral("Display name: ") + QString(ShownTextLimit, QLatin1Char('W')) + QStringLiteral("\u2026"));
+    F.PackageListBeforeDrawItem(F.PackageList, RowOf(QStringLiteral("Contoso.Long")), ACanvas(), TRect(), 0);
+    EXPECT_LE(F.PackDraw_Friendly->Caption().size(), ShownTextLimit + 3);
 }
 
 TEST(SearchText, NormalisesAndMatchesAsTheFilterDoes)

@@ -165,6 +165,54 @@ TEST_F(PackagesTest, ADependencyNotInstalledIsMissingAndARowWhoseStatusIsNotOkIs
     EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"none"}));
 }
 
+TEST_F(PackagesTest, ThousandsOfDependenciesShowTheFirstHundredAndCopyTheRest)
+{
+    // A runtime every one of 1,500 apps depends on, and an app that depends on all of them and
+    // on the runtime twice: each list links to its first hundred and counts the rest, a name
+    // written twice shows once, and the whole list goes to the clipboard.
+    PackageListQuery = [] {
+        QList<TAppPackage> List;
+        auto Record = [](const QString &Name) {
+            TAppPackage P;
+            P.Name = Name;
+            P.Architecture = QStringLiteral("X64");
+            P.PackageFamilyName = Name + QStringLiteral("_0123456789abc");
+            P.PackageFullName = Name + QStringLiteral("_1.0.0.0_x64__0123456789abc");
+            P.InstallLocation = QStringLiteral("/nonexistent");
+            return P;
+        };
+        TAppPackage Runtime = Record(QStringLiteral("Contoso.Runtime"));
+        TAppPackage All = Record(QStringLiteral("Contoso.All"));
+        QStringList Needed = {Runtime.PackageFullName, Runtime.PackageFullName.toUpper()};
+        for (int I = 0; I < 1500; ++I) {
+            TAppPackage App = Record(QStringLiteral("Contoso.App%1").arg(I, 4, 10, QLatin1Char('0')));
+            App.Dependencies = QLatin1Char('{') + Runtime.PackageFullName + QLatin1Char('}');
+            Needed.append(App.PackageFullName);
+            List.append(App);
+        }
+        All.Dependencies = QLatin1Char('{') + Needed.join(QStringLiteral(", ")) + QLatin1Char('}');
+        return List << Runtime << All;
+    };
+    TForm1 &F = StartForm();
+    Open(QStringLiteral("Contoso.All"));
+    QStringList Shown = Captions(F.Dep_DependsOnLinks);
+    ASSERT_EQ(Shown.size(), 101);
+    EXPECT_EQ(Shown.first(), QStringLiteral("Contoso.Runtime (X64)"));
+    EXPECT_EQ(Shown[1], QStringLiteral("Contoso.App0000 (X64)"));
+    EXPECT_EQ(Shown.last(), QStringLiteral("and 1401 more (copy the whole list)"));
+    auto *More = dynamic_cast<TLinkLabel *>(F.Dep_DependsOnLinks->findChildren<TLinkLabel *>().last());
+    ASSERT_NE(More, nullptr);
+    More->OnClick(More);
+    const QStringList Copied = ClipboardText().split(QLatin1Char('\n'));
+    EXPECT_EQ(Copied.size(), 1501);
+    EXPECT_EQ(Copied.last(), QStringLiteral("Contoso.App1499_1.0.0.0_x64__0123456789abc"));
+
+    Open(QStringLiteral("Contoso.Runtime"));
+    Shown = Captions(F.Dep_UsedByLinks);
+    ASSERT_EQ(Shown.size(), 101);
+    EXPECT_EQ(Shown.last(), QStringLiteral("and 1401 more (copy the whole list)"));
+}
+
 TEST_F(PackagesTest, KindsShowAsTagsAndTheFilterHidesFrameworksAndResources)
 {
     ASSERT_TRUE(CopyDemoSystem(Root));

@@ -4,11 +4,20 @@
 #include "AppTest.h"
 
 #include "Pakvista.Settings.h"
+#include "Platform.Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +117,11 @@ TEST_F(ScreenTest, ASavedPlaceNoScreenHasNowOrADamagedFileIsPassedOver)
         EXPECT_EQ(Form->geometry().center(), Screen->availableGeometry().center()) << C.What;
         EXPECT_TRUE(Screen->availableGeometry().contains(Form->geometry())) << C.What;
         Form.reset();
+        // What the window saves next replaces what could not be read.
+        SaveArrangement(TWindowArrangement{QRect(20, 30, 640, 480), false, 250});
+        const std::optional<TWindowArrangement> Back = LoadArrangement();
+        ASSERT_TRUE(Back.has_value()) << C.What;
+        EXPECT_EQ(Back->Geometry, QRect(20, 30, 640, 480)) << C.What;
     }
     QFile::remove(File);
 }
@@ -145,4 +159,79 @@ TEST_F(ScreenTest, TheMenuBarFitsEveryWidthWithNothingOverlappedOrOutOfReach)
             EXPECT_TRUE(F.rect().contains(InWindow(F.ViewBox))) << Width << "x" << Height;
         }
     }
+}
+
+TEST_F(ScreenTest, ASettingsFileThatIsNoFileIsNeitherReadNorWritten)
+{
+    // A FIFO in the file's place would hold the start for good; a link there, even one that
+    // points nowhere yet, must not take what is written elsewhere.
+    const QString File = ArrangementFileName();
+    QDir().mkpath(QFileInfo(File).absolutePath());
+    const QString Elsewhere = QFileInfo(File).absolutePath() + QStringLiteral("/elsewhere.ini");
+    struct Case
+    {
+        const char *What;
+        std::function<void()> Plant;
+    };
+    const Case Cases[] = {
+        {"a FIFO", [&] { ::mkfifo(QFile::encodeName(File).constData(), 0600); }},
+        {"a link to a file",
+         [&] {
+             QFile Target(Elsewhere);
+             Target.open(QIODevice::WriteOnly);
+             Target.write("[MainWindow]\nGeometry=@Rect(10 10 700 400)\nMaximized=false\nDetailsWidth=300\n");
+             Target.close();
+             QFile::link(Elsewhere, File);
+         }},
+        {"a link that points nowhere yet", [&] { QFile::link(Elsewhere, File); }},
+    };
+    for (const Case &C : Cases) {
+        QFile::remove(File);
+        QFile::remove(Elsewhere);
+        C.Plant();
+        const QByteArray Before = QFile::exists(Elsewhere) ? ReadFileBytes(Elsewhere) : QByteArray();
+        // Read on a thread of its own, so that a read that hangs can be let go.
+        QString Problem;
+        std::atomic<bool> Read{false};
+        std::optional<TWindowArrangement> Saved;
+        std::thread Reader([&] {
+            Saved = LoadArrangement(&Problem);
+            Read = true;
+        });
+        const bool InTime = WaitUntil([&] { return Read.load(); }, 5000);
+        if (!InTime) {
+            const int Writer = ::open(QFile::encodeName(File).constData(), O_WRONLY | O_NONBLOCK);
+            if (Writer >= 0)
+                ::close(Writer);
+        }
+        Reader.join();
+        EXPECT_TRUE(InTime) << C.What;
+        EXPECT_FALSE(Saved.has_value()) << C.What;
+        EXPECT_FALSE(Problem.isEmpty()) << C.What;
+        EXPECT_FALSE(LoadHideFrameworks()) << C.What;
+
+        QString NotWritten;
+        SaveArrangement(TWindowArrangement{QRect(1, 2, 640, 480), false, 200}, &NotWritten);
+        SaveHideFrameworks(true);
+        EXPECT_FALSE(NotWritten.isEmpty()) << C.What;
+        EXPECT_EQ(QFileInfo(File).isSymLink(), QByteArray(C.What).contains("link")) << C.What;
+        EXPECT_EQ(QFile::exists(Elsewhere) ? ReadFileBytes(Elsewhere) : QByteArray(), Before) << C.What;
+
+        // The window starts, centred, and closes all the same.
+        Form = std::make_unique<TForm1>();
+        Form->RestoreArrangement();
+        Form->show();
+        EXPECT_TRUE(Form->close()) << C.What;
+        Form.reset();
+    }
+    QFile::remove(File);
+    QFile::remove(Elsewhere);
+
+    // A regular file is read and written as ever, replaced by a file of its own.
+    SaveArrangement(TWindowArrangement{QRect(1, 2, 640, 480), true, 200});
+    const std::optional<TWindowArrangement> Back = LoadArrangement();
+    ASSERT_TRUE(Back.has_value());
+    EXPECT_EQ(Back->Geometry, QRect(1, 2, 640, 480));
+    EXPECT_TRUE(Back->Maximized);
+    QFile::remove(File);
 }

@@ -13,6 +13,8 @@
 #include <QFileDialog>
 #include <QProcess>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -530,13 +532,18 @@ TEST_F(TasksTest, ExportWritesTheListAsThePowerShellPrintedIt)
 
     EXPECT_TRUE(Errors.isEmpty());
 
-    // No list can come back (a folder stands where the list would go): it is said, and no
-    // empty file is written in the list's place.
+    // No list can come back (a folder stands where the list would go): it is said, in the
+    // program's own dialog, and no empty file is written in the list's place.
     QDir().mkpath(Root.Path() + QStringLiteral("/Temp/temp-applist.txt"));
+    AnswerDialogs(mrOk);
     Export(Folder + QStringLiteral("/empty.txt"), 1);
     EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("/empty.txt")));
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("The list of installed packages could not be read."))) << Errors[0].toStdString();
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Unable to export the package list"));
+    EXPECT_EQ(Dialogs[0].Kind, CMessageType::ctError);
+    EXPECT_TRUE(Dialogs[0].Text.startsWith(QStringLiteral("The list of installed packages could not be read.")))
+        << Dialogs[0].Text.toStdString();
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(TasksTest, ExportAsksBeforeReplacingAFile)
@@ -577,22 +584,140 @@ TEST_F(TasksTest, AFailedExportIsShownAndLeavesTheUsersFileAsItWas)
     Mine.write("my notes\n");
     Mine.close();
 
-    // A folder that is not there: the error box says so, and nothing is written.
+    // A folder that is not there: the error dialog says so, with the system's reason, and
+    // nothing is written.
+    AnswerDialogs(mrOk);
     Export(Folder + QStringLiteral("/gone/list"), 1);
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors[0].contains(QStringLiteral("list.txt"))) << Errors[0].toStdString();
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Unable to export the package list"));
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("list.txt"))) << Dialogs[0].Text.toStdString();
+    EXPECT_TRUE(Dialogs[0].Text.endsWith(QString::fromLocal8Bit(std::strerror(ENOENT)))) << Dialogs[0].Text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Folder + QStringLiteral("/gone")));
 
     // A folder the user may not write to (where permissions apply; the system's administrator
     // writes anywhere): the user's file stays as it was.
     if (::geteuid() != 0) {
+        AnswerDialogs(mrYes); // replace it: yes
         QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         Export(Existing, 1);
         QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(Errors.size(), 2);
+        EXPECT_EQ(Dialogs.size(), 3);
     }
     EXPECT_EQ(ReadText(Existing), QStringLiteral("my notes\n"));
     EXPECT_TRUE(F.CButton8->isEnabled());
+
+    // A link in the chosen file's place, even one that points nowhere yet: refused, naming where
+    // it points, before anything is asked or written.
+    const QString Target = Root.Path() + QStringLiteral("/somewhere-else.txt");
+    ASSERT_TRUE(QFile::link(Target, Folder + QStringLiteral("/linked.txt")));
+    Dialogs.clear();
+    AnswerDialogs(mrYes);
+    Export(Folder + QStringLiteral("/linked.txt"), 1);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Unable to export the package list"));
+    EXPECT_TRUE(Dialogs[0].Text.contains(Target)) << Dialogs[0].Text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Target));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TasksTest, ARequestThatHangsLeavesTheWindowFreeAndEndsWhenCancelledOrClosed)
+{
+    AddPackage(TFixturePackage());
+    // From the first request on, PowerShell starts a program, waits for it, and never ends.
+    const QString Script = Root.Path() + QStringLiteral("/hanging-powershell"),
+                  PidFile = Root.Path() + QStringLiteral("/sleep.pid");
+    {
+        QFile File(Script);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("#!/bin/sh\nsleep 300 &\necho $! > '" + QFile::encodeName(PidFile) + "'\nwait\n");
+        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    enum class TStart { Export, Uninstall };
+    enum class TEnd { Cancel, Escape, Close };
+    struct Case
+    {
+        const char *What;
+        TStart Start;
+        TEnd End;
+    };
+    const Case Cases[] = {
+        {"an export cancelled", TStart::Export, TEnd::Cancel},
+        {"an uninstall cancelled with Escape", TStart::Uninstall, TEnd::Escape},
+        {"an uninstall when the window closes", TStart::Uninstall, TEnd::Close},
+    };
+    for (const Case &C : Cases) {
+        TForm1 &F = StartForm();
+        qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(Script));
+        QFile::remove(PidFile);
+        Dialogs.clear();
+        AnswerDialogs(mrYes);
+        const QString Exported = Root.Path() + QStringLiteral("/exported.txt");
+        if (C.Start == TStart::Export) {
+            TSaveDialog::OnShowForTesting = [Exported](TSaveDialog *, QFileDialog *Dialog) {
+                QTimer::singleShot(0, Dialog, [Dialog, Exported] {
+                    Dialog->selectFile(Exported);
+                    static_cast<QDialog *>(Dialog)->accept();
+                });
+            };
+            Dispatch([&] { F.CButton8->Click(); });
+        } else {
+            Show(QStringLiteral("Contoso.Notes"));
+            Dispatch([&] { F.CButton4->Click(); });
+        }
+        // The handler has returned while PowerShell runs: the window shows what it does, offers
+        // to cancel it, and goes on painting.
+        qint64 Sleeping = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                QFile Pid(PidFile);
+                Sleeping = Pid.open(QIODevice::ReadOnly) ? Pid.readAll().trimmed().toLongLong() : 0;
+                return Sleeping > 0;
+            },
+            10000))
+            << C.What;
+        EXPECT_TRUE(F.RequestRunning()) << C.What;
+        EXPECT_TRUE(F.Item_Working->isVisible() && F.Cancel_Request->isVisible()) << C.What;
+        EXPECT_FALSE(F.CButton6->isEnabled() || F.CButton8->isEnabled() || F.CButton4->isEnabled()) << C.What;
+        TPaintCounter Counter;
+        Counter.Watch(F.Item_Working);
+        F.Item_Working->update();
+        EXPECT_TRUE(WaitUntil([&] { return Counter.Paints > 0; }, 2000)) << C.What;
+
+        switch (C.End) {
+        case TEnd::Cancel:
+            Dispatch([&] { F.Cancel_Request->Click(); });
+            break;
+        case TEnd::Escape:
+            PressKey(&F, Qt::Key_Escape);
+            break;
+        case TEnd::Close:
+            F.close();
+            break;
+        }
+        EXPECT_FALSE(F.RequestRunning()) << C.What;
+        // PowerShell and what it started are gone; nothing was written or said after the end.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(Sleeping)) || [&] {
+                    QFile Stat(QStringLiteral("/proc/%1/stat").arg(Sleeping));
+                    return Stat.open(QIODevice::ReadOnly) && Stat.readAll().contains(") Z");
+                }();
+            },
+            5000))
+            << C.What;
+        Pump(100);
+        EXPECT_FALSE(QFileInfo::exists(Exported)) << C.What;
+        EXPECT_EQ(Dialogs.size(), C.Start == TStart::Uninstall ? 1 : 0) << C.What; // the question alone
+        if (C.End != TEnd::Close) {
+            EXPECT_FALSE(F.Cancel_Request->isVisible() || F.Item_Working->isVisible()) << C.What;
+            EXPECT_TRUE(F.CButton6->isEnabled() && F.CButton8->isEnabled() && F.CButton4->isEnabled()) << C.What;
+        }
+        qunsetenv("PAKVISTA_POWERSHELL");
+        TSaveDialog::OnShowForTesting = nullptr;
+        Form.reset();
+    }
+    EXPECT_EQ(ReadPackageStore(Root.StorePath()).size(), 1);
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(TasksTest, AboutWindowOpensEachLinkAndCloses)

@@ -5,8 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -140,7 +146,9 @@ TEST(QueryPackageList, ListsTheStoreEndToEndAndLeavesNoFileBehind)
     EXPECT_EQ(R.SignatureKind, QStringLiteral("System"));
     EXPECT_EQ(R.Status, QStringLiteral("Modified"));
 
-    EXPECT_TRUE(QDir(Root.Path() + QStringLiteral("/Temp")).isEmpty());
+    // Only the lock the queries take turns with stays.
+    EXPECT_EQ(QDir(Root.Path() + QStringLiteral("/Temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"temp-applist.lock"}));
 }
 
 TEST(QueryPackageList, RootsNamedWithQuotesAndShellCharactersListTheSamePackages)
@@ -155,6 +163,70 @@ TEST(QueryPackageList, RootsNamedWithQuotesAndShellCharactersListTheSamePackages
         EXPECT_EQ(Packages[0].Name, QStringLiteral("Contoso.Notes")) << Name.toStdString();
         EXPECT_TRUE(Packages[0].InstallLocation.startsWith(Root.Path())) << Packages[0].InstallLocation.toStdString();
     }
+}
+
+TEST(QueryPackageList, ARootWithABackslashIsUsedForNothing)
+{
+    // ".../bs\root": turned into ".../bs/root", its Temp would be another folder, here one that
+    // everybody may write to, with a list and a manifest planted in it.
+    TFixtureRoot Root(QStringLiteral("bs\\root"));
+    Root.AddPackage(TFixturePackage());
+    const QString Parent = Root.Path().section(QLatin1Char('/'), 0, -2);
+    const QString Elsewhere = Parent + QStringLiteral("/bs/root/Temp");
+    QDir().mkpath(Elsewhere);
+    QFile::setPermissions(Elsewhere, QFileDevice::Permissions(0x7777));
+    const QString Planted = Elsewhere + QStringLiteral("/temp-applist.txt");
+    const QByteArray Forged =
+        EncodeText(QStringLiteral("Name : Forged.Package\r\nInstallLocation : %1\r\n").arg(Parent + QStringLiteral("/bs")),
+                   TEncoding::Unicode);
+    {
+        QFile File(Planted);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write(Forged);
+    }
+    try {
+        GetAppPackages();
+        ADD_FAILURE() << "a root with a backslash was listed";
+    } catch (const Exception &E) {
+        EXPECT_TRUE(E.Message.contains(QStringLiteral("backslash"))) << E.Message.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(Planted), Forged); // neither deleted nor replaced, nor trusted
+    EXPECT_EQ(QDir(Elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"temp-applist.txt"}));
+    EXPECT_FALSE(QFileInfo::exists(Root.Path() + QStringLiteral("/Temp/temp-applist.txt")));
+}
+
+TEST(QueryPackageList, QueriesAtTheSameTimeTakeTurns)
+{
+    // Several programs on one system (here threads, each with a file handle of its own) list
+    // the packages at once: each gets the whole list, none a list another one deleted.
+    TFixtureRoot Root;
+    for (int I = 0; I < 10; ++I) {
+        TFixturePackage P;
+        P.Name = QStringLiteral("Contoso.Package%1").arg(I);
+        Root.AddPackage(P);
+    }
+    std::atomic<int> Whole{0}, Failed{0};
+    QString FirstError;
+    std::mutex Lock;
+    std::vector<std::thread> Queries;
+    for (int T = 0; T < 4; ++T)
+        Queries.emplace_back([&] {
+            for (int I = 0; I < 6; ++I)
+                try {
+                    (GetAppPackages().size() == 10 ? Whole : Failed)++;
+                } catch (const Exception &E) {
+                    ++Failed;
+                    const std::lock_guard Guard(Lock);
+                    if (FirstError.isEmpty())
+                        FirstError = E.Message;
+                }
+        });
+    for (std::thread &Query : Queries)
+        Query.join();
+    EXPECT_EQ(Whole, 24) << FirstError.toStdString();
+    EXPECT_EQ(Failed, 0);
+    EXPECT_EQ(QDir(Root.Path() + QStringLiteral("/Temp")).entryList(QDir::Files), QStringList({"temp-applist.lock"}));
 }
 
 TEST(QueryPackageList, EmptyStoreGivesNoPackages)

@@ -4,7 +4,9 @@
 #include "Toolkit.Application.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <ctime>
@@ -208,4 +210,27 @@ TEST_F(DialogsTest, DarkColourWhiteTitleAndWideButtonRows)
                       0x202020);
     EXPECT_EQ(Title, clWhite);
     EXPECT_GE(Left, Offset - 1);
+}
+
+TEST_F(DialogsTest, ATextLongerThanTheScreenShowsItsFirstLinesAndKeepsTheButtonsOnIt)
+{
+    // 16 KiB of an error text: the window is no taller than the screen, the OK button lies
+    // inside it, and the text shows its first lines.
+    QString Text;
+    for (int I = 0; Text.size() < 16 * 1024; ++I)
+        Text += QStringLiteral("Remove-AppxPackage : line %1 of an error that goes on and on\n").arg(I);
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    int32_t Height = 0;
+    QRect Ok, Prompt;
+    WhenShown([&](CDialog *Dialog) {
+        Height = Dialog->Form()->height();
+        Ok = ButtonsOf(Dialog).value(0)->geometry();
+        Prompt = Dialog->Prompt()->geometry();
+        Dialog->Form()->Close();
+    });
+    ShowMessageDialog(QStringLiteral("Unable to uninstall"), Text, CMessageType::ctError, mbOK);
+    EXPECT_LE(Height, Screen.height());
+    EXPECT_GT(Height, Screen.height() / 2);
+    EXPECT_LE(Ok.bottom(), Height);
+    EXPECT_LE(Prompt.bottom(), Ok.top());
 }

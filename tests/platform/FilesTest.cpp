@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -110,9 +114,16 @@ TEST(Files, AFailedSaveLeavesWhatWasThere)
     struct rlimit Small = Before;
     Small.rlim_cur = 256;
     ::setrlimit(RLIMIT_FSIZE, &Small);
-    EXPECT_THROW(SaveStringsToFile(FileName, QStringList(100, QStringLiteral("a line of the package list")), TEncoding::Unicode), EInOutError);
+    QString Said;
+    try {
+        SaveStringsToFile(FileName, QStringList(100, QStringLiteral("a line of the package list")), TEncoding::Unicode);
+    } catch (const EInOutError &E) {
+        Said = E.Message;
+    }
     ::setrlimit(RLIMIT_FSIZE, &Before);
     std::signal(SIGXFSZ, PreviousHandler);
+    // The system's own reason, as for a full disk, never "Unknown error".
+    EXPECT_EQ(Said, QStringLiteral("Cannot save \"%1\": %2").arg(FileName, QString::fromLocal8Bit(std::strerror(EFBIG))));
 
     ASSERT_TRUE(Mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(Mine.readAll(), QByteArray("my notes\n"));
@@ -149,6 +160,160 @@ TEST(Files, AFileMadeAnewReplacesWhatStoodThereWithoutGoingThroughIt)
     QDir().mkpath(Dir.filePath(QStringLiteral("folder")));
     EXPECT_THROW(WriteFileAnew(Dir.filePath(QStringLiteral("folder")), "x"), EInOutError);
     EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("folder"))).isDir());
+}
+
+TEST(Files, ASaveNeverGoesThroughALinkAndKeepsThePermissionsOfWhatItReplaces)
+{
+    QTemporaryDir Dir;
+    const QString Bait = Dir.filePath(QStringLiteral("bait.txt"));
+    const QString Dangling = Dir.filePath(QStringLiteral("dangling.txt")), ToBait = Dir.filePath(QStringLiteral("to-bait.txt"));
+    const QString Fifo = Dir.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_TRUE(QFile::link(Bait, Dangling)); // the bait does not exist yet
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    struct Case
+    {
+        const char *What;
+        QString Target;
+        const char *Says;
+    };
+    const Case Cases[] = {
+        {"a dangling link", Dangling, "is a link (to"},
+        {"a FIFO", Fifo, "not a regular file"},
+        {"a folder", Dir.path(), "is a folder"},
+    };
+    for (const Case &C : Cases) {
+        try {
+            SaveStringsToFile(C.Target, {"x"}, TEncoding::UTF8);
+            ADD_FAILURE() << C.What << " written";
+        } catch (const EInOutError &E) {
+            EXPECT_TRUE(E.Message.contains(QLatin1String(C.Says))) << C.What << ": " << E.Message.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(Bait)) << C.What;
+    }
+    EXPECT_TRUE(QFileInfo(Dangling).isSymLink());
+    EXPECT_EQ(EntryKind(Dangling), TEntryKind::Link);
+    EXPECT_EQ(LinkTarget(Dangling), Bait);
+
+    // A link to a file that exists: refused too, and the file keeps its bytes.
+    QFile File(Bait);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("mine");
+    File.close();
+    ASSERT_TRUE(QFile::link(Bait, ToBait));
+    EXPECT_THROW(SaveStringsToFile(ToBait, {"x"}, TEncoding::UTF8), EInOutError);
+    EXPECT_EQ(ReadFileBytes(Bait), QByteArray("mine"));
+
+    // A file replaced keeps who may read it; a new one is made as the user's other files are.
+    ASSERT_TRUE(QFile::setPermissions(Bait, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    auto Mode = [](const QString &Name) {
+        struct stat Info = {};
+        return ::stat(QFile::encodeName(Name).constData(), &Info) == 0 ? Info.st_mode & 0777 : 0u;
+    };
+    SaveStringsToFile(Bait, {"x"}, TEncoding::UTF8);
+    EXPECT_EQ(Mode(Bait), 0640u);
+    const mode_t Mask = ::umask(022);
+    SaveStringsToFile(Dir.filePath(QStringLiteral("new.txt")), {"x"}, TEncoding::UTF8);
+    ::umask(Mask);
+    EXPECT_EQ(Mode(Dir.filePath(QStringLiteral("new.txt"))), 0644u);
+}
+
+TEST(Files, WhatLiesInsideAFolderIsToldWithLinksResolved)
+{
+    QTemporaryDir Dir;
+    const QString Package = Dir.filePath(QStringLiteral("package")), Outside = Dir.filePath(QStringLiteral("outside.png"));
+    QDir().mkpath(Package + QStringLiteral("/Assets"));
+    for (const QString &Name : {Package + QStringLiteral("/Assets/Logo.png"), Outside}) {
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(Outside, Package + QStringLiteral("/Assets/Linked.png")));
+    ASSERT_TRUE(QFile::link(Package, Dir.filePath(QStringLiteral("through-a-link"))));
+    struct Case
+    {
+        QString Folder, Path;
+        bool Inside;
+    };
+    const Case Cases[] = {
+        {Package, Package + QStringLiteral("/Assets/Logo.png"), true},
+        {Package, Package + QStringLiteral("\\Assets\\Logo.png"), true},
+        {Dir.filePath(QStringLiteral("through-a-link")), Package + QStringLiteral("/Assets/Logo.png"), true},
+        {Package, Package + QStringLiteral("/Assets/../../outside.png"), false},
+        {Package, Package + QStringLiteral("\\..\\outside.png"), false},
+        {Package, Package + QStringLiteral("/Assets/Linked.png"), false},
+        {Package, Package + QStringLiteral("/Assets/Missing.png"), false},
+        {Package, Package, false},
+        {Package + QStringLiteral("/Ass"), Package + QStringLiteral("/Assets/Logo.png"), false},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(!RealPathInside(C.Folder, C.Path).isEmpty(), C.Inside) << C.Path.toStdString();
+}
+
+TEST(Files, AFolderIsRemovableOnlyWhenAllOfItIs)
+{
+    QTemporaryDir Dir;
+    const QString Package = Dir.filePath(QStringLiteral("package"));
+    QDir().mkpath(Package + QStringLiteral("/Assets"));
+    QFile Logo(Package + QStringLiteral("/Assets/Logo.png"));
+    ASSERT_TRUE(Logo.open(QIODevice::WriteOnly));
+    Logo.close();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), Package + QStringLiteral("/link")));
+    EXPECT_EQ(FolderRemovalProblem(Package), QString());
+
+    // Where permissions apply a folder the user may not change holds what cannot go; for the
+    // administrator a file marked immutable.
+    std::function<void()> Undo;
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(Package + QStringLiteral("/Assets"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        Undo = [&] {
+            QFile::setPermissions(Package + QStringLiteral("/Assets"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        };
+    } else {
+        const int Handle = ::open(QFile::encodeName(Logo.fileName()).constData(), O_RDONLY);
+        int Flags = 0;
+        if (Handle < 0 || ::ioctl(Handle, FS_IOC_GETFLAGS, &Flags) != 0
+            || (Flags |= FS_IMMUTABLE_FL, ::ioctl(Handle, FS_IOC_SETFLAGS, &Flags) != 0)) {
+            if (Handle >= 0)
+                ::close(Handle);
+            GTEST_SKIP() << "this file system has no immutable files";
+        }
+        ::close(Handle);
+        Undo = [&] {
+            const int H = ::open(QFile::encodeName(Logo.fileName()).constData(), O_RDONLY);
+            int F = 0;
+            ::ioctl(H, FS_IOC_GETFLAGS, &F);
+            F &= ~FS_IMMUTABLE_FL;
+            ::ioctl(H, FS_IOC_SETFLAGS, &F);
+            ::close(H);
+        };
+    }
+    const QString Problem = FolderRemovalProblem(Package);
+    Undo();
+    EXPECT_TRUE(Problem.contains(QStringLiteral("Logo.png")) || Problem.contains(QStringLiteral("Assets")))
+        << Problem.toStdString();
+}
+
+TEST(FileLock, ProcessesTakeTurns)
+{
+    QTemporaryDir Dir;
+    const QString Name = Dir.filePath(QStringLiteral("list.lock"));
+    auto First = std::make_unique<TFileLock>(Name);
+    EXPECT_EQ(First->Acquire(1000, 10), TFileLock::TResult::Locked);
+    TFileLock Second(Name);
+    EXPECT_EQ(Second.Acquire(100, 10), TFileLock::TResult::TimedOut);
+    EXPECT_EQ(Second.Acquire(60000, 10, [] { return true; }), TFileLock::TResult::Stopped);
+    First.reset();
+    EXPECT_EQ(Second.Acquire(1000, 10), TFileLock::TResult::Locked);
+
+    // Something planted at the lock's name is never used as the lock.
+    const QString Fifo = Dir.filePath(QStringLiteral("fifo.lock")), Link = Dir.filePath(QStringLiteral("link.lock"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(Dir.filePath(QStringLiteral("elsewhere")), Link));
+    for (const QString &Planted : {Fifo, Link}) {
+        TFileLock Lock(Planted);
+        EXPECT_THROW(Lock.Acquire(100, 10), EInOutError) << Planted.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("elsewhere"))));
 }
 
 TEST(Files, StaleEntriesGoButNeverWhatALinkPointsTo)

@@ -2,11 +2,67 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <thread>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryIsMeasurable = false; // the sanitizer's shadow memory is most of it
+#else
+constexpr bool MemoryIsMeasurable = true;
+#endif
+
+long PeakMemoryKB()
+{
+    struct rusage Usage = {};
+    ::getrusage(RUSAGE_SELF, &Usage);
+    return Usage.ru_maxrss;
+}
+
+// Whether a process is still there: a zombie, ended and waiting for whoever adopted it to notice,
+// is not.
+bool IsRunning(qint64 Pid)
+{
+    QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (!Stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray Text = Stat.readAll();
+    const qsizetype Close = Text.lastIndexOf(')');
+    return Close >= 0 && Close + 2 < Text.size() && Text[Close + 2] != 'Z';
+}
+
+// The number a started program wrote to the file, once it is there.
+qint64 WrittenPid(const QString &FileName)
+{
+    const QDeadlineTimer Deadline(10000);
+    while (!Deadline.hasExpired()) {
+        QFile File(FileName);
+        if (File.open(QIODevice::ReadOnly)) {
+            const QByteArray Line = File.readAll();
+            if (Line.endsWith('\n'))
+                return Line.trimmed().toLongLong();
+        }
+        QThread::msleep(10);
+    }
+    return 0;
+}
+
+bool GoneWithin(qint64 Pid, int Milliseconds)
+{
+    const QDeadlineTimer Deadline(Milliseconds);
+    while (IsRunning(Pid) && !Deadline.hasExpired())
+        QThread::msleep(10);
+    return !IsRunning(Pid);
+}
+
+} // namespace
 
 TEST(SplitCommandLine, FollowsTheWindowsRules)
 {
@@ -89,6 +145,59 @@ TEST(ChildProcess, AChildThatHangsIsEndedByTheTimeLimitOrTheThreadsStop)
     Waiter.join();
     EXPECT_EQ(Result, TChildProcess::TWaitResult::Stopped);
     EXPECT_LT(Clock.elapsed(), FarShortOfTheChild);
+}
+
+TEST(ChildProcess, WhatTheChildStartedEndsWithIt)
+{
+    // A stand-in for a PowerShell that starts a program and waits for it (or leaves it behind):
+    // ended by the time limit, by the waiting thread's stop, or gone by itself, nothing it
+    // started outlives it.
+    enum class TEnd { TimeLimit, Stop, Exit };
+    for (const TEnd End : {TEnd::TimeLimit, TEnd::Stop, TEnd::Exit}) {
+        QTemporaryDir Dir;
+        const QString PidFile = Dir.filePath(QStringLiteral("sleep.pid"));
+        const QString Line =
+            QStringLiteral("sh -c \"sleep 60 & echo $! > '%1'; %2\"").arg(PidFile, End == TEnd::Exit ? "exit 0" : "wait");
+        std::atomic<bool> Stop{false};
+        qint64 Sleeping = 0;
+        TChildProcess::TWaitResult Result = TChildProcess::TWaitResult::Exited;
+        std::thread Waiter([&] {
+            SetThreadStopFlag(&Stop);
+            {
+                TChildProcess Child;
+                if (Child.Start(Line, false, false)) {
+                    Sleeping = WrittenPid(PidFile);
+                    Result = Child.WaitForExitWithin(End == TEnd::TimeLimit ? 500 : 60000, 50);
+                }
+            }
+            SetThreadStopFlag(nullptr);
+        });
+        if (End == TEnd::Stop) {
+            ASSERT_GT(WrittenPid(PidFile), 0);
+            Stop = true;
+        }
+        Waiter.join();
+        ASSERT_GT(Sleeping, 0) << static_cast<int>(End);
+        EXPECT_EQ(Result, End == TEnd::TimeLimit ? TChildProcess::TWaitResult::TimedOut
+                          : End == TEnd::Stop    ? TChildProcess::TWaitResult::Stopped
+                                                 : TChildProcess::TWaitResult::Exited);
+        EXPECT_TRUE(GoneWithin(Sleeping, 5000)) << "the sleep started by the child still runs, " << static_cast<int>(End);
+    }
+}
+
+TEST(ChildProcess, AFloodOnTheErrorStreamTakesNoMemory)
+{
+    // A child that writes to its error stream without end, as fast as it can: its first bytes
+    // are kept, the rest is read and thrown away, and this process grows by no more than a
+    // little while it waits.
+    TChildProcess Child;
+    ASSERT_TRUE(Child.Start(QStringLiteral(R"(sh -c "echo first >&2; exec cat /dev/zero >&2")"), false, false));
+    EXPECT_EQ(Child.WaitForExitWithin(3000, 100), TChildProcess::TWaitResult::TimedOut);
+    EXPECT_TRUE(Child.ErrorOutput().startsWith("first\n"));
+    EXPECT_EQ(Child.ErrorOutput().size(), TChildProcess::ErrorOutputLimit);
+    if (MemoryIsMeasurable) {
+        EXPECT_LT(PeakMemoryKB(), 100 * 1024);
+    }
 }
 
 TEST(ResolveProgram, LooksBesideTheProgramFirst)

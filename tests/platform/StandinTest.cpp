@@ -3,6 +3,7 @@
 #include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Standin.PackageStore.h"
+#include "Standin.PowerShell.h"
 #include "Standin.Shell.h"
 #include "Standin.SystemRoot.h"
 
@@ -16,6 +17,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -416,6 +420,95 @@ TEST(StandinPowerShell, RemovalByFullNameTakesExactlyThatPackage)
     EXPECT_TRUE(QFileInfo::exists(X64Folder));
 }
 
+TEST(StandinPowerShell, ReadsEachRequestInTimeProportionalToItsLength)
+{
+    using TKind = TPowerShellRequest::TKind;
+    // A million blanks: read character by character, never once per blank and again per blank.
+    const QString Blanks(1000000, QLatin1Char(' '));
+    struct Case
+    {
+        QString Command;
+        TKind Kind;
+        QString Argument;
+    };
+    const Case Cases[] = {
+        {"Get-AppxPackage", TKind::List, ""},
+        {"get-appxpackage  | out-string -width 2000 > 'C:\\Temp\\list.txt'", TKind::List, "'C:\\Temp\\list.txt'"},
+        {"Get-AppxPackage|Out-String>x", TKind::List, "x"},
+        {"Get-AppxPackage | Out-String -Width 2000", TKind::List, ""},
+        {"Get-AppxPackage | Out-String > a\nb", TKind::Unknown, ""},
+        {"Get-AppxPackage > x", TKind::Unknown, ""},
+        {"Get-AppxPackageX", TKind::Unknown, ""},
+        {"Remove-AppxPackage -Package 'A_1.0.0.0_x64__0123456789abc'", TKind::RemoveFullName, "'A_1.0.0.0_x64__0123456789abc'"},
+        {"Remove-AppxPackage 'A'", TKind::RemoveFullName, "'A'"},
+        {"Remove-AppxPackage -Package", TKind::RemoveFullName, "-Package"},
+        {"Remove-AppxPackage", TKind::Unknown, ""},
+        {"Get-AppxPackage 'Contoso.Notes' | Remove-AppxPackage", TKind::Remove, "'Contoso.Notes'"},
+        {"Get-AppxPackage -Name Contoso.*\t|\tremove-appxpackage", TKind::Remove, "Contoso.*"},
+        {"Get-AppxPackage a|b | Remove-AppxPackage", TKind::Remove, "a|b"},
+        {"Get-AppxPackage 'x' | Remove-AppxPackage; Remove-Item y", TKind::Unknown, ""},
+        {"Get-AppxPackage" + Blanks + "x", TKind::Unknown, ""},
+        {"Get-AppxPackage" + Blanks + "x" + Blanks + "| Remove-AppxPackage", TKind::Remove, "x"},
+        {"Get-AppxPackage" + Blanks + "|" + Blanks + "Out-String" + Blanks + ">" + Blanks + "x", TKind::List, "x"},
+        {"Remove-AppxPackage" + Blanks + "x" + Blanks + "y", TKind::RemoveFullName, "x" + Blanks + "y"},
+        {"Get-AppxPackage" + Blanks + "|" + Blanks, TKind::Unknown, ""},
+    };
+    for (const Case &C : Cases) {
+        const TPowerShellRequest Request = ReadPowerShellCommand(C.Command);
+        EXPECT_EQ(Request.Kind, C.Kind) << C.Command.left(60).toStdString();
+        EXPECT_EQ(Request.Argument, C.Argument) << C.Command.left(60).toStdString();
+    }
+    // The same through the program: five arguments of 100,000 blanks each (what one argument may
+    // hold is limited by the system).
+    TFixtureRoot Root;
+    const QString Some(100000, QLatin1Char(' '));
+    const TRun Run = RunStandin({"-c", "Get-AppxPackage", Some, Some, Some, Some, Some + "x"});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(Run.Error.contains("is not recognized")) << Run.Error.left(200).constData();
+}
+
+TEST(StandinPowerShell, ARemovalThatCannotTakeEverythingTakesNothing)
+{
+    // One file of the package cannot go (marked immutable; where permissions apply, in a folder
+    // the user may not change): the package stays registered with every file, as Windows
+    // removes a package whole or not at all.
+    TFixtureRoot Root;
+    const QString Folder = Root.AddPackage(Calculator());
+    Root.WriteFile(Folder.mid(Root.Path().size() + 1) + QStringLiteral("/Assets/StoreLogo.png"), "logo");
+    Root.WriteFile(Folder.mid(Root.Path().size() + 1) + QStringLiteral("/Assets/Zz/Last.png"), "last");
+    const QString Stuck = Folder + QStringLiteral("/Assets/Zz");
+    const QString StuckFile = Stuck + QStringLiteral("/Last.png");
+    std::function<void()> Undo;
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(Stuck, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        Undo = [&] { QFile::setPermissions(Stuck, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); };
+    } else {
+        auto SetImmutable = [&](bool On) {
+            const int Handle = ::open(QFile::encodeName(StuckFile).constData(), O_RDONLY);
+            int Flags = 0;
+            const bool Done = Handle >= 0 && ::ioctl(Handle, FS_IOC_GETFLAGS, &Flags) == 0
+                              && (Flags = On ? Flags | FS_IMMUTABLE_FL : Flags & ~FS_IMMUTABLE_FL,
+                                  ::ioctl(Handle, FS_IOC_SETFLAGS, &Flags) == 0);
+            if (Handle >= 0)
+                ::close(Handle);
+            return Done;
+        };
+        if (!SetImmutable(true))
+            GTEST_SKIP() << "this file system has no immutable files";
+        Undo = [SetImmutable] { SetImmutable(false); };
+    }
+    const QString FullName = ReadStorePackage(Folder).FullName();
+    const TRun Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(FullName)});
+    const QStringList Left = QDir(Root.StorePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const bool LogoKept = QFileInfo::exists(Folder + QStringLiteral("/Assets/StoreLogo.png"));
+    Undo();
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(Run.Error.contains("Last.png") || Run.Error.contains("Zz")) << Run.Error.constData();
+    EXPECT_EQ(Left, QStringList({QDir(Folder).dirName()}));
+    EXPECT_TRUE(LogoKept);
+    EXPECT_EQ(ReadPackageStore(Root.StorePath()).size(), 1);
+}
+
 TEST(SystemRoot, PathsNoWindowsPathCanHoldAreRefused)
 {
     {
@@ -431,6 +524,22 @@ TEST(SystemRoot, PathsNoWindowsPathCanHoldAreRefused)
     {
         TFixtureRoot Root(QStringLiteral("line\nbreak"));
         EXPECT_TRUE(SystemRootProblem().contains(QStringLiteral("the control character U+000A"))) << SystemRootProblem().toStdString();
+    }
+    {
+        // A backslash: what comes back from the Windows side names ".../bs/root", another folder.
+        TFixtureRoot Root(QStringLiteral("bs\\root"));
+        Root.AddPackage(Calculator());
+        EXPECT_TRUE(SystemRootProblem().contains(QStringLiteral("backslash"))) << SystemRootProblem().toStdString();
+        EXPECT_THROW(PrivateTempFolder(), EInOutError); // what is checked must be what is used
+        const QString Elsewhere = Root.Path().section(QLatin1Char('/'), 0, -2) + QStringLiteral("/bs/root/Temp");
+        QDir().mkpath(Elsewhere);
+        const TRun Run = RunStandin(
+            {"-c", QStringLiteral("Get-AppxPackage | Out-String -Width 2000 > '%1\\Temp\\temp-applist.txt'").arg(Root.Path())});
+        EXPECT_EQ(Run.ExitCode, 1);
+        EXPECT_TRUE(Run.Error.contains("backslash")) << Run.Error.constData();
+        EXPECT_TRUE(QDir(Elsewhere).isEmpty());
+        EXPECT_EQ(RunStandin({"-c", "Get-AppxPackage * | Remove-AppxPackage"}).ExitCode, 1);
+        EXPECT_EQ(QDir(Root.StorePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     }
 }
 

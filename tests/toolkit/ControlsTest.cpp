@@ -350,6 +350,37 @@ TEST(Label, WrapsAtEveryKindOfBreakAndInsideLongWords)
     EXPECT_GE(Label.height(), 2 * Line);
 }
 
+TEST(Label, AWordOfAnyLengthWrapsInTimeInProportionToIt)
+{
+    // One word of 400,000 characters (a display name a manifest may hold): every piece is as
+    // wide as fits, none wider, none lost; a character written with two code units stays whole.
+    TForm Form;
+    Form.SetClientSize(200, 300);
+    TLabel Label(&Form, Form.ClientArea());
+    Label.SetWordWrap(true);
+    Label.SetAlign(TAlign::alTop);
+    const QString Word = QString(400000, QLatin1Char('W'));
+    Label.SetCaption(Word);
+    const int32_t Line = [&] {
+        TLabel One(&Form, Form.ClientArea());
+        One.SetCaption(QStringLiteral("W"));
+        return One.height();
+    }();
+    const QFontMetricsF Metrics(Label.Font().ToQFont());
+    const qsizetype PerLine = static_cast<qsizetype>(200 / Metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")) * 10);
+    EXPECT_NEAR(Label.height() / Line, Word.size() / PerLine, Word.size() / PerLine / 20 + 2);
+
+    TRect R = Rect(0, 0, 200, 0);
+    QImage Surface(200, 40, QImage::Format_ARGB32);
+    TCanvas Canvas(&Surface);
+    Canvas.Font = Label.Font();
+    const QString Mixed =
+        QString(30, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(40) + QString(30, QLatin1Char('b'));
+    Canvas.DrawText(Mixed, R, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_LE(R.Width(), 200);
+    EXPECT_GE(R.Height(), 2 * static_cast<int32_t>(std::ceil(Metrics.height())));
+}
+
 TEST(ScrollBar, DrawnInTheColoursOfWhatItSitsOn)
 {
     // Light and dark: a track just off the colour behind, a thumb that stands out from it, and

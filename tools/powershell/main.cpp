@@ -54,7 +54,25 @@ QString UnregisterPackage(const TStorePackage &Package)
             return QStringLiteral("%1 is in the way of its files.").arg(QString::fromStdString(Kept.string()));
         std::filesystem::rename(Folder, Kept, Error);
     } else {
-        std::filesystem::remove_all(Folder, Error);
+        // All or nothing, as Windows removes a package: everything must be removable before
+        // anything goes, and the folder first leaves the store in one step, so no listing ever
+        // sees it half removed.
+        if (const QString Problem = FolderRemovalProblem(Package.InstallLocation); !Problem.isEmpty())
+            return Problem + QLatin1Char('.');
+        const std::filesystem::path Leaving = Folder.parent_path() / ("." + Folder.filename().string() + ".removing");
+        std::filesystem::remove_all(Leaving, Error); // what an interrupted removal left
+        std::filesystem::rename(Folder, Leaving, Error);
+        if (Error)
+            return QString::fromLocal8Bit(Error.message().c_str());
+        std::filesystem::remove_all(Leaving, Error);
+        if (Error) // unregistered all the same; what is left of the files is out of the store's sight
+            std::fputs(QStringLiteral("Remove-AppxPackage : Some files of %1 were left in %2: %3\n")
+                           .arg(Package.FullName(), QString::fromStdString(Leaving.string()),
+                                QString::fromLocal8Bit(Error.message().c_str()))
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+        return {};
     }
     return Error ? QString::fromLocal8Bit(Error.message().c_str()) : QString();
 }
@@ -153,6 +171,8 @@ int main(int argc, char *argv[])
     for (int I = 1; I < argc; ++I)
         Arguments.append(QString::fromLocal8Bit(argv[I]));
 
+    if (const QString Problem = SystemRootProblem(); !Problem.isEmpty())
+        return Fail(Problem);
     const std::optional<QString> Command = CommandOfArguments(Arguments);
     if (!Command)
         return Fail(QStringLiteral("powershell: this stand-in only runs commands given with -c."));
