@@ -7,7 +7,7 @@
 #include "Pakvista.Settings.h"
 #include "Pakvista.ShownText.h"
 #include "Platform.Files.h"
-#include "Tesk.FileKind.h"
+#include "Tesk.FileKind.Pictures.h"
 
 #include <array>
 #include <cstdio>

@@ -3,6 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "Platform.Exceptions.h"
+#include "Tesk.FileKind.Pictures.h"
 #include "Tesk.FileKind.h"
 #include "Toolkit.Pictures.h"
 

@@ -2,7 +2,6 @@
 
 #include "Platform.Files.h"
 #include "Tesk.Strings.h"
-#include "Toolkit.Pictures.h"
 
 namespace {
 
@@ -46,15 +45,6 @@ const TKindSignatures KindTable[] = {
     {TFileKind::fkCompiledHelp, false, {"49 54 53 46 03 00 00 00"}},
 };
 
-template <typename TPicture>
-void LoadThrough(const QString &FileName, TBitmap &Bitmap)
-{
-    TPicture Picture;
-    Picture.Limits = Bitmap.Limits;
-    Picture.LoadFromFile(FileName);
-    Bitmap.Assign(Picture);
-}
-
 } // namespace
 
 QStringList ReadFileSignature(const QString &FileName, int32_t MaxCount)
@@ -85,40 +75,4 @@ TFileKind DetectFileKind(const QString &FileName)
         if (MatchesSignature(Entry.AfterBoxLength ? AfterBox : Hex, Entry.Signatures))
             return Entry.Kind;
     return TFileKind::fkNone;
-}
-
-void LoadPictureBySignature(const QString &FileName, TBitmap &Bitmap)
-{
-    switch (DetectFileKind(FileName)) {
-    case TFileKind::fkBitmap:
-        Bitmap.LoadFromFile(FileName);
-        break;
-    case TFileKind::fkPNG:
-        LoadThrough<TPngImage>(FileName, Bitmap);
-        break;
-    case TFileKind::fkJPEG:
-        LoadThrough<TJPEGImage>(FileName, Bitmap);
-        break;
-    case TFileKind::fkGIF:
-        LoadThrough<TGIFImage>(FileName, Bitmap);
-        break;
-    default:
-        break;
-    }
-}
-
-void LoadPngOrBySignature(const QString &FileName, TPngImage &Image)
-{
-    try {
-        // Bytes that are no PNG at all fail as a PNG for certain: they go to the second way at
-        // once, and the PNG decoder has nothing to complain about on the terminal.
-        if (DetectFileKind(FileName) != TFileKind::fkPNG)
-            throw Exception(QStringLiteral("%1 is not a PNG file").arg(FileName));
-        Image.LoadFromFile(FileName);
-    } catch (const Exception &) {
-        TBitmap Bitmap;
-        Bitmap.Limits = Image.Limits;
-        LoadPictureBySignature(FileName, Bitmap);
-        Image.SetImage(Bitmap.Image());
-    }
 }

@@ -1,4 +1,5 @@
 #include "Platform.Exceptions.h"
+#include "Tesk.FileKind.Pictures.h"
 #include "Tesk.FileKind.h"
 #include "TestFiles.h"
 #include "Toolkit.Pictures.h"

@@ -7,6 +7,7 @@
 #include "Platform.Files.h"
 #include "Platform.Registry.h"
 #include "Standin.PackageStore.h"
+#include "Tesk.FileKind.Pictures.h"
 #include "Tesk.FileKind.h"
 #include "Tesk.PackageCommands.h"
 #include "Tesk.UWP.h"
