@@ -15,8 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QString LaunchLogPath() { return SystemRootPath() + QStringLiteral("/launch.log"); }
-
 void AppendLaunchLog(const QString &Line)
 {
     const QByteArray Path = QFile::encodeName(LaunchLogPath());

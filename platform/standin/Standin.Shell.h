@@ -11,8 +11,6 @@
 QString StandinShellExecute(const QString &Verb, const QString &FileName, const QString &Parameters,
                             const QString &Directory);
 
-// The log of launch requests in the system root.
-QString LaunchLogPath();
 // Appends one line, stamped with the time, to the launch log; failures are silent. Control
 // characters (a line break among them) are written as escapes (\u000a), so one request is
 // always one line.

@@ -42,6 +42,8 @@ QString SystemRootProblem()
 
 QString PackageStorePath() { return SystemRootPath() + QStringLiteral("/Program Files/WindowsApps"); }
 
+QString LaunchLogPath() { return SystemRootPath() + QStringLiteral("/launch.log"); }
+
 QString DevelopmentFolderPath() { return SystemRootPath() + QStringLiteral("/Development"); }
 
 namespace {

@@ -18,6 +18,9 @@ QString SystemRootProblem();
 // Where packages are installed: one folder per package.
 QString PackageStorePath();
 
+// The log of the launch requests the stand-in shell carried out or refused.
+QString LaunchLogPath();
+
 // Where a development-mode package that sat in the store keeps its files once it is removed.
 QString DevelopmentFolderPath();
 // The same folder, made private like the temporary folder when missing; refused like it.

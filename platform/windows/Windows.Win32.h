@@ -12,8 +12,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <shellapi.h>
 #include <windows.h>
+// <shellapi.h> needs the types <windows.h> declares first.
+#include <shellapi.h>
 
 #undef DeleteFile
 #undef GetEnvironmentVariable

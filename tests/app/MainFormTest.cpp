@@ -6,6 +6,7 @@
 #include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Tesk.Strings.h"
+#include "TestSystem.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -20,9 +21,6 @@
 
 #include <atomic>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -64,10 +62,8 @@ constexpr bool MemoryIsMeasurable = true;
 // The window, its toolkit and a few logos fit in this, a picture decoded whole does not.
 void ExpectSmallPeakMemory()
 {
-    struct rusage Usage = {};
-    ::getrusage(RUSAGE_SELF, &Usage);
     if (MemoryIsMeasurable) {
-        EXPECT_LT(Usage.ru_maxrss, 300 * 1024);
+        EXPECT_LT(PeakMemoryKiB(), 300 * 1024);
     }
 }
 
@@ -238,7 +234,7 @@ TEST_F(TMainFormTest, AFailedQueryLeavesTheWindowReadyAndSaysSoOnce)
     // The private temporary folder is a link: the query refuses to write the list there.
     QDir().mkpath(Root.Path() + QStringLiteral("/elsewhere"));
     QDir(Root.Path() + QStringLiteral("/Temp")).removeRecursively();
-    ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Temp")));
+    ASSERT_TRUE(MakeLink(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Temp")));
     AnswerDialogs(mrOk);
     TForm1 &F = StartForm();
     ASSERT_TRUE(WaitUntil([&] { return !Dialogs.isEmpty(); }));
@@ -274,16 +270,16 @@ TEST_F(TMainFormTest, AHostileTemporaryFolderTouchesNothingOutsideAndTheWindowCo
         bool Lists;
     };
     const Case Cases[] = {
-        {"a link at the list's name", [&] { QFile::link(Bait, ListFile); }, true},
-        {"a FIFO at the list's name", [&] { ::mkfifo(QFile::encodeName(ListFile).constData(), 0600); }, true},
-        {"a Temp others can write to", [&] { ::chmod(QFile::encodeName(Temp).constData(), 0777); }, false},
-        {"a Temp of another user", [&] { ::chown(QFile::encodeName(Temp).constData(), 4242, 4242); }, ::geteuid() != 0},
+        {"a link at the list's name", [&] { MakeLink(Bait, ListFile); }, true},
+        {"a FIFO at the list's name", [&] { MakeFifo(ListFile); }, true},
+        {"a Temp others can write to", [&] { SetUnixMode(Temp, 0777); }, false},
+        {"a Temp of another user", [&] { GiveToAnotherUser(Temp); }, !RunsAsAdministrator()},
     };
     AnswerDialogs(mrOk);
     TForm1 &F = StartForm();
     for (const Case &C : Cases) {
         QDir(Temp).removeRecursively();
-        ASSERT_EQ(::mkdir(QFile::encodeName(Temp).constData(), 0700), 0);
+        ASSERT_NO_THROW(MakePrivateFolder(Temp, QStringLiteral("Temp")));
         C.Plant();
         Dialogs.clear();
         F.ReloadPackages();
@@ -445,7 +441,7 @@ TEST_F(TMainFormTest, LogosAreReadOnlyFromThePackageAndKeptNoLargerThanShown)
     AddPackage(Climbing);
     const QString Linked = AddPackage(Named(QStringLiteral("Contoso.Linked")));
     QDir().mkpath(Linked + QStringLiteral("/Assets"));
-    ASSERT_TRUE(QFile::link(Bait, Linked + QStringLiteral("/Assets/StoreLogo.png")));
+    ASSERT_TRUE(MakeLink(Bait, Linked + QStringLiteral("/Assets/StoreLogo.png")));
     QImage Wide(1000, 600, QImage::Format_ARGB32);
     Wide.fill(Qt::green);
     QByteArray WideBytes;
@@ -912,7 +908,7 @@ TEST(ProgramStart, ARefusedTemporaryFolderEndsTheListAndTheScreenshotWithItsReas
     TFixtureRoot Root;
     Root.AddPackage(TFixturePackage());
     QDir().mkpath(Root.Path() + QStringLiteral("/Temp"));
-    ::chmod(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0777);
+    SetUnixMode(Root.Path() + QStringLiteral("/Temp"), 0777);
     const QString Shot = Root.Path() + QStringLiteral("/shot.png");
     for (const QStringList &Arguments : {QStringList{"--list"}, QStringList{"--screenshot", Shot}}) {
         QProcess Program;
@@ -951,7 +947,7 @@ TEST(ProgramStart, EveryEntrySeedsTheDemoWhereTheRootHasNoPackageStore)
         QDir(Root.Path()).removeRecursively();
         if (C.LeftWithTempOnly) {
             ASSERT_TRUE(QDir().mkpath(Root.Path()));
-            ASSERT_EQ(::mkdir(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700), 0);
+            ASSERT_NO_THROW(MakePrivateFolder(Root.Path() + QStringLiteral("/Temp"), QStringLiteral("Temp")));
             Root.WriteFile(QStringLiteral("registry.reg"), OwnRegistry);
         }
         QStringList Arguments = C.Arguments;

@@ -5,6 +5,7 @@
 
 #include "Pakvista.Settings.h"
 #include "Platform.Files.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,9 @@
 #include <QScreen>
 
 #include <atomic>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -174,16 +172,16 @@ TEST_F(ScreenTest, ASettingsFileThatIsNoFileIsNeitherReadNorWritten)
         std::function<void()> Plant;
     };
     const Case Cases[] = {
-        {"a FIFO", [&] { ::mkfifo(QFile::encodeName(File).constData(), 0600); }},
+        {"a FIFO", [&] { MakeFifo(File); }},
         {"a link to a file",
          [&] {
              QFile Target(Elsewhere);
              Target.open(QIODevice::WriteOnly);
              Target.write("[MainWindow]\nGeometry=@Rect(10 10 700 400)\nMaximized=false\nDetailsWidth=300\n");
              Target.close();
-             QFile::link(Elsewhere, File);
+             MakeLink(Elsewhere, File);
          }},
-        {"a link that points nowhere yet", [&] { QFile::link(Elsewhere, File); }},
+        {"a link that points nowhere yet", [&] { MakeLink(Elsewhere, File); }},
     };
     for (const Case &C : Cases) {
         QFile::remove(File);
@@ -200,9 +198,7 @@ TEST_F(ScreenTest, ASettingsFileThatIsNoFileIsNeitherReadNorWritten)
         });
         const bool InTime = WaitUntil([&] { return Read.load(); }, 5000);
         if (!InTime) {
-            const int Writer = ::open(QFile::encodeName(File).constData(), O_WRONLY | O_NONBLOCK);
-            if (Writer >= 0)
-                ::close(Writer);
+            WakeFifoReader(File);
         }
         Reader.join();
         EXPECT_TRUE(InTime) << C.What;

@@ -3,6 +3,7 @@
 #include "Pakvista.About.h"
 #include "Platform.Files.h"
 #include "Standin.PackageStore.h"
+#include "TestSystem.h"
 
 #include <QFileInfo>
 #include "Toolkit.Application.h"
@@ -15,8 +16,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -244,7 +243,7 @@ TEST_F(TasksTest, ActionsTheSystemCannotCarryOutSayWhy)
         {"a link out of the package", "Tools\\run.exe", "App",
          [Outside](const QString &Folder) {
              QDir().mkpath(Folder + QStringLiteral("/Tools"));
-             QFile::link(Outside + QStringLiteral("/evil.sh"), Folder + QStringLiteral("/Tools/run.exe"));
+             MakeLink(Outside + QStringLiteral("/evil.sh"), Folder + QStringLiteral("/Tools/run.exe"));
          },
          TTask::Launch, "Unable to run application", "lies outside the package's folder"},
         {"an Id with a line break", "App.exe", "App&#10;2026-01-01T00:00:00 launch forged", Nothing, TTask::Launch, "Unable to run application",
@@ -476,7 +475,7 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
 
     // Refused: the package stays, and the user is told why.
     AnswerDialogs(mrYes);
-    ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Development")));
+    ASSERT_TRUE(MakeLink(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Development")));
     Dialogs.clear();
     Show(QStringLiteral("Contoso.InDevelopment"));
     Press(F.CButton4);
@@ -596,7 +595,7 @@ TEST_F(TasksTest, AFailedExportIsShownAndLeavesTheUsersFileAsItWas)
 
     // A folder the user may not write to (where permissions apply; the system's administrator
     // writes anywhere): the user's file stays as it was.
-    if (::geteuid() != 0) {
+    if (!RunsAsAdministrator()) {
         AnswerDialogs(mrYes); // replace it: yes
         QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         Export(Existing, 1);
@@ -609,7 +608,7 @@ TEST_F(TasksTest, AFailedExportIsShownAndLeavesTheUsersFileAsItWas)
     // A link in the chosen file's place, even one that points nowhere yet: refused, naming where
     // it points, before anything is asked or written.
     const QString Target = Root.Path() + QStringLiteral("/somewhere-else.txt");
-    ASSERT_TRUE(QFile::link(Target, Folder + QStringLiteral("/linked.txt")));
+    ASSERT_TRUE(MakeLink(Target, Folder + QStringLiteral("/linked.txt")));
     Dialogs.clear();
     AnswerDialogs(mrYes);
     Export(Folder + QStringLiteral("/linked.txt"), 1);
@@ -804,9 +803,9 @@ TEST_F(TasksTest, TheSystemNoteFollowsEveryUninstallOfANonRemovablePackage)
     // The outcome cannot be checked (the list cannot be written): that is said, and the note
     // follows all the same.
     Dialogs.clear();
-    ::chmod(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0777);
+    SetUnixMode(Root.Path() + QStringLiteral("/Temp"), 0777);
     Press(F.CButton4);
-    ::chmod(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700);
+    SetUnixMode(Root.Path() + QStringLiteral("/Temp"), 0700);
     ASSERT_EQ(Dialogs.size(), 3);
     EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to check the uninstall"));
     EXPECT_EQ(Dialogs[2].Title, Note);

@@ -1,6 +1,5 @@
 #include "FixtureRoot.h"
 #include "Platform.Exceptions.h"
-#include "Standin.Shell.h"
 #include "Standin.SystemRoot.h"
 #include "Tesk.UWP.h"
 

@@ -1,14 +1,12 @@
 #include "FixtureRoot.h"
 #include "Platform.Exceptions.h"
 #include "Tesk.UWP.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -199,10 +197,7 @@ TEST_F(ManifestTest, HostileManifestsEndInAnErrorOrEmptyFieldsQuickly)
     // Keep a runaway parse from taking the machine down with it. Under AddressSanitizer the
     // address space is mostly its shadow memory, reserved up front: no limit can apply there.
 #if !defined(__SANITIZE_ADDRESS__)
-    rlimit Limit{2ull << 30, 2ull << 30};
-    rlimit Previous{};
-    getrlimit(RLIMIT_AS, &Previous);
-    setrlimit(RLIMIT_AS, &Limit);
+    const TProcessLimit Limit(TProcessLimit::TKind::AddressSpace, 2ll << 30);
 #endif
 
     QByteArray Deep = "<Package><Applications>";
@@ -237,10 +232,6 @@ TEST_F(ManifestTest, HostileManifestsEndInAnErrorOrEmptyFieldsQuickly)
     }
 
     TAppPackage Huge = PackageWith("<Package>");
-    ASSERT_EQ(::truncate(QFile::encodeName(Root.Path() + QStringLiteral("/pkg/AppxManifest.xml")).constData(), 50 << 20), 0);
+    ASSERT_TRUE(SetFileLength(Root.Path() + QStringLiteral("/pkg/AppxManifest.xml"), 50 << 20));
     EXPECT_THROW(Huge.LoadExtendedInfo(), EInOutError);
-
-#if !defined(__SANITIZE_ADDRESS__)
-    setrlimit(RLIMIT_AS, &Previous);
-#endif
 }

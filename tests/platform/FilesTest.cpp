@@ -7,20 +7,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "TestSystem.h"
 
-#include <csignal>
-#include <fcntl.h>
-#include <functional>
-#include <linux/fs.h>
-#include <memory>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -108,20 +102,17 @@ TEST(Files, AFailedSaveLeavesWhatWasThere)
     Mine.close();
 
     // The system allows files of at most 256 bytes for a moment: the save fails half-way.
-    struct rlimit Before {};
-    ::getrlimit(RLIMIT_FSIZE, &Before);
-    const auto PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit Small = Before;
-    Small.rlim_cur = 256;
-    ::setrlimit(RLIMIT_FSIZE, &Small);
     QString Said;
-    try {
-        SaveStringsToFile(FileName, QStringList(100, QStringLiteral("a line of the package list")), TEncoding::Unicode);
-    } catch (const EInOutError &E) {
-        Said = E.Message;
+    {
+        const TProcessLimit Small(TProcessLimit::TKind::FileSize, 256);
+        if (!Small.Active())
+            GTEST_SKIP() << "this system cannot limit the size of the files a process writes";
+        try {
+            SaveStringsToFile(FileName, QStringList(100, QStringLiteral("a line of the package list")), TEncoding::Unicode);
+        } catch (const EInOutError &E) {
+            Said = E.Message;
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &Before);
-    std::signal(SIGXFSZ, PreviousHandler);
     // The system's own reason, as for a full disk, never "Unknown error".
     EXPECT_EQ(Said, QStringLiteral("Cannot save \"%1\": %2").arg(FileName, QString::fromLocal8Bit(std::strerror(EFBIG))));
 
@@ -143,9 +134,14 @@ TEST(Files, AFileMadeAnewReplacesWhatStoodThereWithoutGoingThroughIt)
     struct Case { const char *What; std::function<void(const QString &)> Plant; };
     const Case Cases[] = {
         {"nothing", [](const QString &) {}},
-        {"a link", [&](const QString &At) { QFile::link(Bait, At); }},
-        {"a FIFO", [](const QString &At) { ::mkfifo(QFile::encodeName(At).constData(), 0600); }},
-        {"an old file", [](const QString &At) { QFile Old(At); Old.open(QIODevice::WriteOnly); Old.write("old"); }},
+        {"a link", [&](const QString &At) { MakeLink(Bait, At); }},
+        {"a FIFO", [](const QString &At) { MakeFifo(At); }},
+        {"an old file",
+         [](const QString &At) {
+             QFile Old(At);
+             Old.open(QIODevice::WriteOnly);
+             Old.write("old");
+         }},
     };
     for (const Case &C : Cases) {
         const QString Target = Dir.filePath(QStringLiteral("list.txt"));
@@ -168,8 +164,8 @@ TEST(Files, ASaveNeverGoesThroughALinkAndKeepsThePermissionsOfWhatItReplaces)
     const QString Bait = Dir.filePath(QStringLiteral("bait.txt"));
     const QString Dangling = Dir.filePath(QStringLiteral("dangling.txt")), ToBait = Dir.filePath(QStringLiteral("to-bait.txt"));
     const QString Fifo = Dir.filePath(QStringLiteral("fifo.txt"));
-    ASSERT_TRUE(QFile::link(Bait, Dangling)); // the bait does not exist yet
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    ASSERT_TRUE(MakeLink(Bait, Dangling)); // the bait does not exist yet
+    ASSERT_TRUE(MakeFifo(Fifo));
     struct Case
     {
         const char *What;
@@ -199,22 +195,19 @@ TEST(Files, ASaveNeverGoesThroughALinkAndKeepsThePermissionsOfWhatItReplaces)
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write("mine");
     File.close();
-    ASSERT_TRUE(QFile::link(Bait, ToBait));
+    ASSERT_TRUE(MakeLink(Bait, ToBait));
     EXPECT_THROW(SaveStringsToFile(ToBait, {"x"}, TEncoding::UTF8), EInOutError);
     EXPECT_EQ(ReadFileBytes(Bait), QByteArray("mine"));
 
     // A file replaced keeps who may read it; a new one is made as the user's other files are.
-    ASSERT_TRUE(QFile::setPermissions(Bait, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-    auto Mode = [](const QString &Name) {
-        struct stat Info = {};
-        return ::stat(QFile::encodeName(Name).constData(), &Info) == 0 ? Info.st_mode & 0777 : 0u;
-    };
+    if (!SetUnixMode(Bait, 0640))
+        return; // no Unix modes on this system
     SaveStringsToFile(Bait, {"x"}, TEncoding::UTF8);
-    EXPECT_EQ(Mode(Bait), 0640u);
-    const mode_t Mask = ::umask(022);
+    EXPECT_EQ(UnixMode(Bait), 0640u);
+    const unsigned Mask = SetCreationMask(022);
     SaveStringsToFile(Dir.filePath(QStringLiteral("new.txt")), {"x"}, TEncoding::UTF8);
-    ::umask(Mask);
-    EXPECT_EQ(Mode(Dir.filePath(QStringLiteral("new.txt"))), 0644u);
+    SetCreationMask(Mask);
+    EXPECT_EQ(UnixMode(Dir.filePath(QStringLiteral("new.txt"))), 0644u);
 }
 
 TEST(Files, WhatLiesInsideAFolderIsToldWithLinksResolved)
@@ -226,8 +219,8 @@ TEST(Files, WhatLiesInsideAFolderIsToldWithLinksResolved)
         QFile File(Name);
         ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     }
-    ASSERT_TRUE(QFile::link(Outside, Package + QStringLiteral("/Assets/Linked.png")));
-    ASSERT_TRUE(QFile::link(Package, Dir.filePath(QStringLiteral("through-a-link"))));
+    ASSERT_TRUE(MakeLink(Outside, Package + QStringLiteral("/Assets/Linked.png")));
+    ASSERT_TRUE(MakeLink(Package, Dir.filePath(QStringLiteral("through-a-link"))));
     struct Case
     {
         QString Folder, Path;
@@ -256,36 +249,18 @@ TEST(Files, AFolderIsRemovableOnlyWhenAllOfItIs)
     QFile Logo(Package + QStringLiteral("/Assets/Logo.png"));
     ASSERT_TRUE(Logo.open(QIODevice::WriteOnly));
     Logo.close();
-    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), Package + QStringLiteral("/link")));
+    ASSERT_TRUE(MakeLink(QStringLiteral("/etc/passwd"), Package + QStringLiteral("/link")));
     EXPECT_EQ(FolderRemovalProblem(Package), QString());
 
     // Where permissions apply a folder the user may not change holds what cannot go; for the
-    // administrator a file marked immutable.
+    // administrator, and on Windows, a file kept from being removed.
     std::function<void()> Undo;
-    if (::geteuid() != 0) {
-        ASSERT_TRUE(QFile::setPermissions(Package + QStringLiteral("/Assets"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        Undo = [&] {
-            QFile::setPermissions(Package + QStringLiteral("/Assets"),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        };
+    if (!RunsAsAdministrator() && SetUnixMode(Package + QStringLiteral("/Assets"), 0500)) {
+        Undo = [&] { SetUnixMode(Package + QStringLiteral("/Assets"), 0700); };
     } else {
-        const int Handle = ::open(QFile::encodeName(Logo.fileName()).constData(), O_RDONLY);
-        int Flags = 0;
-        if (Handle < 0 || ::ioctl(Handle, FS_IOC_GETFLAGS, &Flags) != 0
-            || (Flags |= FS_IMMUTABLE_FL, ::ioctl(Handle, FS_IOC_SETFLAGS, &Flags) != 0)) {
-            if (Handle >= 0)
-                ::close(Handle);
-            GTEST_SKIP() << "this file system has no immutable files";
-        }
-        ::close(Handle);
-        Undo = [&] {
-            const int H = ::open(QFile::encodeName(Logo.fileName()).constData(), O_RDONLY);
-            int F = 0;
-            ::ioctl(H, FS_IOC_GETFLAGS, &F);
-            F &= ~FS_IMMUTABLE_FL;
-            ::ioctl(H, FS_IOC_SETFLAGS, &F);
-            ::close(H);
-        };
+        if (!SetFileStuck(Logo.fileName(), true))
+            GTEST_SKIP() << "this file system cannot keep a file from being removed";
+        Undo = [&] { SetFileStuck(Logo.fileName(), false); };
     }
     const QString Problem = FolderRemovalProblem(Package);
     Undo();
@@ -307,8 +282,8 @@ TEST(FileLock, ProcessesTakeTurns)
 
     // Something planted at the lock's name is never used as the lock.
     const QString Fifo = Dir.filePath(QStringLiteral("fifo.lock")), Link = Dir.filePath(QStringLiteral("link.lock"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(Dir.filePath(QStringLiteral("elsewhere")), Link));
+    ASSERT_TRUE(MakeFifo(Fifo));
+    ASSERT_TRUE(MakeLink(Dir.filePath(QStringLiteral("elsewhere")), Link));
     for (const QString &Planted : {Fifo, Link}) {
         TFileLock Lock(Planted);
         EXPECT_THROW(Lock.Acquire(100, 10), EInOutError) << Planted.toStdString();
@@ -322,7 +297,7 @@ TEST(Files, StaleEntriesGoButNeverWhatALinkPointsTo)
     const QString Bait = Dir.filePath(QStringLiteral("bait.txt"));
     QFile(Bait).open(QIODevice::WriteOnly);
     const QString Link = Dir.filePath(QStringLiteral("link"));
-    ASSERT_TRUE(QFile::link(Bait, Link));
+    ASSERT_TRUE(MakeLink(Bait, Link));
     // A link is not read when the file itself is asked for.
     EXPECT_THROW(ReadFileBytes(Link, -1, DefaultFileSizeLimit, TLinks::Refuse), EInOutError);
     EXPECT_NO_THROW(ReadFileBytes(Link));
@@ -356,10 +331,8 @@ TEST(Files, AFoldersSizeOnDiskCountsEveryFileOnceAndFollowsNoLink)
     // A link to a large file elsewhere counts as the link itself; a second name of a file in
     // the folder does not count it again.
     Write(Dir.filePath(QStringLiteral("elsewhere.bin")), 4000000);
-    ASSERT_TRUE(QFile::link(Dir.filePath(QStringLiteral("elsewhere.bin")), Folder + QStringLiteral("/Big.bin")));
-    ASSERT_EQ(::link(QFile::encodeName(Folder + QStringLiteral("/App.exe")).constData(),
-                     QFile::encodeName(Folder + QStringLiteral("/Assets/Copy.exe")).constData()),
-              0);
+    ASSERT_TRUE(MakeLink(Dir.filePath(QStringLiteral("elsewhere.bin")), Folder + QStringLiteral("/Big.bin")));
+    ASSERT_TRUE(MakeHardLink(Folder + QStringLiteral("/App.exe"), Folder + QStringLiteral("/Assets/Copy.exe")));
     const std::optional<int64_t> Linked = FolderSizeOnDisk(Folder);
     ASSERT_TRUE(Linked.has_value());
     EXPECT_LT(*Linked - *Plain, 16 * 1024);
@@ -367,10 +340,9 @@ TEST(Files, AFoldersSizeOnDiskCountsEveryFileOnceAndFollowsNoLink)
     // Nothing there, or a stop asked for: no number at all rather than a wrong one.
     EXPECT_FALSE(FolderSizeOnDisk(Dir.filePath(QStringLiteral("missing"))).has_value());
     EXPECT_FALSE(FolderSizeOnDisk(Folder, [] { return true; }).has_value());
-    if (::geteuid() != 0) {
-        QFile::setPermissions(Folder + QStringLiteral("/Assets"), QFileDevice::Permissions());
+    if (!RunsAsAdministrator() && SetUnixMode(Folder + QStringLiteral("/Assets"), 0)) {
         EXPECT_FALSE(FolderSizeOnDisk(Folder).has_value());
-        QFile::setPermissions(Folder + QStringLiteral("/Assets"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        SetUnixMode(Folder + QStringLiteral("/Assets"), 0700);
     }
 }
 
@@ -392,8 +364,8 @@ TEST(Files, ExistsFollowsLinksAndTakesBothSeparators)
 {
     QTemporaryDir Dir;
     const QString Target = WriteBytes(Dir, "x");
-    QFile::link(Target, Dir.filePath(QStringLiteral("link")));
-    QFile::link(Dir.filePath(QStringLiteral("gone")), Dir.filePath(QStringLiteral("dangling")));
+    MakeLink(Target, Dir.filePath(QStringLiteral("link")));
+    MakeLink(Dir.filePath(QStringLiteral("gone")), Dir.filePath(QStringLiteral("dangling")));
     EXPECT_TRUE(FileExists(Dir.filePath(QStringLiteral("link"))));
     EXPECT_FALSE(FileExists(Dir.filePath(QStringLiteral("dangling"))));
     EXPECT_FALSE(FileExists(Dir.path()));

@@ -1,4 +1,5 @@
 #include "Platform.Process.h"
+#include "TestSystem.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -18,13 +18,6 @@ constexpr bool MemoryIsMeasurable = false; // the sanitizer's shadow memory is m
 #else
 constexpr bool MemoryIsMeasurable = true;
 #endif
-
-long PeakMemoryKB()
-{
-    struct rusage Usage = {};
-    ::getrusage(RUSAGE_SELF, &Usage);
-    return Usage.ru_maxrss;
-}
 
 // Whether a process is still there: a zombie, ended and waiting for whoever adopted it to notice,
 // is not.
@@ -196,7 +189,7 @@ TEST(ChildProcess, AFloodOnTheErrorStreamTakesNoMemory)
     EXPECT_TRUE(Child.ErrorOutput().startsWith("first\n"));
     EXPECT_EQ(Child.ErrorOutput().size(), TChildProcess::ErrorOutputLimit);
     if (MemoryIsMeasurable) {
-        EXPECT_LT(PeakMemoryKB(), 100 * 1024);
+        EXPECT_LT(PeakMemoryKiB(), 100 * 1024);
     }
 }
 

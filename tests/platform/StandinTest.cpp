@@ -4,8 +4,8 @@
 #include "Platform.Process.h"
 #include "Standin.PackageStore.h"
 #include "Standin.PowerShell.h"
-#include "Standin.Shell.h"
 #include "Standin.SystemRoot.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -189,27 +183,25 @@ TEST(PrivateTempFolder, IsCreatedPrivateAndRefusedWhenItIsNot)
     TFixtureRoot Root;
     const QString Temp = PrivateTempFolder();
     EXPECT_EQ(Temp, Root.Path() + QStringLiteral("/Temp"));
-    struct stat Info {};
-    ASSERT_EQ(::stat(QFile::encodeName(Temp).constData(), &Info), 0);
-    EXPECT_EQ(Info.st_mode & 0777, 0700u);
+    EXPECT_EQ(UnixMode(Temp), 0700u);
 
     // Loosened by hand: others could have planted anything in it, so it is not used.
-    for (const mode_t Mode : {0777, 0755, 0701}) {
-        ::chmod(QFile::encodeName(Temp).constData(), Mode);
+    for (const unsigned Mode : {0777u, 0755u, 0701u}) {
+        SetUnixMode(Temp, Mode);
         EXPECT_THROW(PrivateTempFolder(), EInOutError) << Mode;
     }
-    ::chmod(QFile::encodeName(Temp).constData(), 0700);
+    SetUnixMode(Temp, 0700);
     EXPECT_EQ(PrivateTempFolder(), Temp);
 
     QDir(Temp).removeRecursively();
     QDir().mkpath(Root.Path() + QStringLiteral("/elsewhere"));
-    QFile::link(Root.Path() + QStringLiteral("/elsewhere"), Temp);
+    MakeLink(Root.Path() + QStringLiteral("/elsewhere"), Temp);
     EXPECT_THROW(PrivateTempFolder(), EInOutError);
 
-    if (::geteuid() == 0) {
+    if (RunsAsAdministrator()) {
         QFile::remove(Temp);
         QDir().mkpath(Temp);
-        ASSERT_EQ(::chown(QFile::encodeName(Temp).constData(), 4242, 4242), 0);
+        ASSERT_TRUE(GiveToAnotherUser(Temp));
         EXPECT_THROW(PrivateTempFolder(), EInOutError);
     }
 }
@@ -223,7 +215,7 @@ TEST(StandinPowerShell, RemovalUnregistersLinkedAndDevelopmentPackagesAndKeepsTh
     Linked.Folder = QStringLiteral("../../Projects/Linked");
     const QString Project = QDir::cleanPath(Root.AddPackage(Linked));
     Root.WriteFile(QStringLiteral("Projects/Linked/keep.txt"), "mine");
-    ASSERT_TRUE(QFile::link(Project, Root.StorePath() + QLatin1Char('/') + ReadStorePackage(Project).FullName()));
+    ASSERT_TRUE(MakeLink(Project, Root.StorePath() + QLatin1Char('/') + ReadStorePackage(Project).FullName()));
     // A development-mode package whose folder sits in the store.
     TFixturePackage Development = Calculator();
     Development.Name = QStringLiteral("Contoso.Dev");
@@ -233,7 +225,7 @@ TEST(StandinPowerShell, RemovalUnregistersLinkedAndDevelopmentPackagesAndKeepsTh
     TFixturePackage Ordinary = Calculator();
     const QString OrdinaryFolder = Root.AddPackage(Ordinary);
     Root.WriteFile(QStringLiteral("Shared/data.txt"), "shared");
-    ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/Shared"), OrdinaryFolder + QStringLiteral("/Shared")));
+    ASSERT_TRUE(MakeLink(Root.Path() + QStringLiteral("/Shared"), OrdinaryFolder + QStringLiteral("/Shared")));
     ASSERT_EQ(ReadPackageStore(Root.StorePath()).size(), 3);
 
     for (const char *Name : {"Contoso.Linked", "Contoso.Dev", "Microsoft.WindowsCalculator"}) {
@@ -293,9 +285,9 @@ TEST(StandinPowerShell, TheListNeverGoesThroughWhatWasPlantedAtItsName)
     for (const bool Fifo : {false, true}) {
         QFile::remove(Target);
         if (Fifo)
-            ASSERT_EQ(::mkfifo(QFile::encodeName(Target).constData(), 0600), 0);
+            ASSERT_TRUE(MakeFifo(Target));
         else
-            ASSERT_TRUE(QFile::link(Bait, Target));
+            ASSERT_TRUE(MakeLink(Bait, Target));
         const TRun Run = RunStandin({"-c", Request}); // a FIFO would have blocked the open for good
         EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
         EXPECT_FALSE(QFileInfo(Target).isSymLink());
@@ -311,7 +303,7 @@ TEST(StandinPowerShell, ADevelopmentFolderThatIsALinkKeepsThePackageWhereItIs)
     Development.State = QStringLiteral("IsDevelopmentMode=True\n");
     const QString Folder = Root.AddPackage(Development);
     QDir().mkpath(Root.Path() + QStringLiteral("/outside"));
-    ASSERT_TRUE(QFile::link(Root.Path() + QStringLiteral("/outside"), DevelopmentFolderPath()));
+    ASSERT_TRUE(MakeLink(Root.Path() + QStringLiteral("/outside"), DevelopmentFolderPath()));
 
     const TRun Run = RunStandin({"-c", "Get-AppxPackage 'Microsoft.WindowsCalculator' | Remove-AppxPackage"});
     EXPECT_NE(Run.ExitCode, 0);
@@ -347,17 +339,6 @@ TEST(StandinStore, WildcardsMatchInLinearTimeAndEverythingElseLiterally)
     };
     for (const Case &C : Cases)
         EXPECT_EQ(MatchesWildcard(C.Text, C.Pattern), C.Matches) << C.Text.left(30).toStdString() << " / " << C.Pattern.left(30).toStdString();
-}
-
-TEST(LaunchLog, OneRequestIsAlwaysOneLine)
-{
-    TFixtureRoot Root;
-    AppendLaunchLog(QStringLiteral("launch shell:appsFolder\\F!App\n2026-01-01T00:00:00 launch forged"));
-    AppendLaunchLog(QStringLiteral("open x\r\u2028y"));
-    const QStringList Lines = QString::fromUtf8(ReadFileBytes(LaunchLogPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(Lines.size(), 2);
-    EXPECT_TRUE(Lines[0].endsWith(QStringLiteral("F!App\\u000a2026-01-01T00:00:00 launch forged"))) << Lines[0].toStdString();
-    EXPECT_TRUE(Lines[1].endsWith(QStringLiteral("open x\\u000d\\u2028y"))) << Lines[1].toStdString();
 }
 
 TEST(StandinStore, IdentitiesWindowsWouldRefuseAreNotRegistered)
@@ -479,23 +460,12 @@ TEST(StandinPowerShell, ARemovalThatCannotTakeEverythingTakesNothing)
     const QString Stuck = Folder + QStringLiteral("/Assets/Zz");
     const QString StuckFile = Stuck + QStringLiteral("/Last.png");
     std::function<void()> Undo;
-    if (::geteuid() != 0) {
-        ASSERT_TRUE(QFile::setPermissions(Stuck, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        Undo = [&] { QFile::setPermissions(Stuck, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); };
+    if (!RunsAsAdministrator() && SetUnixMode(Stuck, 0500)) {
+        Undo = [&] { SetUnixMode(Stuck, 0700); };
     } else {
-        auto SetImmutable = [&](bool On) {
-            const int Handle = ::open(QFile::encodeName(StuckFile).constData(), O_RDONLY);
-            int Flags = 0;
-            const bool Done = Handle >= 0 && ::ioctl(Handle, FS_IOC_GETFLAGS, &Flags) == 0
-                              && (Flags = On ? Flags | FS_IMMUTABLE_FL : Flags & ~FS_IMMUTABLE_FL,
-                                  ::ioctl(Handle, FS_IOC_SETFLAGS, &Flags) == 0);
-            if (Handle >= 0)
-                ::close(Handle);
-            return Done;
-        };
-        if (!SetImmutable(true))
-            GTEST_SKIP() << "this file system has no immutable files";
-        Undo = [SetImmutable] { SetImmutable(false); };
+        if (!SetFileStuck(StuckFile, true))
+            GTEST_SKIP() << "this file system cannot keep a file from being removed";
+        Undo = [&] { SetFileStuck(StuckFile, false); };
     }
     const QString FullName = ReadStorePackage(Folder).FullName();
     const TRun Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(FullName)});
@@ -552,7 +522,7 @@ TEST(SystemRoot, TheFirstStartSeedsTheRootFromTheDemo)
     Registry.write("\"Personal\"=\"@HOME@/Documents\"\n");
     Registry.close();
     QFile(Demo.filePath(QStringLiteral("README.md"))).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QFile::link(QStringLiteral("WindowsApps/Contoso.Notes"), Demo.filePath(QStringLiteral("Program Files/Linked"))));
+    ASSERT_TRUE(MakeLink(QStringLiteral("WindowsApps/Contoso.Notes"), Demo.filePath(QStringLiteral("Program Files/Linked"))));
 
     TFixtureRoot Root;
     QDir(Root.Path()).removeRecursively();
@@ -580,10 +550,10 @@ TEST(SystemRoot, TheFirstStartSeedsTheRootFromTheDemo)
     // it holds, from a demo reached through a link as well.
     QDir(Root.Path()).removeRecursively();
     QDir().mkpath(Root.Path());
-    ASSERT_EQ(::mkdir(QFile::encodeName(Root.Path() + QStringLiteral("/Temp")).constData(), 0700), 0);
+    ASSERT_NO_THROW(MakePrivateFolder(Root.Path() + QStringLiteral("/Temp"), QStringLiteral("Temp")));
     Root.WriteFile(QStringLiteral("registry.reg"), "the user's own");
     const QString Linked = Root.Path() + QStringLiteral("/../demo-link");
-    ASSERT_TRUE(QFile::link(Demo.path(), Linked));
+    ASSERT_TRUE(MakeLink(Demo.path(), Linked));
     ASSERT_TRUE(SeedSystemRoot(Linked));
     EXPECT_TRUE(QDir(Root.StorePath() + QStringLiteral("/Contoso.Notes")).exists());
     EXPECT_FALSE(QFileInfo(Root.StorePath()).isSymLink());

@@ -12,6 +12,7 @@
 #include "Tesk.PackageCommands.h"
 #include "Tesk.UWP.h"
 #include "TestFiles.h"
+#include "TestSystem.h"
 #include "Toolkit.Pictures.h"
 
 #include <QBuffer>
@@ -23,9 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -37,17 +35,10 @@ constexpr bool MemoryIsMeasurable = true;
 #endif
 constexpr long PeakMemoryLimitKB = 500 * 1024;
 
-long PeakMemoryKB()
-{
-    struct rusage Usage {};
-    ::getrusage(RUSAGE_SELF, &Usage);
-    return Usage.ru_maxrss;
-}
-
 void ExpectSmallPeakMemory()
 {
     if (MemoryIsMeasurable) {
-        EXPECT_LT(PeakMemoryKB(), PeakMemoryLimitKB);
+        EXPECT_LT(PeakMemoryKiB(), PeakMemoryLimitKB);
     }
 }
 
@@ -107,9 +98,9 @@ TEST(HostileInput, LogoFiles)
     const QByteArray Png = PictureBytes(QColor(200, 30, 30), "png");
     struct Case { const char *What; QString FileName; bool Loads; const char *Says; };
     const QString Fifo = Dir.filePath(QStringLiteral("fifo.png"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    ASSERT_TRUE(MakeFifo(Fifo));
     const QString Zero = Dir.filePath(QStringLiteral("zero.png"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Zero));
+    ASSERT_TRUE(MakeLink(QStringLiteral("/dev/zero"), Zero));
     const QString Huge = WriteTestFile(Dir, QStringLiteral("huge.png"), Png);
     ASSERT_TRUE(QFile::resize(Huge, 1024LL * 1024 * 1024)); // a gigabyte, sparse
     QDir().mkpath(Dir.filePath(QStringLiteral("folder.png")));
@@ -121,14 +112,16 @@ TEST(HostileInput, LogoFiles)
         {"a JPEG under .png", WriteTestFile(Dir, QStringLiteral("jpeg.png"), PictureBytes(QColor(200, 30, 30), "jpg")), true, ""},
         {"a GIF of 10,000 frames", WriteTestFile(Dir, QStringLiteral("frames.png"), GifOfFrames(10000)), true, ""},
         {"a truncated PNG", WriteTestFile(Dir, QStringLiteral("cut.png"), Png.left(Png.size() / 2)), false, ""},
-        {"a header claiming 30,000 x 30,000", WriteTestFile(Dir, QStringLiteral("claims.png"), PngClaiming(30000, 30000)), false, "pixels"},
-        {"a top-down bitmap claiming 1 x 16.8 M", WriteTestFile(Dir, QStringLiteral("tall.png"), TopDownBitmapBeyondLimit), false, "pixels"},
+        {"a header claiming 30,000 x 30,000", WriteTestFile(Dir, QStringLiteral("claims.png"), PngClaiming(30000, 30000)), false,
+         "pixels"},
+        {"a top-down bitmap claiming 1 x 16.8 M", WriteTestFile(Dir, QStringLiteral("tall.png"), TopDownBitmapBeyondLimit), false,
+         "pixels"},
         {"an empty file", WriteTestFile(Dir, QStringLiteral("empty.png"), QByteArray()), false, ""},
         {"a folder", Dir.filePath(QStringLiteral("folder.png")), false, "not a regular file"},
         {"a FIFO", Fifo, false, "not a regular file"},
         {"a link to /dev/zero", Zero, false, "not a regular file"},
         {"a gigabyte", Huge, false, "larger than 16 MiB"},
-        {"a file nobody may read", Unreadable, ::geteuid() == 0, ""},
+        {"a file nobody may read", Unreadable, RunsAsAdministrator(), ""},
     };
     for (const Case &C : Cases) {
         const QString Result = LoadLogo(C.FileName);
@@ -145,12 +138,12 @@ TEST(HostileInput, StoreFilesThatAreNotFiles)
     const QString Folder = Root.AddPackage(Package);
     // A state file and a manifest that never end or never come: the package is still read.
     QFile::remove(Folder + QStringLiteral("/AppxState.ini"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Folder + QStringLiteral("/AppxState.ini")));
+    ASSERT_TRUE(MakeLink(QStringLiteral("/dev/zero"), Folder + QStringLiteral("/AppxState.ini")));
     const TStorePackage Read = ReadStorePackage(Folder);
     EXPECT_EQ(Read.Name, QStringLiteral("Contoso.Notes"));
 
     QFile::remove(Folder + QStringLiteral("/AppxManifest.xml"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Folder + QStringLiteral("/AppxManifest.xml")).constData(), 0600), 0);
+    ASSERT_TRUE(MakeFifo(Folder + QStringLiteral("/AppxManifest.xml")));
     TAppPackage Record;
     Record.Name = Package.Name;
     Record.InstallLocation = Folder;

@@ -8,7 +8,6 @@
 #include "Standin.SystemRoot.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +28,12 @@ void ReportRefusals(const QStringList &Refusals)
         std::fputs((QStringLiteral("Get-AppxPackage : ") + Refusal + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
 }
 
+// A path as the file system library takes it, and back as text: through UTF-16, so a name keeps
+// every character on Windows, whose narrow code page would lose some.
+std::filesystem::path FileSystemPath(const QString &Path) { return std::filesystem::path(Path.toStdU16String()); }
+
+QString ShownPath(const std::filesystem::path &Path) { return QString::fromStdU16String(Path.u16string()); }
+
 // Unregisters a package as Windows does. Windows deletes the files only of a package it installed
 // into its store; a package registered from a folder elsewhere (a link in the store here) or in
 // development mode keeps its files. No link is ever followed: the link itself goes, and links
@@ -36,7 +41,7 @@ void ReportRefusals(const QStringList &Refusals)
 // Empty when the package is unregistered, else why not.
 QString UnregisterPackage(const TStorePackage &Package)
 {
-    const std::filesystem::path Folder(QFile::encodeName(Package.InstallLocation).toStdString());
+    const std::filesystem::path Folder = FileSystemPath(Package.InstallLocation);
     std::error_code Error;
     if (std::filesystem::is_symlink(Folder, Error)) {
         std::filesystem::remove(Folder, Error);
@@ -49,9 +54,9 @@ QString UnregisterPackage(const TStorePackage &Package)
         } catch (const EInOutError &E) {
             return E.Message;
         }
-        const std::filesystem::path Kept = std::filesystem::path(QFile::encodeName(Development).toStdString()) / Folder.filename();
+        const std::filesystem::path Kept = FileSystemPath(Development) / Folder.filename();
         if (std::filesystem::exists(std::filesystem::symlink_status(Kept, Error)))
-            return QStringLiteral("%1 is in the way of its files.").arg(QString::fromStdString(Kept.string()));
+            return QStringLiteral("%1 is in the way of its files.").arg(ShownPath(Kept));
         std::filesystem::rename(Folder, Kept, Error);
     } else {
         // All or nothing, as Windows removes a package: everything must be removable before
@@ -59,7 +64,8 @@ QString UnregisterPackage(const TStorePackage &Package)
         // sees it half removed.
         if (const QString Problem = FolderRemovalProblem(Package.InstallLocation); !Problem.isEmpty())
             return Problem + QLatin1Char('.');
-        const std::filesystem::path Leaving = Folder.parent_path() / ("." + Folder.filename().string() + ".removing");
+        const std::filesystem::path Leaving =
+            Folder.parent_path() / FileSystemPath(QLatin1Char('.') + ShownPath(Folder.filename()) + QStringLiteral(".removing"));
         std::filesystem::remove_all(Leaving, Error); // what an interrupted removal left
         std::filesystem::rename(Folder, Leaving, Error);
         if (Error)
@@ -67,8 +73,7 @@ QString UnregisterPackage(const TStorePackage &Package)
         std::filesystem::remove_all(Leaving, Error);
         if (Error) // unregistered all the same; what is left of the files is out of the store's sight
             std::fputs(QStringLiteral("Remove-AppxPackage : Some files of %1 were left in %2: %3\n")
-                           .arg(Package.FullName(), QString::fromStdString(Leaving.string()),
-                                QString::fromLocal8Bit(Error.message().c_str()))
+                           .arg(Package.FullName(), ShownPath(Leaving), QString::fromLocal8Bit(Error.message().c_str()))
                            .toLocal8Bit()
                            .constData(),
                        stderr);

@@ -1,8 +1,13 @@
+// The stand-in Windows as this system's face of the platform: its registry file and the launch
+// log of its shell. Where the program runs on Windows itself these are the system's own.
 #include "FixtureRoot.h"
 #include "Platform.Environment.h"
 #include "Platform.Exceptions.h"
+#include "Platform.Files.h"
 #include "Platform.Registry.h"
 #include "Standin.Registry.h"
+#include "Standin.Shell.h"
+#include "Standin.SystemRoot.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -45,7 +50,8 @@ TEST(Registry, ReadsTheRegistryEditorsFormat)
     EXPECT_FALSE(Registry.ValueExists(QStringLiteral("Unterminated")));
 
     Registry.RootKey = HKEY::HKEY_LOCAL_MACHINE;
-    ASSERT_TRUE(Registry.OpenKeyReadOnly(QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")));
+    ASSERT_TRUE(
+        Registry.OpenKeyReadOnly(QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")));
     EXPECT_EQ(Registry.GetValueNames(), QStringList({"Common Documents", "Quoted", "Expand", ""}));
     EXPECT_EQ(Registry.ReadString(QStringLiteral("Common Documents")), QStringLiteral(R"(C:\Users\Public\Documents)"));
     EXPECT_EQ(Registry.ReadString(QStringLiteral("Quoted")), QStringLiteral("say \"hi\""));
@@ -65,7 +71,8 @@ TEST(Registry, ReadsTheFileAfreshAndGivesNothingWhenItIsMissingOrMalformed)
     EXPECT_FALSE(Registry.OpenKeyReadOnly(QStringLiteral("Software\\Microsoft\\Windows\\DWM")));
     EXPECT_EQ(GetWindowsVersion().Build, 22631u);
 
-    Root.WriteRegistry(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:00000010\n"));
+    Root.WriteRegistry(
+        QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\DWM]\n\"AccentColor\"=dword:00000010\n"));
     ASSERT_TRUE(Registry.OpenKeyReadOnly(QStringLiteral("Software\\Microsoft\\Windows\\DWM")));
     EXPECT_EQ(Registry.ReadInteger(QStringLiteral("AccentColor")), 16);
 }
@@ -107,7 +114,8 @@ TEST(Registry, ParsesOnlyWhenTheFileChangedAndShowsEveryEdit)
     auto Accent = [] {
         TRegistry Registry;
         return Registry.OpenKeyReadOnly(QStringLiteral("Software\\Microsoft\\Windows\\DWM"))
-                   ? static_cast<uint32_t>(Registry.ReadInteger(QStringLiteral("AccentColor"))) : 0u;
+                   ? static_cast<uint32_t>(Registry.ReadInteger(QStringLiteral("AccentColor")))
+                   : 0u;
     };
     Write(0x10, true);
     EXPECT_EQ(Accent(), 0x10u);
@@ -133,7 +141,8 @@ TEST(Registry, ManyKeysAndValuesAndOverlongLines)
     Lines.append(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Key17]"));
     Lines.append(QStringLiteral("\"VALUE\"=dword:00000001")); // the same value again, named in other case
     Lines.append(QStringLiteral("\"Long\"=\"") + QString(MaxRegistryLineLength, QLatin1Char('x')) + QLatin1Char('"'));
-    Lines.append(QStringLiteral("\"Hex\"=hex:") + QStringLiteral("00,").repeated(MaxRegistryLineLength / 3) + QStringLiteral("\\"));
+    Lines.append(QStringLiteral("\"Hex\"=hex:") + QStringLiteral("00,").repeated(MaxRegistryLineLength / 3)
+                 + QStringLiteral("\\"));
     Lines.append(QStringLiteral("  00,00"));
     Lines.append(QStringLiteral("\"After\"=\"kept\""));
     const TRegistryHive Hive = ParseRegistryText(Lines);
@@ -152,11 +161,22 @@ TEST(Registry, ManyKeysAndValuesAndOverlongLines)
 TEST(Registry, NamesIgnoreCaseAsSimpleCaseFoldingHasIt)
 {
     // Found by fuzzing: upper and lower case of the dotless i are different letters, not cases.
-    const TRegistryHive Hive = ParseRegistryText({QStringLiteral("[HKEY_CURRENT_USER\\Software\\Stra\u00DFe\\\u0131]"),
-                                                  QStringLiteral("\"\u00C4rger\"=dword:00000001")});
+    const TRegistryHive Hive = ParseRegistryText(
+        {QStringLiteral("[HKEY_CURRENT_USER\\Software\\Stra\u00DFe\\\u0131]"), QStringLiteral("\"\u00C4rger\"=dword:00000001")});
     ASSERT_EQ(Hive.Keys.size(), 1);
     EXPECT_NE(Hive.Find(QStringLiteral("hkey_current_user\\SOFTWARE\\STRA\u00DFE\\\u0131")), nullptr);
     EXPECT_EQ(Hive.Find(QStringLiteral("HKEY_CURRENT_USER\\Software\\Stra\u00DFe\\I")), nullptr);
     EXPECT_EQ(Hive.Find(QStringLiteral("HKEY_CURRENT_USER\\Software\\Strasse\\\u0131")), nullptr);
     EXPECT_NE(Hive.Keys[0].Find(QStringLiteral("\u00E4RGER")), nullptr);
+}
+
+TEST(LaunchLog, OneRequestIsAlwaysOneLine)
+{
+    TFixtureRoot Root;
+    AppendLaunchLog(QStringLiteral("launch shell:appsFolder\\F!App\n2026-01-01T00:00:00 launch forged"));
+    AppendLaunchLog(QStringLiteral("open x\r\u2028y"));
+    const QStringList Lines = QString::fromUtf8(ReadFileBytes(LaunchLogPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(Lines.size(), 2);
+    EXPECT_TRUE(Lines[0].endsWith(QStringLiteral("F!App\\u000a2026-01-01T00:00:00 launch forged"))) << Lines[0].toStdString();
+    EXPECT_TRUE(Lines[1].endsWith(QStringLiteral("open x\\u000d\\u2028y"))) << Lines[1].toStdString();
 }
