@@ -67,10 +67,7 @@ void TakeScreenshotWhenLoaded(TForm1 *Form, const QString &FileName)
 
 int main(int argc, char *argv[])
 {
-    QStringList Arguments;
-    for (int I = 0; I < argc; ++I)
-        Arguments.append(QString::fromLocal8Bit(argv[I]));
-    const TCommandLine Line = ParseCommandLine(Arguments);
+    const TCommandLine Line = ParseCommandLine(ProgramArguments(argc, argv));
     if (Line.Action != TCommandLine::TAction::Run)
         AttachParentConsole();
     switch (Line.Action) {

@@ -2,6 +2,7 @@
 // What the system the program runs on needs before the program's first request.
 
 #include <QString>
+#include <QStringList>
 
 // Readies the system: on Windows there is nothing to do; the stand-in system's root must be able
 // to stand in for Windows, and an installed program makes it from its demo the first time.
@@ -13,3 +14,11 @@ QString PrepareSystem(QString &Note);
 // the help, the version) goes to the console it was started from, when there is one and the
 // output is not already redirected. Nothing elsewhere.
 void AttachParentConsole();
+
+// The program's command line, its own name first, with every character it was given: on Windows
+// from the wide command line, as the narrow one loses what the code page cannot hold.
+QStringList ProgramArguments(int argc, char *argv[]);
+
+// Standard output takes the bytes the program writes as they are: Windows' C library would turn
+// each "\n" of a "\r\n" into one more "\r\n".
+void WriteStandardOutputAsIs();

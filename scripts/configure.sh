@@ -29,5 +29,9 @@ case "$kind" in
 esac
 
 scripts/deps.sh "${extra_packages[@]}" >&2
-env "${compilers[@]}" cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
+# Every build compiles through the shared compiler cache; precompiled headers would tie each
+# object to the checkout that made it, so the cache does their work instead.
+launcher="$PWD/scripts/compile-cache"
+env "${compilers[@]}" cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" \
+  -DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "${options[@]}" >/dev/null
 echo "$dir"

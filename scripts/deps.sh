@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev
   libpugixml-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev

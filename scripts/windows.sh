@@ -6,6 +6,9 @@
 #                                    make build-windows/pakvista-VERSION-setup.exe and the portable
 #                                    build-windows/pakvista-VERSION-windows.zip
 #   scripts/windows.sh --build       the same without building and running the tests
+#   scripts/windows.sh --check       build everything, run the tests of the Windows face and a first
+#                                    start of the portable program under Wine, make the packages
+#                                    (what CI runs: the whole suite under Wine takes too long there)
 #   scripts/windows.sh --run ARGS…   run the built pakvista.exe under Wine against a copy of the demo
 #                                    store, the stand-in powershell.exe answering for PowerShell;
 #                                    $WINEPREFIX when set, else a prefix of its own
@@ -31,7 +34,7 @@ timed() { # label command… : runs the command and says how long it took
 mode=${1:-all}
 case "$mode" in
   --cached) exec scripts/windows-libs.sh --check >/dev/null ;;
-  --run|--build|all) ;;
+  --run|--build|--check|all) ;;
   *) echo "windows.sh: no option '$mode' (see the top of scripts/windows.sh)" >&2; exit 2 ;;
 esac
 
@@ -79,6 +82,8 @@ qt=${libs[0]}
 build_pakvista() {
   mkdir -p "$dir"
   cmake -S "$source" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$source/packaging/windows/toolchain-mingw64.cmake" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$source/scripts/compile-cache" -DCMAKE_C_COMPILER_LAUNCHER="$source/scripts/compile-cache" \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DPAKVISTA_WINDOWS_PREFIXES="$(IFS=';'; echo "${libs[*]}")" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_BUILD_TYPE=Release -DPAKVISTA_BENCHMARKS=OFF -DPAKVISTA_GALLERY=OFF >"$dir/configure.log" 2>&1 \
@@ -123,16 +128,41 @@ assemble_portable() {
 }
 timed "assembling the portable folder" assemble_portable
 
-if [ "$mode" = all ]; then
-  # One Wine prefix for each test that runs at once (their registry settings must not meet); the
-  # offscreen platform of the tests reads its fonts from one folder.
+# One Wine prefix for each test that runs at once (their registry settings must not meet); the
+# offscreen platform of the tests reads its fonts from one folder.
+ready_test_prefixes() {
   for slot in $(seq 1 "$(nproc)"); do
     WINEPREFIX="$dir/wineprefix-$slot" ready_prefix
   done
   install_fonts "$dir/fonts"
-  timed "running the tests under Wine" bash -c 'cd "$1" && ctest --output-on-failure --timeout 300 -j "$(nproc)"' _ "$dir"
-  say "not run under Wine: $(grep -c '^[A-Za-z]' tests/windows/not-under-wine.txt) tests, each with its reason in tests/windows/not-under-wine.txt"
-fi
+}
+
+# The portable program's first start: it seeds a fresh root from its demo store and lists it
+# through the stand-in powershell.exe.
+first_start() {
+  local root listed
+  root=$(mktemp -d)
+  mkdir -p "$root/system"
+  export WINEPREFIX="$dir/wineprefix-1"
+  listed=$(PAKVISTA_SYSTEM_ROOT=$(winepath -w "$root/system" 2>/dev/null) \
+           PAKVISTA_POWERSHELL=$(winepath -w "$dir/portable/powershell-standin.exe" 2>/dev/null) \
+           wine "$dir/portable/pakvista.exe" --list 2>&1 | tr -d '\r' | head -n 1) || true
+  rm -rf "$root"
+  [ "$listed" = "30 packages are installed:" ] || { say "the first start under Wine said: $listed"; return 1; }
+  say "the first start under Wine listed the demo: $listed"
+}
+
+case "$mode" in
+  all)
+    ready_test_prefixes
+    timed "running the tests under Wine" bash -c 'cd "$1" && ctest --output-on-failure --timeout 300 -j "$(nproc)"' _ "$dir"
+    say "not run under Wine: $(grep -c '^[A-Za-z]' tests/windows/not-under-wine.txt) tests, each with its reason in tests/windows/not-under-wine.txt" ;;
+  --check)
+    ready_test_prefixes
+    timed "running the tests of the Windows face under Wine" \
+      bash -c 'cd "$1" && ctest --output-on-failure --timeout 300 -j "$(nproc)" -R "^Windows"' _ "$dir"
+    timed "starting the portable program under Wine" first_start ;;
+esac
 
 make_packages() {
   local zip=$dir/pakvista-$version-windows.zip setup=$dir/pakvista-$version-setup.exe

@@ -21,3 +21,13 @@ QString PrepareSystem(QString &Note)
 }
 
 void AttachParentConsole() {}
+
+QStringList ProgramArguments(int argc, char *argv[])
+{
+    QStringList Arguments;
+    for (int I = 0; I < argc; ++I)
+        Arguments.append(QString::fromLocal8Bit(argv[I]));
+    return Arguments;
+}
+
+void WriteStandardOutputAsIs() {}

@@ -346,9 +346,11 @@ QString FolderRemovalProblem(const QString &Folder)
             return QStringLiteral("%1 cannot be removed: %2").arg(Path, Win32ErrorText(::GetLastError()));
         if (Attributes & FILE_ATTRIBUTE_READONLY)
             return QStringLiteral("%1 cannot be removed: it is read-only").arg(Path);
-        const THandle Entry(::CreateFileW(WideText(Path), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        if (!Entry.Valid())
+        // The handle is let go before the folder is listed: a folder held open for deleting
+        // cannot be listed under Wine.
+        if (!THandle(::CreateFileW(WideText(Path), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))
+                 .Valid())
             return QStringLiteral("%1 cannot be removed: %2").arg(Path, Win32ErrorText(::GetLastError()));
         if (!(Attributes & FILE_ATTRIBUTE_DIRECTORY) || (Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             continue;

@@ -4,6 +4,8 @@
 #include "Windows.Win32.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 
 QString PrepareSystem(QString &Note)
 {
@@ -23,3 +25,18 @@ void AttachParentConsole()
     freopen_s(&Ignored, "CONOUT$", "w", stdout);
     freopen_s(&Ignored, "CONOUT$", "w", stderr);
 }
+
+QStringList ProgramArguments(int, char *[])
+{
+    QStringList Arguments;
+    int Count = 0;
+    wchar_t **Wide = ::CommandLineToArgvW(::GetCommandLineW(), &Count);
+    if (!Wide)
+        return Arguments;
+    for (int I = 0; I < Count; ++I)
+        Arguments.append(FromWide(Wide[I]));
+    ::LocalFree(Wide);
+    return Arguments;
+}
+
+void WriteStandardOutputAsIs() { _setmode(_fileno(stdout), _O_BINARY); }

@@ -139,7 +139,7 @@ TEST(QueryPackageList, ListsTheStoreEndToEndAndLeavesNoFileBehind)
     EXPECT_EQ(N.PackageFamilyName, QStringLiteral("Contoso.Notes_") + N.PublisherID);
     EXPECT_EQ(N.PackageFullName, QStringLiteral("Contoso.Notes_1.0.0.0_x64__") + N.PublisherID);
     const TAppPackage &R = Packages[1];
-    EXPECT_EQ(R.InstallLocation, RuntimeFolder);
+    EXPECT_EQ(R.InstallLocation, QDir::toNativeSeparators(RuntimeFolder)); // as the system spells it
     EXPECT_EQ(R.Architecture, QStringLiteral("X86"));
     EXPECT_TRUE(R.IsFramework);
     EXPECT_TRUE(R.NonRemovable);
@@ -161,7 +161,8 @@ TEST(QueryPackageList, RootsNamedWithQuotesAndShellCharactersListTheSamePackages
         const QList<TAppPackage> Packages = GetAppPackages();
         ASSERT_EQ(Packages.size(), 1) << Name.toStdString();
         EXPECT_EQ(Packages[0].Name, QStringLiteral("Contoso.Notes")) << Name.toStdString();
-        EXPECT_TRUE(Packages[0].InstallLocation.startsWith(Root.Path())) << Packages[0].InstallLocation.toStdString();
+        EXPECT_TRUE(Packages[0].InstallLocation.startsWith(QDir::toNativeSeparators(Root.Path())))
+            << Packages[0].InstallLocation.toStdString();
     }
 }
 

@@ -83,9 +83,7 @@ TEST(Files, SaveWritesCrLfInTheChosenEncodingAndLoadsBack)
     QTemporaryDir Dir;
     const QString FileName = Dir.filePath(QStringLiteral("out.txt"));
     SaveStringsToFile(FileName, {"a", "b"}, TEncoding::Unicode);
-    QFile File(FileName);
-    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-    EXPECT_EQ(File.readAll(), Utf16LE("a\r\nb\r\n"));
+    EXPECT_EQ(ReadFileBytes(FileName), Utf16LE("a\r\nb\r\n"));
     EXPECT_EQ(LoadStringsFromFile(FileName), QStringList({"a", "b"}));
 
     SaveStringsToFile(FileName, {"\u00e4"}, TEncoding::UTF8);

@@ -77,47 +77,48 @@ TEST(StandinPowerShell, WritesTheListAsWindowsPowerShellDoes)
     const TRun Run = RunStandin({"-c", "Get-AppxPackage  | Out-String -Width 2000 > '" + ListFile + "'"});
     ASSERT_EQ(Run.ExitCode, 0) << Run.Error.constData();
 
-    const QString Expected = QStringLiteral(
-        "\r\n"
-        "Name              : Microsoft.VCLibs.140.00\r\n"
-        "Publisher         : CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US\r\n"
-        "Architecture      : X64\r\n"
-        "ResourceId        : \r\n"
-        "Version           : 14.0.30704.0\r\n"
-        "PackageFullName   : Microsoft.VCLibs.140.00_14.0.30704.0_x64__8wekyb3d8bbwe\r\n"
-        "InstallLocation   : %1\r\n"
-        "IsFramework       : True\r\n"
-        "PackageFamilyName : Microsoft.VCLibs.140.00_8wekyb3d8bbwe\r\n"
-        "PublisherId       : 8wekyb3d8bbwe\r\n"
-        "IsResourcePackage : False\r\n"
-        "IsBundle          : False\r\n"
-        "IsDevelopmentMode : False\r\n"
-        "NonRemovable      : True\r\n"
-        "Dependencies      : {}\r\n"
-        "IsPartiallyStaged : False\r\n"
-        "SignatureKind     : Store\r\n"
-        "Status            : Ok\r\n"
-        "\r\n"
-        "Name              : Microsoft.WindowsCalculator\r\n"
-        "Publisher         : CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US\r\n"
-        "Architecture      : X64\r\n"
-        "ResourceId        : \r\n"
-        "Version           : 11.2210.0.0\r\n"
-        "PackageFullName   : Microsoft.WindowsCalculator_11.2210.0.0_x64__8wekyb3d8bbwe\r\n"
-        "InstallLocation   : %2\r\n"
-        "IsFramework       : False\r\n"
-        "PackageFamilyName : Microsoft.WindowsCalculator_8wekyb3d8bbwe\r\n"
-        "PublisherId       : 8wekyb3d8bbwe\r\n"
-        "IsResourcePackage : False\r\n"
-        "IsBundle          : False\r\n"
-        "IsDevelopmentMode : False\r\n"
-        "NonRemovable      : False\r\n"
-        "Dependencies      : {Microsoft.VCLibs.140.00_14.0.30704.0_x64__8wekyb3d8bbwe}\r\n"
-        "IsPartiallyStaged : False\r\n"
-        "SignatureKind     : Store\r\n"
-        "Status            : Ok\r\n"
-        "\r\n"
-        "\r\n").arg(LibsFolder, CalculatorFolder);
+    const QString Expected =
+        QStringLiteral("\r\n"
+                       "Name              : Microsoft.VCLibs.140.00\r\n"
+                       "Publisher         : CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US\r\n"
+                       "Architecture      : X64\r\n"
+                       "ResourceId        : \r\n"
+                       "Version           : 14.0.30704.0\r\n"
+                       "PackageFullName   : Microsoft.VCLibs.140.00_14.0.30704.0_x64__8wekyb3d8bbwe\r\n"
+                       "InstallLocation   : %1\r\n"
+                       "IsFramework       : True\r\n"
+                       "PackageFamilyName : Microsoft.VCLibs.140.00_8wekyb3d8bbwe\r\n"
+                       "PublisherId       : 8wekyb3d8bbwe\r\n"
+                       "IsResourcePackage : False\r\n"
+                       "IsBundle          : False\r\n"
+                       "IsDevelopmentMode : False\r\n"
+                       "NonRemovable      : True\r\n"
+                       "Dependencies      : {}\r\n"
+                       "IsPartiallyStaged : False\r\n"
+                       "SignatureKind     : Store\r\n"
+                       "Status            : Ok\r\n"
+                       "\r\n"
+                       "Name              : Microsoft.WindowsCalculator\r\n"
+                       "Publisher         : CN=Microsoft Corporation, O=Microsoft Corporation, L=Redmond, S=Washington, C=US\r\n"
+                       "Architecture      : X64\r\n"
+                       "ResourceId        : \r\n"
+                       "Version           : 11.2210.0.0\r\n"
+                       "PackageFullName   : Microsoft.WindowsCalculator_11.2210.0.0_x64__8wekyb3d8bbwe\r\n"
+                       "InstallLocation   : %2\r\n"
+                       "IsFramework       : False\r\n"
+                       "PackageFamilyName : Microsoft.WindowsCalculator_8wekyb3d8bbwe\r\n"
+                       "PublisherId       : 8wekyb3d8bbwe\r\n"
+                       "IsResourcePackage : False\r\n"
+                       "IsBundle          : False\r\n"
+                       "IsDevelopmentMode : False\r\n"
+                       "NonRemovable      : False\r\n"
+                       "Dependencies      : {Microsoft.VCLibs.140.00_14.0.30704.0_x64__8wekyb3d8bbwe}\r\n"
+                       "IsPartiallyStaged : False\r\n"
+                       "SignatureKind     : Store\r\n"
+                       "Status            : Ok\r\n"
+                       "\r\n"
+                       "\r\n")
+            .arg(QDir::toNativeSeparators(LibsFolder), QDir::toNativeSeparators(CalculatorFolder));
     QFile File(ListFile);
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
     EXPECT_EQ(File.readAll(), EncodeText(Expected, TEncoding::Unicode));
@@ -440,9 +441,13 @@ TEST(StandinPowerShell, ReadsEachRequestInTimeProportionalToItsLength)
         EXPECT_EQ(Request.Argument, C.Argument) << C.Command.left(60).toStdString();
     }
     // The same through the program: five arguments of 100,000 blanks each (what one argument may
-    // hold is limited by the system).
+    // hold is limited by the system; a whole Windows command line holds 32,767 characters).
     TFixtureRoot Root;
+#if defined(Q_OS_WIN)
+    const QString Some(6000, QLatin1Char(' '));
+#else
     const QString Some(100000, QLatin1Char(' '));
+#endif
     const TRun Run = RunStandin({"-c", "Get-AppxPackage", Some, Some, Some, Some, Some + "x"});
     EXPECT_EQ(Run.ExitCode, 1);
     EXPECT_TRUE(Run.Error.contains("is not recognized")) << Run.Error.left(200).constData();

@@ -5,6 +5,7 @@
 #include "FixtureRoot.h"
 #include "FixtureRegistry.h"
 #include "Platform.Registry.h"
+#include "TestSystem.h"
 
 #include <QDir>
 
@@ -54,7 +55,7 @@ TRegistryData DataOf(const TRegistryValue &Value)
 struct TFixtureRoot::TSystemState
 {
     QList<QPair<TRegistryValueName, TRegistryData>> Saved; // the first state of every value touched, in order
-    QByteArray PreviousTemp, PreviousTmp;
+    std::optional<QString> PreviousTemp, PreviousTmp;
 
     void Set(const TRegistryValueName &Name, const TRegistryData &Data)
     {
@@ -75,12 +76,12 @@ void TFixtureRoot::TSystemStateDeleter::operator()(TSystemState *State) const { 
 void TFixtureRoot::EnterSystem()
 {
     FSystem.reset(new TSystemState);
-    FSystem->PreviousTemp = qgetenv("TEMP");
-    FSystem->PreviousTmp = qgetenv("TMP");
+    FSystem->PreviousTemp = EnvironmentText("TEMP");
+    FSystem->PreviousTmp = EnvironmentText("TMP");
     const QString Temp = QDir::toNativeSeparators(FPath + QStringLiteral("/Temp"));
     QDir().mkpath(Temp);
-    qputenv("TEMP", Temp.toLocal8Bit());
-    qputenv("TMP", Temp.toLocal8Bit());
+    SetEnvironmentText("TEMP", Temp);
+    SetEnvironmentText("TMP", Temp);
     for (const TRegistryValueName &Name : FollowedSettings)
         FSystem->Set(Name, TRegistryData());
 }
@@ -88,8 +89,8 @@ void TFixtureRoot::EnterSystem()
 void TFixtureRoot::LeaveSystem()
 {
     FSystem->PutBack();
-    qputenv("TEMP", FSystem->PreviousTemp);
-    qputenv("TMP", FSystem->PreviousTmp);
+    SetEnvironmentText("TEMP", FSystem->PreviousTemp);
+    SetEnvironmentText("TMP", FSystem->PreviousTmp);
 }
 
 void TFixtureRoot::WriteRegistry(const QString &Text) const

@@ -1,6 +1,7 @@
 #include "FixtureRoot.h"
 
 #include "Standin.PackageStore.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,22 +9,18 @@
 
 #include <filesystem>
 
-TFixtureRoot::TFixtureRoot(const QString &FolderName)
-    : FPreviousRoot(qgetenv("PAKVISTA_SYSTEM_ROOT")), FHadPreviousRoot(qEnvironmentVariableIsSet("PAKVISTA_SYSTEM_ROOT"))
+TFixtureRoot::TFixtureRoot(const QString &FolderName) : FPreviousRoot(EnvironmentText("PAKVISTA_SYSTEM_ROOT"))
 {
     FPath = FDir.path() + QLatin1Char('/') + FolderName;
     QDir().mkpath(StorePath());
-    qputenv("PAKVISTA_SYSTEM_ROOT", QFile::encodeName(FPath));
+    SetEnvironmentText("PAKVISTA_SYSTEM_ROOT", FPath);
     EnterSystem();
 }
 
 TFixtureRoot::~TFixtureRoot()
 {
     LeaveSystem();
-    if (FHadPreviousRoot)
-        qputenv("PAKVISTA_SYSTEM_ROOT", FPreviousRoot);
-    else
-        qunsetenv("PAKVISTA_SYSTEM_ROOT");
+    SetEnvironmentText("PAKVISTA_SYSTEM_ROOT", FPreviousRoot);
 }
 
 QString TFixtureRoot::StorePath() const { return FPath + QStringLiteral("/Program Files/WindowsApps"); }
@@ -87,5 +84,7 @@ bool CopyDemoSystem(const TFixtureRoot &Root)
     std::error_code Error;
     fs::copy(fs::path(QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system").toStdU16String()),
              fs::path(Root.Path().toStdU16String()), fs::copy_options::recursive | fs::copy_options::copy_symlinks, Error);
+    // The fixture's temporary folder stays, as a system's does (on Windows it is %TEMP%).
+    QDir().mkpath(Root.Path() + QStringLiteral("/Temp"));
     return !Error;
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 struct TFixturePackage
 {
@@ -56,8 +57,7 @@ private:
 
     QTemporaryDir FDir;
     QString FPath;
-    QByteArray FPreviousRoot;
-    bool FHadPreviousRoot;
+    std::optional<QString> FPreviousRoot;
     std::unique_ptr<TSystemState, TSystemStateDeleter> FSystem;
 };
 

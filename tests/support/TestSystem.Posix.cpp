@@ -18,6 +18,21 @@ int LimitResource(TProcessLimit::TKind Kind) { return Kind == TProcessLimit::TKi
 
 } // namespace
 
+void SetEnvironmentText(const char *Name, const std::optional<QString> &Value)
+{
+    if (Value)
+        qputenv(Name, QFile::encodeName(*Value));
+    else
+        qunsetenv(Name);
+}
+
+std::optional<QString> EnvironmentText(const char *Name)
+{
+    if (!qEnvironmentVariableIsSet(Name))
+        return std::nullopt;
+    return QFile::decodeName(qgetenv(Name));
+}
+
 bool MakeFifo(const QString &Path) { return ::mkfifo(Native(Path).constData(), 0600) == 0; }
 
 void WakeFifoReader(const QString &Path)

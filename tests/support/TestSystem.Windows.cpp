@@ -19,6 +19,20 @@ QHash<QString, HANDLE> &StuckFiles()
 
 } // namespace
 
+void SetEnvironmentText(const char *Name, const std::optional<QString> &Value)
+{
+    // The C library's wide environment, which Qt reads, and the process's own, which children get.
+    const QString WideName = QString::fromLatin1(Name);
+    _wputenv_s(Wide(WideName), Value ? Wide(*Value) : L"");
+}
+
+std::optional<QString> EnvironmentText(const char *Name)
+{
+    if (!qEnvironmentVariableIsSet(Name))
+        return std::nullopt;
+    return qEnvironmentVariable(Name);
+}
+
 // Windows has no FIFOs in its file system, no Unix modes and no owners a test can hand out.
 bool MakeFifo(const QString &) { return false; }
 
@@ -32,7 +46,11 @@ bool MakeLink(const QString &Target, const QString &At)
         Flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
     QString NativeTarget = Target;
     NativeTarget.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return CreateSymbolicLinkW(Wide(At), Wide(NativeTarget), Flags);
+    // Wine 8 answers success without making the link: only a reparse point found there counts.
+    if (!CreateSymbolicLinkW(Wide(At), Wide(NativeTarget), Flags))
+        return false;
+    const DWORD Made = GetFileAttributesW(Wide(At));
+    return Made != INVALID_FILE_ATTRIBUTES && (Made & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 bool MakeHardLink(const QString &Target, const QString &At) { return CreateHardLinkW(Wide(At), Wide(Target), nullptr); }

@@ -6,6 +6,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
+// Sets an environment variable of this process, and of the children it starts, to Value with every
+// character kept (on Windows the wide environment; the narrow one holds only what the code page
+// can); unsets it for no value.
+void SetEnvironmentText(const char *Name, const std::optional<QString> &Value);
+
+// The variable's value; none when it is not set.
+std::optional<QString> EnvironmentText(const char *Name);
+
 // A FIFO at Path (none on Windows).
 bool MakeFifo(const QString &Path);
 

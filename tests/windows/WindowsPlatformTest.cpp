@@ -78,10 +78,11 @@ TEST(WindowsRegistry, ReadsEachKindOfValueAsTheRegistryEditorShowsIt)
     for (const TCase &C : Cases) {
         const QString Name = QString::fromLatin1(C.Name).toUpper(); // names ignore case
         EXPECT_EQ(Registry.GetDataType(Name), C.Type) << C.Name;
-        if (C.Type == TRegDataType::rdInteger)
+        if (C.Type == TRegDataType::rdInteger) {
             EXPECT_EQ(static_cast<uint32_t>(Registry.ReadInteger(Name)), C.Number);
-        else if (C.Type == TRegDataType::rdString || C.Type == TRegDataType::rdExpandString)
+        } else if (C.Type == TRegDataType::rdString || C.Type == TRegDataType::rdExpandString) {
             EXPECT_EQ(Registry.ReadString(Name), C.Text) << C.Name;
+        }
     }
     EXPECT_THROW(Registry.ReadInteger(QStringLiteral("Text")), Exception);
     EXPECT_FALSE(Registry.OpenKeyReadOnly(TestKey + QStringLiteral("\\Missing")));
@@ -177,9 +178,10 @@ TEST(WindowsProcess, PowerShellIsTheSystemsOrTheOneNamedForTests)
     const QString System = ResolveProgram(QStringLiteral("powershell"));
     qputenv("PAKVISTA_POWERSHELL", Named);
     // Wine has no Windows PowerShell: then there is none, never a program of that name elsewhere.
-    if (!System.isEmpty())
+    if (!System.isEmpty()) {
         EXPECT_TRUE(System.endsWith(QLatin1String("\\WindowsPowerShell\\v1.0\\powershell.exe"), Qt::CaseInsensitive))
             << qPrintable(System);
+    }
 }
 
 TEST(WindowsProcess, EndingAChildEndsWhatItStarted)

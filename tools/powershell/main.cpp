@@ -3,6 +3,7 @@
 // and answers anything else with an error and exit code 1, changing nothing.
 
 #include "Platform.Files.h"
+#include "Platform.Startup.h"
 #include "Standin.PackageStore.h"
 #include "Standin.PowerShell.h"
 #include "Standin.SystemRoot.h"
@@ -63,7 +64,7 @@ QString UnregisterPackage(const TStorePackage &Package)
         // anything goes, and the folder first leaves the store in one step, so no listing ever
         // sees it half removed.
         if (const QString Problem = FolderRemovalProblem(Package.InstallLocation); !Problem.isEmpty())
-            return Problem + QLatin1Char('.');
+            return Problem.endsWith(QLatin1Char('.')) ? Problem : Problem + QLatin1Char('.');
         const std::filesystem::path Leaving =
             Folder.parent_path() / FileSystemPath(QLatin1Char('.') + ShownPath(Folder.filename()) + QStringLiteral(".removing"));
         std::filesystem::remove_all(Leaving, Error); // what an interrupted removal left
@@ -172,9 +173,9 @@ int RemovePackageByFullName(const QString &Argument)
 
 int main(int argc, char *argv[])
 {
-    QStringList Arguments;
-    for (int I = 1; I < argc; ++I)
-        Arguments.append(QString::fromLocal8Bit(argv[I]));
+    // Its own name aside; the list goes out with the line ends PowerShell writes.
+    const QStringList Arguments = ProgramArguments(argc, argv).mid(1);
+    WriteStandardOutputAsIs();
 
     if (const QString Problem = SystemRootProblem(); !Problem.isEmpty())
         return Fail(Problem);
