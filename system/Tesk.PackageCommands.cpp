@@ -2,7 +2,9 @@
 
 #include "Platform.Exceptions.h"
 
-#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 
 QString PowerShellLiteral(const QString &Text)
 {
@@ -21,12 +23,40 @@ QString PackageListCommand(const QString &ListFile)
     return QStringLiteral("Get-AppxPackage  | Out-String -Width 2000 > ") + PowerShellLiteral(ListFile);
 }
 
-bool IsValidPackageName(const QString &Name)
+// The identities are checked by hand, not by regular expressions: these checks run on the
+// threads of PowerShell requests too, where the regular expressions' JIT stacks crashed the
+// Windows build under Wine.
+namespace {
+
+bool IsIdentityCharacter(QChar C)
 {
-    // Anchored at both ends of the whole text: "$" alone would let a final line feed through.
-    static const QRegularExpression Identity(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9.\\-]{3,50}")));
-    return Identity.match(Name).hasMatch();
+    return (C >= QLatin1Char('A') && C <= QLatin1Char('Z')) || (C >= QLatin1Char('a') && C <= QLatin1Char('z'))
+           || (C >= QLatin1Char('0') && C <= QLatin1Char('9')) || C == QLatin1Char('.') || C == QLatin1Char('-');
 }
+
+bool IsIdentityText(QStringView Text, qsizetype Least, qsizetype Most)
+{
+    return Text.size() >= Least && Text.size() <= Most && std::all_of(Text.begin(), Text.end(), IsIdentityCharacter);
+}
+
+// One part of a version: 0, or up to five digits without a leading zero.
+bool IsVersionPart(QStringView Part)
+{
+    if (Part.isEmpty() || Part.size() > 5 || (Part.size() > 1 && Part.front() == QLatin1Char('0')))
+        return false;
+    return std::all_of(Part.begin(), Part.end(), [](QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); });
+}
+
+// A publisher id: thirteen characters of Crockford's base 32 in lower case.
+bool IsPublisherId(QStringView Id)
+{
+    static const QString Alphabet = QStringLiteral("0123456789abcdefghjkmnpqrstvwxyz");
+    return Id.size() == 13 && std::all_of(Id.begin(), Id.end(), [](QChar C) { return Alphabet.contains(C); });
+}
+
+} // namespace
+
+bool IsValidPackageName(const QString &Name) { return IsIdentityText(Name, 3, 50); }
 
 QString RemovePackageCommand(const QString &Name)
 {
@@ -37,10 +67,14 @@ QString RemovePackageCommand(const QString &Name)
 
 bool IsValidPackageFullName(const QString &FullName)
 {
-    static const QRegularExpression Form(QRegularExpression::anchoredPattern(QStringLiteral(
-        "[A-Za-z0-9.\\-]{3,50}_(0|[1-9]\\d{0,4})(\\.(0|[1-9]\\d{0,4})){3}_(x86|x64|arm|arm64|neutral|x86a64)_"
-        "(~|[A-Za-z0-9.\\-]{0,30})_[0-9a-hjkmnp-tv-z]{13}")));
-    return Form.match(FullName).hasMatch();
+    // Name_Version_Architecture_ResourceId_PublisherId; none of the parts holds an underscore.
+    static const QStringList Architectures = {"x86", "x64", "arm", "arm64", "neutral", "x86a64"};
+    const QList<QStringView> Parts = QStringView(FullName).split(QLatin1Char('_'));
+    if (Parts.size() != 5 || !IsValidPackageName(Parts[0].toString()))
+        return false;
+    const QList<QStringView> Version = Parts[1].split(QLatin1Char('.'));
+    return Version.size() == 4 && std::all_of(Version.begin(), Version.end(), IsVersionPart) && Architectures.contains(Parts[2])
+           && (Parts[3] == QLatin1String("~") || IsIdentityText(Parts[3], 0, 30)) && IsPublisherId(Parts[4]);
 }
 
 QString RemovePackageByFullNameCommand(const QString &FullName)

@@ -995,5 +995,6 @@ TEST_F(TMainFormTest, AnEmptyListSaysSoInTheListsPlaceAndCountsInWords)
     QProcess Program;
     Program.start(ExecutableDir() + QStringLiteral("/pakvista"), {QStringLiteral("--list")});
     ASSERT_TRUE(Program.waitForFinished(30000));
-    EXPECT_TRUE(Program.readAllStandardOutput().startsWith("1 package is installed:\n"));
+    EXPECT_TRUE(
+        Program.readAllStandardOutput().replace("\r\n", "\n").startsWith("1 package is installed:\n")); // a console's line ends
 }

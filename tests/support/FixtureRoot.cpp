@@ -1,5 +1,6 @@
 #include "FixtureRoot.h"
 
+#include "Platform.Files.h"
 #include "Standin.PackageStore.h"
 #include "TestSystem.h"
 
@@ -84,7 +85,13 @@ bool CopyDemoSystem(const TFixtureRoot &Root)
     std::error_code Error;
     fs::copy(fs::path(QStringLiteral(PAKVISTA_SOURCE_DIR "/demo/system").toStdU16String()),
              fs::path(Root.Path().toStdU16String()), fs::copy_options::recursive | fs::copy_options::copy_symlinks, Error);
-    // The fixture's temporary folder stays, as a system's does (on Windows it is %TEMP%).
-    QDir().mkpath(Root.Path() + QStringLiteral("/Temp"));
-    return !Error;
+    if (Error)
+        return false;
+    // The fixture's temporary folder stays, private, as a system's does (on Windows it is %TEMP%).
+    try {
+        MakePrivateFolder(Root.Path() + QStringLiteral("/Temp"), QStringLiteral("Temp"));
+    } catch (const Exception &) {
+        return false;
+    }
+    return true;
 }
