@@ -107,6 +107,7 @@ void TForm1::CreateParts()
     Place(CPanel4, DetailsWidth + SplitterWidth, 0, RowTemplateWidth, CPanel1->height(), TAlign::alClient);
     WithMargins(CPanel4, TMargins());
     CreatePackageList();
+    CreateChosenBar();
     CreateDetailsPanel();
 
     NoMatch_Info = new TLabel(this, CPanel4);
@@ -135,9 +136,13 @@ void TForm1::SetTabOrder()
 {
     // As the eye reads: the search, the list, the details panel from top to bottom, then the
     // menu. The keyboard starts in the list until the search can take it.
-    const QList<QWidget *> Order = {Search_Filter, PackageList, CButton1, CMinimisePanel1, CMinimisePanel4, CMinimisePanel5, CMinimisePanel2,
-                                    Pkg_MiniSize, Pkg_Exec, CMinimisePanel3, CButton2, CButton3, CButton5, CButton9, CButton4,
-                                    CButton6, CButton8, CButton7, Filter_HideFrameworks};
+    const QList<QWidget *> Order = {Search_Filter,   PackageList,     Chosen_Uninstall,
+                                    Chosen_Clear,    CButton1,        CMinimisePanel1,
+                                    CMinimisePanel4, CMinimisePanel5, CMinimisePanel2,
+                                    Pkg_MiniSize,    Pkg_Exec,        CMinimisePanel3,
+                                    CButton2,        CButton3,        CButton5,
+                                    CButton9,        CButton4,        CButton6,
+                                    CButton8,        CButton7,        Filter_HideFrameworks};
     for (qsizetype I = 1; I < Order.size(); ++I)
         QWidget::setTabOrder(Order[I - 1], Order[I]);
     PackageList->setFocus(Qt::OtherFocusReason);

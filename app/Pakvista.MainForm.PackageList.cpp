@@ -150,6 +150,8 @@ void TForm1::Search_FilterKeyDown(TSearchBox *, int Key, Qt::KeyboardModifiers S
 
 void TForm1::FilterPackages(const QString &Text)
 {
+    // The chosen packages stay chosen while the list still shows them.
+    const QSet<QString> Kept = PackageList->ChosenCount() > 1 ? ChosenFullNames() : QSet<QString>();
     VisibleIndexes.clear();
     // While a load runs the list is about to be replaced: it has no rows.
     const int32_t Count = Loading() ? 0 : static_cast<int32_t>(Packages.size());
@@ -174,6 +176,8 @@ void TForm1::FilterPackages(const QString &Text)
     const int32_t Row = static_cast<int32_t>(VisibleIndexes.indexOf(SelectedPackage));
     if (SelectedPackage >= 0 && Row >= 0)
         PackageList->SetItemIndex(Row);
+    if (!Kept.isEmpty())
+        ChooseByFullNames(Kept);
     ShowCounts(Text);
 }
 

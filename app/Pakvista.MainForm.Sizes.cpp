@@ -52,6 +52,8 @@ void TForm1::ApplySizes(const QList<TMeasuredSize> &Batch)
         FSmallestOfTheLargest = Sizes[Shown - 1];
     }
     PackageList->Invalidate();
+    if (Chosen_Bar->isVisible())
+        ShowChosen();
     if (SelectedPackage >= 0 && SelectedPackage < Packages.size())
         ShowSize(Packages[SelectedPackage]);
 }

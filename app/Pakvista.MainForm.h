@@ -20,7 +20,9 @@
 #include "Toolkit.StdCtrls.h"
 
 #include <QPointer>
+#include <QSet>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -110,6 +112,10 @@ public:
     CPanel *ViewBox;         // the details side panel
     TSplitter *Splitter1;
     CPanel *CPanel4;
+    CPanel *Chosen_Bar;        // above the list while several packages are chosen
+    TLabel *Chosen_Info;       // "3 packages chosen — 412 MB"
+    CButton *Chosen_Uninstall; // "Uninstall…"
+    CButton *Chosen_Clear;     // "Clear"
     TControlList *PackageList;
     CImage *Default_Picture; // the default package picture, never shown
     TSaveDialog *SaveDialog1;
@@ -228,11 +234,46 @@ public:
     void ControlListButton3Click(TControlListButton *Sender);
     void CButton8Click(CButton *Sender);
 
+    // ---- Several packages chosen ----
+    // The places in Packages of the chosen rows' packages, in row order.
+    QList<int32_t> ChosenPackages() const;
+    // The full names of the chosen rows' packages; valid while the rows show the list as it is.
+    QSet<QString> ChosenFullNames() const;
+    // Chooses the rows of the packages of these full names that the list shows.
+    void ChooseByFullNames(const QSet<QString> &FullNames);
+    void PackageListChosenChange(TControlList *Sender);
+    // The bar above the list: shown while two or more packages are chosen, with their count and size.
+    void ShowChosen();
+    void Chosen_UninstallClick(CButton *Sender);
+    void Chosen_ClearClick(CButton *Sender);
+    void PackageListContextPopup(TControlList *Sender, const QPoint &At);
+    // What the rows' menu offers for the chosen rows: the details panel's tasks for one, the
+    // uninstall for several.
+    struct TRowTask
+    {
+        QString Caption;
+        bool Enabled;
+        std::function<void()> Run;
+    };
+    QList<TRowTask> RowTasks();
+    // Asks once to uninstall every chosen package, then removes them in a safe order while the
+    // progress bar says which goes; a summary says what became of each.
+    void UninstallChosen();
+    // Takes the packages of these full names out of the list at once; the rest stay as they are,
+    // the choice among them too.
+    void RemovePackagesFromList(const QSet<QString> &FullNames);
+
     // ---- Requests to PowerShell other than the load ----
     // Runs Work on a thread of its own while the progress bar says Caption and "Cancel" can stop
     // it, then Done on the user-interface thread with the message of an error Work raised (empty
     // when none); Done does not run when the request was cancelled or the window closed.
     void RunRequest(const QString &Caption, std::function<void()> Work, std::function<void(const QString &Error)> Done);
+    // The same for a request of several steps: "Cancel" sets StopSoon, which the work looks at
+    // between its steps, and Done still runs (closing the window stops it at once).
+    void RunSteppedRequest(const QString &Caption, std::shared_ptr<std::atomic<bool>> StopSoon, std::function<void()> Work,
+                           std::function<void(const QString &Error)> Done);
+    // What a stepped request says while it runs, from any thread: the bar's caption and position.
+    void ShowRequestStep(const QString &Caption, int32_t Position);
     bool RequestRunning() const;
     void Cancel_RequestClick(CButton *Sender);
 
@@ -264,6 +305,7 @@ private:
     // Whether a package's size is among the five largest measured, which its tags show.
     bool IsAmongTheLargest(const TAppPackage &P) const;
     void CreateTaskButtons();
+    void CreateChosenBar();
     void SetTabOrder();
     // The least size at which every part stays usable.
     void SetSizeLimits();
@@ -303,6 +345,7 @@ private:
     TRequestJob *FRequest = nullptr; // the request running, owned here
     quint64 FRequestNumber = 0;
     std::function<void(const QString &)> FRequestDone;
+    std::shared_ptr<std::atomic<bool>> FRequestStopSoon; // set: "Cancel" waits for the step that runs
     QPointer<QWidget> FRequestHadKeyboard;
 };
 
