@@ -8,6 +8,9 @@
 #include "Pakvista.ShownText.h"
 #include "Platform.Files.h"
 #include "Tesk.FileKind.Pictures.h"
+#include "Toolkit.Application.h"
+
+#include <QMenu>
 
 #include <array>
 #include <cstdio>
@@ -170,6 +173,7 @@ void TForm1::FilterPackages(const QString &Text)
             if (Listed(Packages[I]) && PackageMatches(Wanted, Packages[I], Buffer))
                 VisibleIndexes.append(I);
     }
+    SortPackageIndexes(VisibleIndexes, Packages, FSortOrder);
     PackageList->SetItemCount(static_cast<int32_t>(VisibleIndexes.size()));
     PackageList->SetItemIndex(-1);
     PackageList->Invalidate(); // the rows show other packages now
@@ -214,6 +218,53 @@ void TForm1::Filter_HideFrameworksClick(TCheckBox *Sender)
     if (!Problem.isEmpty())
         std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
     FilterPackages(Search_Filter->Text());
+}
+
+void TForm1::SetSortOrder(const TSortOrder &Value)
+{
+    if (Value == FSortOrder)
+        return;
+    FSortOrder = Value;
+    Sort_Order->SetText(SortCaption(FSortOrder));
+    Sort_Order->SetHint(SortHint(FSortOrder));
+    QString Problem;
+    SaveSortOrder(FSortOrder, &Problem);
+    if (!Problem.isEmpty())
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
+    // The row the keyboard is on stays where it is in the new order, and in view.
+    const int32_t Row = PackageList->ItemIndex();
+    const int32_t Current = Row >= 0 && Row < VisibleIndexes.size() ? VisibleIndexes[Row] : -1;
+    const QSet<QString> Chosen = ChosenFullNames();
+    FilterPackages(Search_Filter->Text());
+    if (const int32_t Now = static_cast<int32_t>(VisibleIndexes.indexOf(Current)); Current >= 0 && Now >= 0) {
+        PackageList->SetItemIndex(Now);
+        PackageList->ScrollToItem(Now);
+    }
+    ChooseByFullNames(Chosen);
+}
+
+void TForm1::Sort_OrderClick(CButton *Sender)
+{
+    QMenu Menu(this);
+    Menu.setFont(QFont(QStringLiteral("Segoe UI"), 10));
+    for (const TSortKeyInfo &Info : SortKeys) {
+        QAction *Action = Menu.addAction(QLatin1String(Info.Caption));
+        Action->setCheckable(true);
+        Action->setChecked(Info.Key == FSortOrder.Key);
+        QObject::connect(Action, &QAction::triggered, this, [this, Key = Info.Key] {
+            Dispatch([this, Key] { SetSortOrder({Key, FSortOrder.Descending}); });
+        });
+    }
+    Menu.addSeparator();
+    for (const bool Descending : {false, true}) {
+        QAction *Action = Menu.addAction(Descending ? QStringLiteral("Descending") : QStringLiteral("Ascending"));
+        Action->setCheckable(true);
+        Action->setChecked(Descending == FSortOrder.Descending);
+        QObject::connect(Action, &QAction::triggered, this, [this, Descending] {
+            Dispatch([this, Descending] { SetSortOrder({FSortOrder.Key, Descending}); });
+        });
+    }
+    Menu.exec(Sender->mapToGlobal(QPoint(0, Sender->height())));
 }
 
 void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)

@@ -52,6 +52,12 @@ void TForm1::ApplySizes(const QList<TMeasuredSize> &Batch)
         FSmallestOfTheLargest = Sizes[Shown - 1];
     }
     PackageList->Invalidate();
+    // Sorted by size, the rows take their places as the sizes come.
+    if (FSortOrder.Key == TSortKey::skSize) {
+        const QSet<QString> Chosen = ChosenFullNames();
+        FilterPackages(Search_Filter->Text());
+        ChooseByFullNames(Chosen);
+    }
     if (Chosen_Bar->isVisible())
         ShowChosen();
     if (SelectedPackage >= 0 && SelectedPackage < Packages.size())

@@ -6,6 +6,7 @@
 #include "Lumo.Forms.h"
 #include "Pakvista.PackageTags.h"
 #include "Pakvista.SizeScan.h"
+#include "Pakvista.Sorting.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.UWP.h"
 #include "Tesk.Visual.Button.h"
@@ -73,6 +74,9 @@ int32_t IndexOfPackage(const QString &Name);
 // The places in Packages of the packages that name P among their dependencies, in list order.
 QList<int32_t> PackagesDependingOn(const TAppPackage &P);
 
+// An install date as the details panel shows it ("2024-05-01 10:30", local time), or "unknown".
+QString InstallDateText(TDateTime Date);
+
 // The Tag of a label drawn in the text colour toned down towards the window's (a second line of
 // a row, a name beside another).
 constexpr int32_t DimmedLabelTag = 2;
@@ -105,6 +109,7 @@ public:
     TSearchBox *Search_Filter;
     TLabel *Count_Info;                // "30 packages", "3 of 30"
     TCheckBox *Filter_HideFrameworks;  // hides frameworks and resource packages; remembered
+    CButton *Sort_Order;               // "Name ↑": the list's order, chosen from a menu; remembered
     TLabel *NoMatch_Info;              // in the list's place when it is empty: no packages, or no match
     CProgress *Item_Working; // the load's progress
     CButton *Cancel_Request; // on the progress bar while a request to PowerShell runs
@@ -135,7 +140,8 @@ public:
     CButton *CButton1;       // closes the panel
     TScrollBox *PropsContainer;
     CMinimisePanel *CMinimisePanel1; // "Package Information"
-    TLabel *Label8, *Pkg_DisplayName, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation, *Pkg_Size;
+    TLabel *Label8, *Pkg_DisplayName, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation,
+        *Pkg_Size, *Pkg_InstallDate;
     CMinimisePanel *CMinimisePanel4; // "Advanced Information"
     TLabel *Label4, *Pgk_Publisher, *Pgk_ResourceID, *Pgk_PublisherID, *Pgk_Framework, *Pgk_ResourcePackage, *Pgk_Bundle,
         *Pgk_NonRemoveable, *Pgk_SignatureKind, *Pgk_PartiallyStaged, *Pgk_PublisherDisplayName, *Pgk_Logo, *Pgk_Dependencies;
@@ -190,6 +196,10 @@ public:
     void Search_FilterKeyDown(TSearchBox *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
     void FilterPackages(const QString &Text);
     void Filter_HideFrameworksClick(TCheckBox *Sender);
+    // The list's order: shown on the sort button, kept in the settings, the rows sorted anew.
+    TSortOrder SortOrder() const { return FSortOrder; }
+    void SetSortOrder(const TSortOrder &Value);
+    void Sort_OrderClick(CButton *Sender);
     // The count in the menu bar and the line in an empty list's place, after the rows changed.
     void ShowCounts(const QString &Text);
 
@@ -337,6 +347,7 @@ private:
     void EndRequest();
 
     QString FLoadError;
+    TSortOrder FSortOrder;
     QString FKeptPackage, FKeptSearch;         // what a reload brings back: the open package (full name), the search
     bool FSearchHadKeyboard = true;            // where the keyboard goes when a load ends: the first goes to the search
     int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it
