@@ -146,7 +146,8 @@ void TForm1::SetTabOrder()
                                     CButton5,         CButton9,
                                     CButton4,         CButton6,
                                     CButton8,         CButton7,
-                                    Sort_Order,       Filter_HideFrameworks};
+                                    Sort_Order,       Filter_HideFrameworks,
+                                    History_Open};
     for (qsizetype I = 1; I < Order.size(); ++I)
         QWidget::setTabOrder(Order[I - 1], Order[I]);
     PackageList->setFocus(Qt::OtherFocusReason);
@@ -166,6 +167,14 @@ void TForm1::CreateHeaderAndMenu()
     Label5->SetFont(FontOf("Segoe UI", 24, fsBold));
     Label5->SetLayout(TTextLayout::tlCenter);
     Place(Label5, 70, 5, Label5->width(), 50, TAlign::alLeft);
+    History_Open = StandardButton(this, CPanel3, QStringLiteral("History"), 110, 22);
+    History_Open->SetButtonIcon(CButtonIcon::cicNone);
+    History_Open->UnderLine().SetEnable(false);
+    SetButtonColors(History_Open, MenuButtonColors);
+    History_Open->SetHint(QStringLiteral("What was removed, exported and launched"));
+    Place(History_Open, ClientWidth - 6 - 110 - 8, (HeaderHeight - 22) / 2, 110, 22);
+    History_Open->SetAnchors(akTop | akRight);
+    History_Open->OnClick = [this](CButton *Sender) { History_OpenClick(Sender); };
     WithMargins(Label5, MarginsOf(3, 5, 3, 5));
 
     CPanel2 = new CPanel(this, ClientArea());

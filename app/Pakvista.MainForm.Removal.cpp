@@ -2,6 +2,7 @@
 // what Windows will refuse; the removals one after the other on a thread of their own, with the
 // progress bar naming each; a summary of what became of every package.
 
+#include "Pakvista.History.h"
 #include "Pakvista.MainForm.h"
 #include "Pakvista.PackageTags.h"
 #include "Pakvista.ShownText.h"
@@ -134,7 +135,7 @@ void RunRemovals(TForm1 *Form, TRemovalRun &Run, const std::atomic<bool> &StopSo
     Form->ShowRequestStep(QStringLiteral("Removed %1 of %1").arg(Count), 100);
 }
 
-QString SummaryLine(const TRemovalStep &Step)
+QString ResultWord(TRemovalResult Result)
 {
     static const QHash<TRemovalResult, QString> Words = {
         {TRemovalResult::rrRemoved, QStringLiteral("Removed")},
@@ -142,7 +143,12 @@ QString SummaryLine(const TRemovalStep &Step)
         {TRemovalResult::rrUnknown, QStringLiteral("Unknown")},
         {TRemovalResult::rrNotTried, QStringLiteral("Not tried")},
     };
-    QString Line = Words.value(Step.Result) + QStringLiteral(": ") + Described(Step.Package);
+    return Words.value(Result);
+}
+
+QString SummaryLine(const TRemovalStep &Step)
+{
+    QString Line = ResultWord(Step.Result) + QStringLiteral(": ") + Described(Step.Package);
     if (!Step.Reason.isEmpty() && !Step.Reason.startsWith(QStringLiteral("Not tried: ")))
         Line += QStringLiteral("\n    ") + ShownMessage(Step.Reason).replace(QLatin1Char('\n'), QStringLiteral("\n    "));
     else if (!Step.Reason.isEmpty())
@@ -194,6 +200,11 @@ void TForm1::UninstallChosen()
             }
             for (const TRemovalStep &Step : std::as_const(Run->LeftOut))
                 Lines.append(SummaryLine(Step));
+            for (const QList<TRemovalStep> *Part : {&Run->Steps, &Run->LeftOut})
+                for (const TRemovalStep &Step : *Part)
+                    NoteHistory({0, QStringLiteral("removal"), ResultWord(Step.Result).toLower(), Step.Package.Name,
+                                 Step.Package.PackageFullName, Step.Package.Version,
+                                 Step.Reason.startsWith(QStringLiteral("Not tried: ")) ? Step.Reason.mid(11) : Step.Reason});
             RemovePackagesFromList(Removed);
             QString Text = Lines.mid(0, PackagesListed).join(QLatin1Char('\n'));
             if (Lines.size() > PackagesListed)

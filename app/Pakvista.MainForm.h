@@ -87,7 +87,8 @@ int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind,
                    int32_t DefaultResult = mrNone);
 // Runs a request to the shell; when the shell could not carry it out, the program's error dialog
 // (titled Title) says what was asked (What) and the shell's reason.
-void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);
+// True when the shell took the request.
+bool RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);
 
 class TRequestJob;
 
@@ -101,6 +102,7 @@ public:
     CPanel *CPanel3;         // header
     CImage *CImage2;         // the program's logo
     TLabel *Label5;          // "Pakvista"
+    CButton *History_Open;   // "History", at the header's right
     CPanel *CPanel2;         // menu bar
     TLabel *Label3;          // "Menu"
     CButton *CButton6;       // "Reload"
@@ -287,8 +289,9 @@ public:
     bool RequestRunning() const;
     void Cancel_RequestClick(CButton *Sender);
 
-    // ---- About ----
+    // ---- About and History ----
     void CButton7Click(CButton *Sender);
+    void History_OpenClick(CButton *Sender);
 
     QString ClassName() const override { return QStringLiteral("TForm1"); }
 

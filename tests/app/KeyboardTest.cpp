@@ -170,6 +170,7 @@ TEST_F(KeyboardTest, TabFollowsWhatTheEyeReads)
                                        F.CButton7,
                                        F.Sort_Order,
                                        F.Filter_HideFrameworks,
+                                       F.History_Open,
                                        F.Search_Filter->Editor()};
     QList<QWidget *> Seen;
     for (qsizetype I = 0; I < Expected.size(); ++I) {

@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 // Writes the bytes to a file of the folder; its path.
 inline QString WriteTestFile(const QTemporaryDir &Dir, const QString &Name, const QByteArray &Bytes)
 {
@@ -27,4 +31,18 @@ inline QByteArray PictureBytes(QColor Color, const char *Format, int Size = 16)
     Buffer.open(QIODevice::WriteOnly);
     Image.save(&Buffer, Format);
     return Bytes;
+}
+
+// A link at At to Target (which need not exist); false where it could not be made.
+inline bool MakeTestLink(const QString &Target, const QString &At) { return QFile::link(Target, At); }
+
+// A FIFO at At; false where the system has none (Windows) or it could not be made.
+inline bool MakeTestFifo(const QString &At)
+{
+#ifdef _WIN32
+    (void)At;
+    return false;
+#else
+    return ::mkfifo(QFile::encodeName(At).constData(), 0600) == 0;
+#endif
 }
