@@ -440,6 +440,7 @@ void TForm1::CreateDetailsPanel()
                                     {&TForm1::Pkg_FullName, "Full Name:"},
                                     {&TForm1::Pkg_InstallLocation, "Installation Location"},
                                     {&TForm1::Pkg_Size, "Size:"},
+                                    {&TForm1::Pkg_AppData, "App data:"},
                                     {&TForm1::Pkg_InstallDate, "Installed:"}});
     CMinimisePanel4 = NewSection(QStringLiteral("Advanced Information"), QStringLiteral("section-advanced.png"), Label4);
     AddProperties(CMinimisePanel4, {{&TForm1::Pgk_Publisher, "Publisher:"},

@@ -112,6 +112,11 @@ void TForm1::ShowPackage(int32_t Index)
 void TForm1::ShowSize(const TAppPackage &P)
 {
     Pkg_Size->SetCaption(QStringLiteral("Size: ") + (P.SizeOnDisk == SizeNotMeasured ? QStringLiteral("being measured") : SizeText(P.SizeOnDisk)));
+    // The package's own data, which Windows removes with it.
+    Pkg_AppData->SetCaption(QStringLiteral("App data: ")
+                            + (P.AppDataSize == SizeNotMeasured ? QStringLiteral("being measured")
+                               : P.AppDataSize == 0             ? QStringLiteral("none")
+                                                                : SizeText(P.AppDataSize)));
 }
 
 namespace {

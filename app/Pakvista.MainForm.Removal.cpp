@@ -26,6 +26,8 @@ QString Described(const TAppPackage &P)
     QString Text = QStringLiteral("%1 %2 (%3)").arg(ShownText(P.Name), ShownText(P.Version), ShownText(P.Architecture));
     if (P.SizeOnDisk >= 0)
         Text += QStringLiteral(" \u2014 ") + SizeText(P.SizeOnDisk);
+    if (P.AppDataSize > 0)
+        Text += QStringLiteral(", app data ") + SizeText(P.AppDataSize);
     return Text;
 }
 

@@ -143,7 +143,7 @@ public:
     TScrollBox *PropsContainer;
     CMinimisePanel *CMinimisePanel1; // "Package Information"
     TLabel *Label8, *Pkg_DisplayName, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation,
-        *Pkg_Size, *Pkg_InstallDate;
+        *Pkg_Size, *Pkg_InstallDate, *Pkg_AppData;
     CMinimisePanel *CMinimisePanel4; // "Advanced Information"
     TLabel *Label4, *Pgk_Publisher, *Pgk_ResourceID, *Pgk_PublisherID, *Pgk_Framework, *Pgk_ResourcePackage, *Pgk_Bundle,
         *Pgk_NonRemoveable, *Pgk_SignatureKind, *Pgk_PartiallyStaged, *Pgk_PublisherDisplayName, *Pgk_Logo, *Pgk_Dependencies;

@@ -43,6 +43,8 @@ struct TAppPackage
     QStringList DeclaredDependencies;
     // What the install folder takes on disk, in bytes, or one of the Size… values above.
     int64_t SizeOnDisk = SizeNotMeasured;
+    // What the package's own data (PackageDataFolder) takes on disk: 0 when it has none.
+    int64_t AppDataSize = SizeNotMeasured;
     // When the package was installed (its install folder's creation time); NoInstallDate when
     // that cannot be told.
     TDateTime InstallDate = NoInstallDate;

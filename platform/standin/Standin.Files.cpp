@@ -371,14 +371,15 @@ std::optional<TDateTime> FolderCreationTime(const QString &Folder)
 {
     // The stand-in's store keeps when each package was installed (a copied store keeps it too);
     // elsewhere the file system's birth time, where it keeps one.
-    if (const std::optional<QDateTime> Stored = StoredInstallDate(Folder))
-        return DateTimeFromUnixMSecs(Stored->toMSecsSinceEpoch());
     struct statx Info
     {
     };
     const QByteArray Path = QFile::encodeName(NativePath(Folder));
-    if (::statx(AT_FDCWD, Path.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME, &Info) != 0
-        || !(Info.stx_mask & STATX_BTIME) || !S_ISDIR(Info.stx_mode))
+    if (::statx(AT_FDCWD, Path.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME, &Info) != 0 || !S_ISDIR(Info.stx_mode))
+        return std::nullopt;
+    if (const std::optional<QDateTime> Stored = StoredInstallDate(Folder))
+        return DateTimeFromUnixMSecs(Stored->toMSecsSinceEpoch());
+    if (!(Info.stx_mask & STATX_BTIME))
         return std::nullopt;
     return DateTimeFromUnixMSecs(static_cast<qint64>(Info.stx_btime.tv_sec) * 1000 + Info.stx_btime.tv_nsec / 1000000);
 }

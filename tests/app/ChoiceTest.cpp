@@ -3,6 +3,8 @@
 
 #include "AppTest.h"
 
+#include "Pakvista.PackageTags.h"
+
 #include <QDir>
 
 namespace {
@@ -181,4 +183,34 @@ TEST_F(ChoiceTest, CancelStopsBeforeTheNextPackage)
     EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("the uninstall was cancelled"))) << Dialogs[1].Text.toStdString();
     EXPECT_TRUE(StoreFolders().contains(QStringLiteral("Contoso.Free")));
     EXPECT_TRUE(F.Cancel_Request->isHidden());
+}
+
+TEST_F(ChoiceTest, TheAppDataShowsBesideTheInstallSizeAndTheQuestionSaysItGoes)
+{
+    AddStore();
+    TForm1 &F = StartForm();
+    ASSERT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
+    const TAppPackage &Alpha =
+        Packages[IndexOfPackage(Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Alpha"))]].PackageFullName)];
+    // Alpha has never run: no data of its own. Free has some.
+    const QString FreeFamily = Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Free"))]].PackageFamilyName;
+    Root.WriteFile(QStringLiteral("AppData/Local/Packages/") + FreeFamily + QStringLiteral("/LocalState/data.bin"),
+                   QByteArray(200 * 1024, 'd'));
+    F.StartSizeScan();
+    ASSERT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
+    F.ShowPackage(IndexOfPackage(Alpha.PackageFullName));
+    EXPECT_EQ(F.Pkg_AppData->Caption(), QStringLiteral("App data: none"));
+    const int32_t Free = VisibleIndexes[RowOf(QStringLiteral("Contoso.Free"))];
+    F.ShowPackage(Free);
+    EXPECT_GE(Packages[Free].AppDataSize, 200 * 1024);
+    EXPECT_EQ(F.Pkg_AppData->Caption(), QStringLiteral("App data: ") + SizeText(Packages[Free].AppDataSize));
+
+    AnswerDialogs(mrNo);
+    F.PackageList->SetChosenItems({RowOf(QStringLiteral("Contoso.Free")), RowOf(QStringLiteral("Contoso.Beta"))});
+    F.UninstallChosen();
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral(", app data ") + SizeText(Packages[Free].AppDataSize)))
+        << Dialogs[0].Text.toStdString();
+    EXPECT_TRUE(
+        Dialogs[0].Text.endsWith(QStringLiteral("Windows removes each package's app data (its settings and files) with it.")));
 }
