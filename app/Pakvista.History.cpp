@@ -26,9 +26,33 @@ const THistoryKey HistoryKeys[] = {
     {"fullName", &THistoryEntry::FullName}, {"version", &THistoryEntry::Version}, {"detail", &THistoryEntry::Detail},
 };
 
-QString TimeText(TDateTime Time)
+QString TimeText(qint64 Time) { return QDateTime::fromMSecsSinceEpoch(Time, Qt::UTC).toString(Qt::ISODateWithMs); }
+
+// "2026-12-15T00:30:00.123Z" as milliseconds since 1970; what Qt writes, read without its general
+// parser (a long history is read line by line when its window opens). -1 for anything else.
+qint64 ParseTime(const QString &Text)
 {
-    return QDateTime::fromMSecsSinceEpoch(DateTimeToUnixMSecs(Time), Qt::UTC).toString(Qt::ISODateWithMs);
+    static const QLatin1String Shape("0000-00-00T00:00:00.000Z");
+    if (Text.size() != Shape.size())
+        return -1;
+    auto Number = [&](qsizetype From, qsizetype Digits) {
+        int Value = 0;
+        for (qsizetype I = From; I < From + Digits; ++I) {
+            const char16_t C = Text[I].unicode();
+            if (C < u'0' || C > u'9')
+                return -1;
+            Value = Value * 10 + (C - u'0');
+        }
+        return Value;
+    };
+    for (const qsizetype At : {4, 7, 10, 13, 16, 19, 23})
+        if (Text[At] != QLatin1Char(Shape[At]))
+            return -1;
+    const QDate Day(Number(0, 4), Number(5, 2), Number(8, 2));
+    const QTime Time(Number(11, 2), Number(14, 2), Number(17, 2), Number(20, 3));
+    if (!Day.isValid() || !Time.isValid())
+        return -1;
+    return QDateTime(Day, Time, Qt::UTC).toMSecsSinceEpoch();
 }
 
 QString Folder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pakvista"); }
@@ -46,11 +70,15 @@ void ReadEntries(const QString &FileName, QList<THistoryEntry> &Entries, QString
             *Problem = E.Message;
         return;
     }
-    const QString Text = QString::fromUtf8(Bytes);
     THistoryEntry Entry;
-    for (const QStringView Line : QStringView(Text).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (ParseHistoryLine(Line, Entry))
+    for (qsizetype Start = 0; Start < Bytes.size();) {
+        qsizetype End = Bytes.indexOf('\n', Start);
+        if (End < 0)
+            End = Bytes.size();
+        if (End > Start && ParseHistoryLine(QByteArrayView(Bytes).sliced(Start, End - Start), Entry))
             Entries.append(Entry);
+        Start = End + 1;
+    }
 }
 
 // Whether the file's last line lacks its break (a write that a crash cut short).
@@ -80,18 +108,18 @@ QString HistoryLine(const THistoryEntry &Entry)
     return QString::fromUtf8(QJsonDocument(Object).toJson(QJsonDocument::Compact));
 }
 
-bool ParseHistoryLine(QStringView Line, THistoryEntry &Entry)
+bool ParseHistoryLine(QByteArrayView Line, THistoryEntry &Entry)
 {
     QJsonParseError Error;
-    const QJsonDocument Document = QJsonDocument::fromJson(Line.toUtf8(), &Error);
+    const QJsonDocument Document = QJsonDocument::fromJson(QByteArray::fromRawData(Line.data(), Line.size()), &Error);
     if (Error.error != QJsonParseError::NoError || !Document.isObject())
         return false;
     const QJsonObject Object = Document.object();
-    const QDateTime Time = QDateTime::fromString(Object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
-    if (!Time.isValid() || !Object.value(QStringLiteral("action")).isString())
+    const qint64 Time = ParseTime(Object.value(QStringLiteral("time")).toString());
+    if (Time < 0 || !Object.value(QStringLiteral("action")).isString())
         return false;
     Entry = THistoryEntry();
-    Entry.Time = DateTimeFromUnixMSecs(Time.toMSecsSinceEpoch());
+    Entry.Time = Time;
     for (const THistoryKey &Key : HistoryKeys)
         Entry.*Key.Field = Object.value(QLatin1String(Key.Key)).toString();
     return true;
@@ -99,7 +127,7 @@ bool ParseHistoryLine(QStringView Line, THistoryEntry &Entry)
 
 void RecordHistory(THistoryEntry Entry, QString *Problem)
 {
-    Entry.Time = Now();
+    Entry.Time = DateTimeToUnixMSecs(Now());
     QByteArray Line = HistoryLine(Entry).toUtf8() + '\n';
     const QString FileName = HistoryFileName();
     try {
@@ -140,7 +168,7 @@ QList<THistoryEntry> ReadHistory(QString *Problem)
 
 QString HistoryText(const THistoryEntry &Entry)
 {
-    QString Text = QDateTime::fromMSecsSinceEpoch(DateTimeToUnixMSecs(Entry.Time)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+    QString Text = QDateTime::fromMSecsSinceEpoch(Entry.Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                    + QStringLiteral("  ") + Entry.Action + QStringLiteral(" ") + Entry.Outcome;
     if (!Entry.Name.isEmpty())
         Text += QStringLiteral("  ") + Entry.Name + (Entry.Version.isEmpty() ? QString() : QStringLiteral(" ") + Entry.Version);

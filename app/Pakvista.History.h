@@ -12,7 +12,7 @@
 
 struct THistoryEntry
 {
-    TDateTime Time = 0;
+    qint64 Time = 0;                 // milliseconds since 1970 (UTC), as the line keeps it
     QString Action;                  // "removal", "export", "launch"
     QString Outcome;                 // "removed", "refused", "not tried", "unknown"; "saved", "failed"; "started", "failed"
     QString Name, FullName, Version; // the package (none for an export)
@@ -29,7 +29,7 @@ QString OlderHistoryFileName();
 // One entry as its line in the file (without the line break), and back; false for a line that
 // is no entry (a line torn by a crash, one written by hand).
 QString HistoryLine(const THistoryEntry &Entry);
-bool ParseHistoryLine(QStringView Line, THistoryEntry &Entry);
+bool ParseHistoryLine(QByteArrayView Line, THistoryEntry &Entry);
 
 // Appends an entry stamped with the clock's time now. Problem (when given) says why it could
 // not be kept: a link or anything but a file in the history's place, a folder that cannot be made.

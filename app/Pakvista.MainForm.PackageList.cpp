@@ -227,10 +227,7 @@ void TForm1::SetSortOrder(const TSortOrder &Value)
     FSortOrder = Value;
     Sort_Order->SetText(SortCaption(FSortOrder));
     Sort_Order->SetHint(SortHint(FSortOrder));
-    QString Problem;
-    SaveSortOrder(FSortOrder, &Problem);
-    if (!Problem.isEmpty())
-        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
+    // Kept with the window's arrangement when the window closes.
     // The row the keyboard is on stays where it is in the new order, and in view.
     const int32_t Row = PackageList->ItemIndex();
     const int32_t Current = Row >= 0 && Row < VisibleIndexes.size() ? VisibleIndexes[Row] : -1;

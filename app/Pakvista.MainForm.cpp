@@ -99,6 +99,8 @@ void TForm1::SaveArrangement() const
     QString Problem;
     ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()},
                       &Problem);
+    if (Problem.isEmpty())
+        SaveSortOrder(FSortOrder, &Problem);
     if (!Problem.isEmpty())
         std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
 }

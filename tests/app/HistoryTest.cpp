@@ -72,7 +72,7 @@ TEST_F(HistoryTest, EntriesAreAppendedAsLinesAndReadNewestFirst)
     const QList<THistoryEntry> Read = ReadHistory();
     ASSERT_EQ(Read.size(), 2);
     EXPECT_EQ(Names(Read), (QStringList{"Contoso.Beta refused", "Contoso.Alpha removed"}));
-    Entry.Time = 46000.5;
+    Entry.Time = DateTimeToUnixMSecs(46000.5);
     EXPECT_EQ(Read[1], Entry); // the full name, the version and the reason come back as they went
     EXPECT_TRUE(QFile::permissions(HistoryFileName()) & QFileDevice::ReadOwner);
     EXPECT_FALSE(QFile::permissions(HistoryFileName()) & QFileDevice::ReadOther);

@@ -108,7 +108,6 @@ TEST_F(SortingTest, TheOrderIsChosenKeptBySearchAndRemembered)
 
     F.SetSortOrder({TSortKey::skInstallDate, false});
     EXPECT_EQ(Rows(), (QStringList{"Contoso.Large", "Contoso.Small", "Contoso.Middle"}));
-    EXPECT_EQ(LoadSortOrder(), (TSortOrder{TSortKey::skInstallDate, false}));
 
     // The install date in the details panel, in local time; where the store keeps none, the
     // folder's own creation time.
@@ -122,6 +121,8 @@ TEST_F(SortingTest, TheOrderIsChosenKeptBySearchAndRemembered)
     EXPECT_EQ(InstallDateText(NoInstallDate), QStringLiteral("unknown"));
 
     // The next window starts in the order left.
+    F.Close();
+    EXPECT_EQ(LoadSortOrder(), (TSortOrder{TSortKey::skInstallDate, false}));
     Form.reset();
     TForm1 &Again = StartForm();
     EXPECT_EQ(Again.SortOrder(), (TSortOrder{TSortKey::skInstallDate, false}));
