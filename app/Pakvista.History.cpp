@@ -127,7 +127,8 @@ bool ParseHistoryLine(QByteArrayView Line, THistoryEntry &Entry)
 
 void RecordHistory(THistoryEntry Entry, QString *Problem)
 {
-    Entry.Time = DateTimeToUnixMSecs(Now());
+    if (Entry.Time == 0)
+        Entry.Time = DateTimeToUnixMSecs(Now());
     QByteArray Line = HistoryLine(Entry).toUtf8() + '\n';
     const QString FileName = HistoryFileName();
     try {

@@ -31,7 +31,7 @@ QString OlderHistoryFileName();
 QString HistoryLine(const THistoryEntry &Entry);
 bool ParseHistoryLine(QByteArrayView Line, THistoryEntry &Entry);
 
-// Appends an entry stamped with the clock's time now. Problem (when given) says why it could
+// Appends an entry, stamped with the clock's time now unless it carries its own. Problem (when given) says why it could
 // not be kept: a link or anything but a file in the history's place, a folder that cannot be made.
 void RecordHistory(THistoryEntry Entry, QString *Problem = nullptr);
 // The same for the program's own use: a problem is noted on standard error, never in a dialog.

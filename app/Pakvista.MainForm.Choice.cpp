@@ -11,6 +11,7 @@
 #include "Toolkit.Layout.h"
 
 #include <QMenu>
+#include <QScrollBar>
 
 namespace {
 
@@ -101,8 +102,14 @@ void TForm1::ShowChosen()
                                     .arg(AllKnown ? QString() : QStringLiteral("at least "), SizeText(Bytes)));
     }
     if (Chosen_Bar->isVisible() != Several) {
+        // The rows stay where they were on the screen (the list scrolls by what the bar takes),
+        // so the next Ctrl+click lands on the row the pointer is on.
+        QScrollBar *Scroll = PackageList->VertScrollBar();
+        const int32_t Before = PackageList->ScrollPosition();
         Chosen_Bar->setVisible(Several);
         AlignControls(CPanel4);
+        if (Scroll->isVisible())
+            Scroll->setValue(Before + (Several ? Chosen_Bar->height() : -Chosen_Bar->height()));
     }
 }
 

@@ -91,6 +91,7 @@ struct TRemovalStep
     TAppPackage Package; // a copy: the work reads nothing of the window
     TRemovalResult Result = TRemovalResult::rrNotTried;
     QString Reason; // the system's reason, or why it was not tried
+    qint64 At = 0;  // when it was tried (milliseconds since 1970), for the history
 };
 
 struct TRemovalRun
@@ -133,6 +134,7 @@ void RunRemovals(TForm1 *Form, TRemovalRun &Run, const std::atomic<bool> &StopSo
             Step.Result = TRemovalResult::rrUnknown;
             Step.Reason = QStringLiteral("Whether it was uninstalled could not be checked. ") + E.Message;
         }
+        Step.At = DateTimeToUnixMSecs(Now());
     }
     Form->ShowRequestStep(QStringLiteral("Removed %1 of %1").arg(Count), 100);
 }
@@ -204,7 +206,7 @@ void TForm1::UninstallChosen()
                 Lines.append(SummaryLine(Step));
             for (const QList<TRemovalStep> *Part : {&Run->Steps, &Run->LeftOut})
                 for (const TRemovalStep &Step : *Part)
-                    NoteHistory({0, QStringLiteral("removal"), ResultWord(Step.Result).toLower(), Step.Package.Name,
+                    NoteHistory({Step.At, QStringLiteral("removal"), ResultWord(Step.Result).toLower(), Step.Package.Name,
                                  Step.Package.PackageFullName, Step.Package.Version,
                                  Step.Reason.startsWith(QStringLiteral("Not tried: ")) ? Step.Reason.mid(11) : Step.Reason});
             RemovePackagesFromList(Removed);
@@ -239,5 +241,11 @@ void TForm1::RemovePackagesFromList(const QSet<QString> &FullNames)
         StartSizeScan(); // the places it hands its sizes to have moved
     FilterPackages(Search_Filter->Text());
     ChooseByFullNames(Kept);
+    // The first of those that stay is in sight, the keyboard on it.
+    if (const QList<int32_t> Rows = PackageList->ChosenItems(); !Kept.isEmpty() && !Rows.isEmpty()) {
+        PackageList->SetItemIndex(Rows.first());
+        PackageList->SetChosenItems(Rows);
+        PackageList->ScrollToItem(Rows.first());
+    }
     PackageList->setFocus(Qt::OtherFocusReason);
 }

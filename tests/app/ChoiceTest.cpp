@@ -6,6 +6,7 @@
 #include "Pakvista.PackageTags.h"
 
 #include <QDir>
+#include <QScrollBar>
 
 namespace {
 
@@ -213,4 +214,25 @@ TEST_F(ChoiceTest, TheAppDataShowsBesideTheInstallSizeAndTheQuestionSaysItGoes)
         << Dialogs[0].Text.toStdString();
     EXPECT_TRUE(
         Dialogs[0].Text.endsWith(QStringLiteral("Windows removes each package's app data (its settings and files) with it.")));
+}
+
+TEST_F(ChoiceTest, RowsStayUnderThePointerWhenTheBarAppears)
+{
+    for (int I = 0; I < 30; ++I) {
+        TFixturePackage P;
+        P.Name = QStringLiteral("Contoso.Row%1").arg(I, 2, 10, QLatin1Char('0'));
+        AddPackage(P);
+    }
+    TForm1 &F = StartForm();
+    F.PackageList->VertScrollBar()->setValue(5 * 70 + 10);
+    auto ScreenTop = [&](const QString &Name) {
+        return F.PackageList->mapTo(&F, F.PackageList->ItemRect(RowOf(Name)).ToQRect().topLeft()).y();
+    };
+    const int Before = ScreenTop(QStringLiteral("Contoso.Row09"));
+    ChooseWithCtrl({QStringLiteral("Contoso.Row07"), QStringLiteral("Contoso.Row09")});
+    ASSERT_FALSE(F.Chosen_Bar->isHidden());
+    EXPECT_EQ(ScreenTop(QStringLiteral("Contoso.Row09")), Before);
+    PressKey(&F, Qt::Key_Escape); // the choice cleared: the bar goes, the rows stay
+    ASSERT_TRUE(F.Chosen_Bar->isHidden());
+    EXPECT_EQ(ScreenTop(QStringLiteral("Contoso.Row09")), Before);
 }
