@@ -192,18 +192,19 @@ void TForm1::UninstallChosen()
         StepCaption(1, Run->Steps.size(), Run->Steps.first().Package), StopSoon,
         [this, Run, StopSoon] { RunRemovals(this, *Run, *StopSoon); },
         [this, Run](const QString &Error) {
+            // What did not go comes first, so a long summary never hides it below "and N more".
             QSet<QString> Removed;
-            QStringList Lines;
-            bool AllWent = Run->LeftOut.isEmpty();
-            for (const TRemovalStep &Step : std::as_const(Run->Steps)) {
-                if (Step.Result == TRemovalResult::rrRemoved)
-                    Removed.insert(Step.Package.PackageFullName);
-                else
-                    AllWent = false;
-                Lines.append(SummaryLine(Step));
-            }
-            for (const TRemovalStep &Step : std::as_const(Run->LeftOut))
-                Lines.append(SummaryLine(Step));
+            QStringList Lines, RemovedLines;
+            for (const QList<TRemovalStep> *Part : {&Run->Steps, &Run->LeftOut})
+                for (const TRemovalStep &Step : *Part) {
+                    if (Step.Result == TRemovalResult::rrRemoved) {
+                        Removed.insert(Step.Package.PackageFullName);
+                        RemovedLines.append(SummaryLine(Step));
+                    } else
+                        Lines.append(SummaryLine(Step));
+                }
+            const bool AllWent = Lines.isEmpty();
+            Lines += RemovedLines;
             for (const QList<TRemovalStep> *Part : {&Run->Steps, &Run->LeftOut})
                 for (const TRemovalStep &Step : *Part)
                     NoteHistory({Step.At, QStringLiteral("removal"), ResultWord(Step.Result).toLower(), Step.Package.Name,

@@ -127,7 +127,8 @@ TEST_F(ChoiceTest, DeleteRemovesTheChosenInASafeOrderAndLeavesOutWhatWindowsRefu
     // The summary matches the store: Alpha went, the others were not tried.
     EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Uninstall finished"));
     const QString &S = Dialogs[1].Text;
-    EXPECT_TRUE(S.startsWith(QStringLiteral("Removed: Contoso.Alpha"))) << S.toStdString();
+    EXPECT_TRUE(S.startsWith(QStringLiteral("Not tried: Contoso.Runtime"))) << S.toStdString(); // what did not go first
+    EXPECT_TRUE(S.contains(QStringLiteral("\nRemoved: Contoso.Alpha"))) << S.toStdString();
     EXPECT_TRUE(S.contains(QStringLiteral("Not tried: Contoso.Runtime"))) << S.toStdString();
     EXPECT_TRUE(S.contains(QStringLiteral("Not tried: Contoso.Shell"))) << S.toStdString();
     EXPECT_EQ(StoreFolders(), (QStringList{"Contoso.Beta", "Contoso.Free", "Contoso.Runtime", "Contoso.Shell"}));
