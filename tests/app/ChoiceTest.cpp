@@ -6,6 +6,7 @@
 #include "Pakvista.PackageTags.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
 
 namespace {
