@@ -216,6 +216,16 @@ TEST_F(ChoiceTest, TheAppDataShowsBesideTheInstallSizeAndTheQuestionSaysItGoes)
         << Dialogs[0].Text.toStdString();
     EXPECT_TRUE(
         Dialogs[0].Text.endsWith(QStringLiteral("Windows removes each package's app data (its settings and files) with it.")));
+
+    // Removed, its data goes with it, as on Windows.
+    const QString Data = Root.Path() + QStringLiteral("/AppData/Local/Packages/") + FreeFamily;
+    ASSERT_TRUE(QFileInfo::exists(Data));
+    AnswerDialogs(mrYes);
+    F.PackageList->SetChosenItems({RowOf(QStringLiteral("Contoso.Free")), RowOf(QStringLiteral("Contoso.Beta"))});
+    F.UninstallChosen();
+    ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning(); }, 60000));
+    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Free")), -1);
+    EXPECT_FALSE(QFileInfo::exists(Data));
 }
 
 TEST_F(ChoiceTest, RowsStayUnderThePointerWhenTheBarAppears)
