@@ -6,6 +6,7 @@
 #include "Toolkit.SearchBox.h"
 #include "Toolkit.StdCtrls.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -209,6 +210,21 @@ TEST(ControlList, SeveralRowsAreChosenWithCtrlShiftAndTheKeys)
     EXPECT_NE(QColor(Shot.pixel(200, 45)), QColor(Qt::white));
     EXPECT_EQ(QColor(Shot.pixel(200, 50 + 45)), QColor(Qt::white));
     EXPECT_NE(QColor(Shot.pixel(200, 2 * 50 + 45)), QColor(Qt::white));
+}
+
+TEST(ControlList, ScreenReadersHearTheChosenRowsAsSelected)
+{
+    TListWindow W;
+    W.List->SetMultiSelect(true);
+    W.List->SetItemCount(4);
+    W.List->SetChosenItems({1, 3});
+    QAccessibleInterface *List = QAccessible::queryAccessibleInterface(W.List);
+    ASSERT_TRUE(List);
+    EXPECT_TRUE(List->state().multiSelectable);
+    ASSERT_EQ(List->childCount(), 4);
+    for (int Row = 0; Row < 4; ++Row)
+        EXPECT_EQ(List->child(Row)->state().selected, Row == 1 || Row == 3) << Row;
+    EXPECT_EQ(List->child(1)->text(QAccessible::Name), QStringLiteral("Row 1"));
 }
 
 TEST(ControlList, TheRowsMenuOpensFromTheMouseAndTheKeys)
