@@ -98,7 +98,7 @@ TEST_F(HistoryTest, WhatStandsInTheFilesPlaceIsNeitherFollowedNorWaitedOn)
         ASSERT_TRUE(Out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         Out.close();
         if (!C.Plant())
-            continue; // a FIFO where the system has none
+            continue; // a FIFO where the system has none, a link where it may not be made
         QString Problem;
         RecordHistory(Removal(QStringLiteral("Contoso.Alpha")), &Problem);
         EXPECT_TRUE(Problem.startsWith(QStringLiteral("The history is not kept: "))) << C.What << ": " << Problem.toStdString();

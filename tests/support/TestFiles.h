@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <system_error>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -33,8 +36,15 @@ inline QByteArray PictureBytes(QColor Color, const char *Format, int Size = 16)
     return Bytes;
 }
 
-// A link at At to Target (which need not exist); false where it could not be made.
-inline bool MakeTestLink(const QString &Target, const QString &At) { return QFile::link(Target, At); }
+// A symbolic link at At to Target (which need not exist); false where it could not be made
+// (Windows without the right to make one). Not QFile::link, which makes a shortcut on Windows.
+inline bool MakeTestLink(const QString &Target, const QString &At)
+{
+    std::error_code Error;
+    std::filesystem::create_symlink(std::filesystem::path(Target.toStdU16String()), std::filesystem::path(At.toStdU16String()),
+                                    Error);
+    return !Error;
+}
 
 // A FIFO at At; false where the system has none (Windows) or it could not be made.
 inline bool MakeTestFifo(const QString &At)
