@@ -21,7 +21,7 @@ constexpr int32_t ApplicationRowHeight = 125, ApplicationListHeight = 150, Appli
 constexpr int32_t SectionHandle = 35, SectionRoundness = 20;
 constexpr double SectionAnimationSpeed = 3.5;
 constexpr int32_t CompactBoxRoom = 8 + 78 + 4;
-constexpr int32_t CountWidth = 100, FilterWidth = 130;
+constexpr int32_t CountWidth = 100, FilterWidth = 130, SortWidth = 44;
 constexpr int32_t NoMatchTop = 40; // where the line of an empty search stands in the list's place
 
 TMargins MarginsOf(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }
@@ -107,6 +107,7 @@ void TForm1::CreateParts()
     Place(CPanel4, DetailsWidth + SplitterWidth, 0, RowTemplateWidth, CPanel1->height(), TAlign::alClient);
     WithMargins(CPanel4, TMargins());
     CreatePackageList();
+    CreateChosenBar();
     CreateDetailsPanel();
 
     NoMatch_Info = new TLabel(this, CPanel4);
@@ -135,9 +136,18 @@ void TForm1::SetTabOrder()
 {
     // As the eye reads: the search, the list, the details panel from top to bottom, then the
     // menu. The keyboard starts in the list until the search can take it.
-    const QList<QWidget *> Order = {Search_Filter, PackageList, CButton1, CMinimisePanel1, CMinimisePanel4, CMinimisePanel5, CMinimisePanel2,
-                                    Pkg_MiniSize, Pkg_Exec, CMinimisePanel3, CButton2, CButton3, CButton5, CButton9, CButton4,
-                                    CButton6, CButton8, CButton7, Filter_HideFrameworks};
+    const QList<QWidget *> Order = {Search_Filter,    PackageList,
+                                    Chosen_Uninstall, Chosen_Clear,
+                                    CButton1,         CMinimisePanel1,
+                                    CMinimisePanel4,  CMinimisePanel5,
+                                    CMinimisePanel2,  Pkg_MiniSize,
+                                    Pkg_Exec,         CMinimisePanel3,
+                                    CButton2,         CButton3,
+                                    CButton5,         CButton9,
+                                    CButton4,         CButton6,
+                                    CButton8,         CButton7,
+                                    Sort_Order,       Filter_HideFrameworks,
+                                    History_Open};
     for (qsizetype I = 1; I < Order.size(); ++I)
         QWidget::setTabOrder(Order[I - 1], Order[I]);
     PackageList->setFocus(Qt::OtherFocusReason);
@@ -157,6 +167,14 @@ void TForm1::CreateHeaderAndMenu()
     Label5->SetFont(FontOf("Segoe UI", 24, fsBold));
     Label5->SetLayout(TTextLayout::tlCenter);
     Place(Label5, 70, 5, Label5->width(), 50, TAlign::alLeft);
+    History_Open = StandardButton(this, CPanel3, QStringLiteral("History"), 110, 22);
+    History_Open->SetButtonIcon(CButtonIcon::cicNone);
+    History_Open->UnderLine().SetEnable(false);
+    SetButtonColors(History_Open, MenuButtonColors);
+    History_Open->SetHint(QStringLiteral("What was removed, exported and launched"));
+    Place(History_Open, ClientWidth - 6 - 110 - 8, (HeaderHeight - 22) / 2, 110, 22);
+    History_Open->SetAnchors(akTop | akRight);
+    History_Open->OnClick = [this](CButton *Sender) { History_OpenClick(Sender); };
     WithMargins(Label5, MarginsOf(3, 5, 3, 5));
 
     CPanel2 = new CPanel(this, ClientArea());
@@ -212,6 +230,16 @@ void TForm1::CreateHeaderAndMenu()
     WithMargins(Filter_HideFrameworks, MarginsOf(2, 5, 2, 5));
     Filter_HideFrameworks->SetChecked(LoadHideFrameworks());
     Filter_HideFrameworks->OnClick = [this](TCheckBox *Sender) { Filter_HideFrameworksClick(Sender); };
+    FSortOrder = LoadSortOrder();
+    Sort_Order = StandardButton(this, CPanel2, SortCaption(FSortOrder), SortWidth, 22);
+    Sort_Order->SetButtonIcon(CButtonIcon::cicNone);
+    Sort_Order->UnderLine().SetEnable(false);
+    SetButtonColors(Sort_Order, MenuButtonColors);
+    Sort_Order->SetHint(SortHint(FSortOrder));
+    Sort_Order->SetFont(FontOf("Segoe UI", 13));
+    Place(Sort_Order, Count_Info->x() - SortWidth, 3, SortWidth, 22);
+    WithMargins(Sort_Order, MarginsOf(2, 3, 0, 3));
+    Sort_Order->OnClick = [this](CButton *Sender) { Sort_OrderClick(Sender); };
     // Its parts stand in rows that fit the width (LayoutMenuBar).
     CPanel2->OnResize = [this](CPanel *) { LayoutMenuBar(); };
     LayoutMenuBar();
@@ -411,7 +439,9 @@ void TForm1::CreateDetailsPanel()
                                     {&TForm1::Pkg_FamilyName, "Family Name:"},
                                     {&TForm1::Pkg_FullName, "Full Name:"},
                                     {&TForm1::Pkg_InstallLocation, "Installation Location"},
-                                    {&TForm1::Pkg_Size, "Size:"}});
+                                    {&TForm1::Pkg_Size, "Size:"},
+                                    {&TForm1::Pkg_AppData, "App data:"},
+                                    {&TForm1::Pkg_InstallDate, "Installed:"}});
     CMinimisePanel4 = NewSection(QStringLiteral("Advanced Information"), QStringLiteral("section-advanced.png"), Label4);
     AddProperties(CMinimisePanel4, {{&TForm1::Pgk_Publisher, "Publisher:"},
                                     {&TForm1::Pgk_ResourceID, "Resource ID:"},

@@ -9,6 +9,7 @@
 #include "Toolkit.Dialogs.h"
 #include "Toolkit.Layout.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QTimer>
 
@@ -20,6 +21,13 @@ constexpr qsizetype LinksShown = 100;
 constexpr int32_t CompactRowHeight = 40, FullRowHeight = 100;
 
 } // namespace
+
+QString InstallDateText(TDateTime Date)
+{
+    if (Date == NoInstallDate)
+        return QStringLiteral("unknown");
+    return QDateTime::fromMSecsSinceEpoch(DateTimeToUnixMSecs(Date)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
 
 void TForm1::PackageListItemClick(TControlList *)
 {
@@ -77,6 +85,7 @@ void TForm1::ShowPackage(int32_t Index)
     Pkg_FullName->SetCaption(QStringLiteral("Full name: ") + ShownText(P.PackageFullName));
     Pkg_InstallLocation->SetCaption(QStringLiteral("Install Location") + QStringLiteral(": ") + ShownText(P.InstallLocation));
     ShowSize(P);
+    Pkg_InstallDate->SetCaption(QStringLiteral("Installed: ") + InstallDateText(P.InstallDate));
 
     Pkg_Exec->SetItemCount(static_cast<int32_t>(CurrentApplications.size()));
     Pkg_Exec->Invalidate();
@@ -103,6 +112,11 @@ void TForm1::ShowPackage(int32_t Index)
 void TForm1::ShowSize(const TAppPackage &P)
 {
     Pkg_Size->SetCaption(QStringLiteral("Size: ") + (P.SizeOnDisk == SizeNotMeasured ? QStringLiteral("being measured") : SizeText(P.SizeOnDisk)));
+    // The package's own data, which Windows removes with it.
+    Pkg_AppData->SetCaption(QStringLiteral("App data: ")
+                            + (P.AppDataSize == SizeNotMeasured ? QStringLiteral("being measured")
+                               : P.AppDataSize == 0             ? QStringLiteral("none")
+                                                                : SizeText(P.AppDataSize)));
 }
 
 namespace {

@@ -38,7 +38,7 @@ QList<TForm1::TMenuPlace> TForm1::MenuBarPlaces(int32_t Width, int32_t &Rows) co
     }
     Left += MenuGap;
     for (const TControl *Part : {static_cast<TControl *>(Search_Filter), static_cast<TControl *>(Count_Info),
-                                 static_cast<TControl *>(Filter_HideFrameworks)}) {
+                                 static_cast<TControl *>(Sort_Order), static_cast<TControl *>(Filter_HideFrameworks)}) {
         if (Right - RoomOf(Part) < Left) {
             ++Row;
             Left = 0;
@@ -71,7 +71,7 @@ void TForm1::SetSizeLimits()
                                  static_cast<TControl *>(CButton8), static_cast<TControl *>(CButton7)})
         Buttons += RoomOf(Part);
     for (const TControl *Part : {static_cast<TControl *>(Search_Filter), static_cast<TControl *>(Count_Info),
-                                 static_cast<TControl *>(Filter_HideFrameworks)})
+                                 static_cast<TControl *>(Sort_Order), static_cast<TControl *>(Filter_HideFrameworks)})
         RightGroup += RoomOf(Part);
     const int32_t MenuWidth = std::max(Buttons, RightGroup);
     const int32_t Panels = 2 * Splitter1->MinSize() + Splitter1->width() + CPanel4->Margins().Left + CPanel4->Margins().Right;

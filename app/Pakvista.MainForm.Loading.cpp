@@ -63,6 +63,7 @@ protected:
             } catch (const Exception &) {
                 // A missing or broken manifest: the package stays listed with what the list gave.
             }
+            FPackages[I].InstallDate = FolderCreationTime(FPackages[I].InstallLocation).value_or(NoInstallDate);
             // Divide first, then multiply: the quotient in double precision decides the value.
             const int32_t P = Count == 1 ? 100 : static_cast<int32_t>(Trunc(static_cast<double>(I) / static_cast<double>(Count - 1) * 100));
             if (P != Progress) {

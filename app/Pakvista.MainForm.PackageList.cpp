@@ -8,6 +8,9 @@
 #include "Pakvista.ShownText.h"
 #include "Platform.Files.h"
 #include "Tesk.FileKind.Pictures.h"
+#include "Toolkit.Application.h"
+
+#include <QMenu>
 
 #include <array>
 #include <cstdio>
@@ -150,6 +153,8 @@ void TForm1::Search_FilterKeyDown(TSearchBox *, int Key, Qt::KeyboardModifiers S
 
 void TForm1::FilterPackages(const QString &Text)
 {
+    // The chosen packages stay chosen while the list still shows them.
+    const QSet<QString> Kept = PackageList->ChosenCount() > 1 ? ChosenFullNames() : QSet<QString>();
     VisibleIndexes.clear();
     // While a load runs the list is about to be replaced: it has no rows.
     const int32_t Count = Loading() ? 0 : static_cast<int32_t>(Packages.size());
@@ -168,12 +173,15 @@ void TForm1::FilterPackages(const QString &Text)
             if (Listed(Packages[I]) && PackageMatches(Wanted, Packages[I], Buffer))
                 VisibleIndexes.append(I);
     }
+    SortPackageIndexes(VisibleIndexes, Packages, FSortOrder);
     PackageList->SetItemCount(static_cast<int32_t>(VisibleIndexes.size()));
     PackageList->SetItemIndex(-1);
     PackageList->Invalidate(); // the rows show other packages now
     const int32_t Row = static_cast<int32_t>(VisibleIndexes.indexOf(SelectedPackage));
     if (SelectedPackage >= 0 && Row >= 0)
         PackageList->SetItemIndex(Row);
+    if (!Kept.isEmpty())
+        ChooseByFullNames(Kept);
     ShowCounts(Text);
 }
 
@@ -210,6 +218,50 @@ void TForm1::Filter_HideFrameworksClick(TCheckBox *Sender)
     if (!Problem.isEmpty())
         std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
     FilterPackages(Search_Filter->Text());
+}
+
+void TForm1::SetSortOrder(const TSortOrder &Value)
+{
+    if (Value == FSortOrder)
+        return;
+    FSortOrder = Value;
+    Sort_Order->SetText(SortCaption(FSortOrder));
+    Sort_Order->SetHint(SortHint(FSortOrder));
+    // Kept with the window's arrangement when the window closes.
+    // The row the keyboard is on stays where it is in the new order, and in view.
+    const int32_t Row = PackageList->ItemIndex();
+    const int32_t Current = Row >= 0 && Row < VisibleIndexes.size() ? VisibleIndexes[Row] : -1;
+    const QSet<QString> Chosen = ChosenFullNames();
+    FilterPackages(Search_Filter->Text());
+    if (const int32_t Now = static_cast<int32_t>(VisibleIndexes.indexOf(Current)); Current >= 0 && Now >= 0) {
+        PackageList->SetItemIndex(Now);
+        PackageList->ScrollToItem(Now);
+    }
+    ChooseByFullNames(Chosen);
+}
+
+void TForm1::Sort_OrderClick(CButton *Sender)
+{
+    QMenu Menu(this);
+    Menu.setFont(QFont(QStringLiteral("Segoe UI"), 10));
+    for (const TSortKeyInfo &Info : SortKeys) {
+        QAction *Action = Menu.addAction(QLatin1String(Info.Caption));
+        Action->setCheckable(true);
+        Action->setChecked(Info.Key == FSortOrder.Key);
+        QObject::connect(Action, &QAction::triggered, this, [this, Key = Info.Key] {
+            Dispatch([this, Key] { SetSortOrder({Key, FSortOrder.Descending}); });
+        });
+    }
+    Menu.addSeparator();
+    for (const bool Descending : {false, true}) {
+        QAction *Action = Menu.addAction(Descending ? QStringLiteral("Descending") : QStringLiteral("Ascending"));
+        Action->setCheckable(true);
+        Action->setChecked(Descending == FSortOrder.Descending);
+        QObject::connect(Action, &QAction::triggered, this, [this, Descending] {
+            Dispatch([this, Descending] { SetSortOrder({FSortOrder.Key, Descending}); });
+        });
+    }
+    Menu.exec(Sender->mapToGlobal(QPoint(0, Sender->height())));
 }
 
 void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)

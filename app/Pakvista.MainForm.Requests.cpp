@@ -51,12 +51,39 @@ private:
     std::function<void()> FWork;
 };
 
+void TForm1::RunSteppedRequest(const QString &Caption, std::shared_ptr<std::atomic<bool>> StopSoon, std::function<void()> Work,
+                               std::function<void(const QString &Error)> Done)
+{
+    RunRequest(Caption, std::move(Work), std::move(Done));
+    FRequestStopSoon = std::move(StopSoon);
+}
+
+void TForm1::ShowRequestStep(const QString &Caption, int32_t Position)
+{
+    if (!TThread::IsMainThread()) {
+        QMetaObject::invokeMethod(
+            this,
+            [Form = QPointer<TForm1>(this), Caption, Position, Number = FRequestNumber] {
+                // A step of a request that has ended since is not shown over what came after it.
+                if (Form && Form->FRequest && Form->FRequestNumber == Number)
+                    Form->ShowRequestStep(Caption, Position);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (FRequestStopSoon && FRequestStopSoon->load())
+        return; // it says that it stops
+    Item_Working->SetPosition(Position);
+    Item_Working->TextOverlay().SetCaptionText(Caption);
+}
+
 void TForm1::RunRequest(const QString &Caption, std::function<void()> Work, std::function<void(const QString &Error)> Done)
 {
     StopRequest(); // never two at once: the buttons that start one are off while one runs
+    FRequestStopSoon = nullptr;
     FRequestDone = std::move(Done);
     FRequestHadKeyboard = focusWidget();
-    for (CButton *Control : {CButton6, CButton8, CButton4})
+    for (CButton *Control : {CButton6, CButton8, CButton4, Chosen_Uninstall})
         Control->SetEnabled(false);
     Item_Working->show();
     Item_Working->SetPosition(0);
@@ -71,7 +98,17 @@ void TForm1::RunRequest(const QString &Caption, std::function<void()> Work, std:
 
 bool TForm1::RequestRunning() const { return FRequest != nullptr; }
 
-void TForm1::Cancel_RequestClick(CButton *) { StopRequest(); }
+void TForm1::Cancel_RequestClick(CButton *)
+{
+    // A request of several steps ends after the step that runs, and says so.
+    if (FRequest && FRequestStopSoon) {
+        FRequestStopSoon->store(true);
+        Item_Working->TextOverlay().SetCaptionText(QStringLiteral("Stopping after the package being removed\u2026"));
+        Cancel_Request->SetEnabled(false);
+        return;
+    }
+    StopRequest();
+}
 
 void TForm1::StopRequest()
 {
@@ -103,9 +140,11 @@ void TForm1::FinishRequest(quint64 Number)
 
 void TForm1::EndRequest()
 {
+    FRequestStopSoon = nullptr;
+    Cancel_Request->SetEnabled(true);
     Cancel_Request->hide();
     Item_Working->hide();
-    for (CButton *Control : {CButton6, CButton8, CButton4})
+    for (CButton *Control : {CButton6, CButton8, CButton4, Chosen_Uninstall})
         Control->SetEnabled(true);
     // The keyboard goes back where it was when the request started, if that is still there.
     if (FRequestHadKeyboard && FRequestHadKeyboard->isVisible() && FRequestHadKeyboard->isEnabled())

@@ -3,6 +3,8 @@
 
 #include "Pakvista.MainForm.h"
 
+#include "Platform.Environment.h"
+
 #include <algorithm>
 
 namespace {
@@ -18,7 +20,8 @@ void TForm1::StartSizeScan()
     QList<TMeasuredSize> Folders;
     Folders.reserve(Packages.size());
     for (int32_t I = 0; I < Packages.size(); ++I)
-        Folders.append({I, Packages[I].InstallLocation, SizeNotMeasured});
+        Folders.append(
+            {I, Packages[I].InstallLocation, SizeNotMeasured, PackageDataFolder(Packages[I].PackageFamilyName), SizeNotMeasured});
     FSmallestOfTheLargest = INT64_MAX;
     FSizeScan = std::make_unique<TSizeScan>(std::move(Folders), [this](const QList<TMeasuredSize> &Batch) { ApplySizes(Batch); });
     FSizeScan->Start();
@@ -39,8 +42,10 @@ void TForm1::ApplySizes(const QList<TMeasuredSize> &Batch)
 {
     // A package is known by its place and its folder: an uninstall since may have moved it.
     for (const TMeasuredSize &Measured : Batch)
-        if (Measured.Index < Packages.size() && Packages[Measured.Index].InstallLocation == Measured.Folder)
+        if (Measured.Index < Packages.size() && Packages[Measured.Index].InstallLocation == Measured.Folder) {
             Packages[Measured.Index].SizeOnDisk = Measured.Size;
+            Packages[Measured.Index].AppDataSize = Measured.DataFolder.isEmpty() ? SizeUnknown : Measured.DataSize;
+        }
     std::vector<int64_t> Sizes;
     Sizes.reserve(Packages.size());
     for (const TAppPackage &P : std::as_const(Packages))
@@ -52,6 +57,14 @@ void TForm1::ApplySizes(const QList<TMeasuredSize> &Batch)
         FSmallestOfTheLargest = Sizes[Shown - 1];
     }
     PackageList->Invalidate();
+    // Sorted by size, the rows take their places as the sizes come.
+    if (FSortOrder.Key == TSortKey::skSize) {
+        const QSet<QString> Chosen = ChosenFullNames();
+        FilterPackages(Search_Filter->Text());
+        ChooseByFullNames(Chosen);
+    }
+    if (Chosen_Bar->isVisible())
+        ShowChosen();
     if (SelectedPackage >= 0 && SelectedPackage < Packages.size())
         ShowSize(Packages[SelectedPackage]);
 }

@@ -2,6 +2,8 @@
 // the menu's export of the package list and its About window.
 
 #include "Pakvista.About.h"
+#include "Pakvista.History.h"
+#include "Pakvista.HistoryWindow.h"
 #include "Pakvista.MainForm.h"
 #include "Pakvista.ShownText.h"
 
@@ -77,14 +79,28 @@ int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind,
                              OwnPresetOnly, DefaultResult);
 }
 
-void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request)
+bool RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request)
 {
     try {
         Request();
+        return true;
     } catch (const EOSError &E) {
         TaskDialog(Title, What + QStringLiteral(": ") + E.Message + QLatin1Char('.'), CMessageType::ctError, mbOK);
+        return false;
     }
 }
+
+namespace {
+
+// A launch as the history keeps it.
+void NoteLaunch(const TAppPackage &P, int32_t Index, bool Started)
+{
+    NoteHistory({0, QStringLiteral("launch"), Started ? QStringLiteral("started") : QStringLiteral("failed"), P.Name,
+                 P.PackageFullName, P.Version,
+                 Index >= 0 && Index < P.ApplicationCount() ? P.Applications[Index].ApplicationID : QString()});
+}
+
+} // namespace
 
 void TForm1::CButton2Click(CButton *)
 {
@@ -93,8 +109,9 @@ void TForm1::CButton2Click(CButton *)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
     if (P.ApplicationCount() > 0)
-        RunShellTask(QStringLiteral("Unable to run application"), ShownText(P.Name) + QStringLiteral(" could not be launched"),
-                     [&] { P.ExecuteApplication(0); });
+        NoteLaunch(P, 0,
+                   RunShellTask(QStringLiteral("Unable to run application"),
+                                ShownText(P.Name) + QStringLiteral(" could not be launched"), [&] { P.ExecuteApplication(0); }));
     else
         TaskDialog(QStringLiteral("Unable to run application"), NoApplications, CMessageType::ctInformation, mbOK);
 }
@@ -181,6 +198,14 @@ void TForm1::CButton4Click(CButton *)
         [this, P, Result](const QString &Error) {
             // The note on a system app follows every attempt, also one whose outcome could not be checked.
             const bool Checked = Error.isEmpty();
+            NoteHistory({0, QStringLiteral("removal"),
+                         !Checked            ? QStringLiteral("unknown")
+                         : Result->Installed ? QStringLiteral("refused")
+                                             : QStringLiteral("removed"),
+                         P.Name, P.PackageFullName, P.Version,
+                         !Checked            ? Error
+                         : Result->Installed ? Result->Outcome.Errors.trimmed()
+                                             : QString()});
             if (!Checked)
                 TaskDialog(
                     QStringLiteral("Unable to check the uninstall"),
@@ -210,8 +235,9 @@ void TForm1::ControlListButton3Click(TControlListButton *)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
     const int32_t Row = Pkg_Exec->HotItemIndex();
-    RunShellTask(QStringLiteral("Unable to run application"), ShownText(P.Name) + QStringLiteral(" could not be launched"),
-                 [&] { P.ExecuteApplication(Row); });
+    NoteLaunch(P, Row,
+               RunShellTask(QStringLiteral("Unable to run application"),
+                            ShownText(P.Name) + QStringLiteral(" could not be launched"), [&] { P.ExecuteApplication(Row); }));
 }
 
 void TForm1::CButton8Click(CButton *)
@@ -246,11 +272,20 @@ void TForm1::CButton8Click(CButton *)
             const QStringList Lines = QueryPackageList(Encoding);
             SaveStringsToFile(FileName, Lines, Encoding);
         },
-        [Unable](const QString &Error) {
+        [Unable, FileName](const QString &Error) {
+            NoteHistory({0,
+                         QStringLiteral("export"),
+                         Error.isEmpty() ? QStringLiteral("saved") : QStringLiteral("failed"),
+                         {},
+                         {},
+                         {},
+                         Error.isEmpty() ? NativePath(FileName) : NativePath(FileName) + QStringLiteral(": ") + Error});
             if (!Error.isEmpty())
                 TaskDialog(Unable, ShownMessage(Error), CMessageType::ctError, mbOK);
         });
 }
+
+void TForm1::History_OpenClick(CButton *) { ShowHistoryWindow(this); }
 
 void TForm1::CButton7Click(CButton *)
 {

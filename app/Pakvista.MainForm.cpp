@@ -99,6 +99,8 @@ void TForm1::SaveArrangement() const
     QString Problem;
     ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()},
                       &Problem);
+    if (Problem.isEmpty())
+        SaveSortOrder(FSortOrder, &Problem);
     if (!Problem.isEmpty())
         std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
 }
@@ -173,6 +175,10 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
             Search_Filter->SetText(QString());
             return;
         }
+        if (PackageList->ChosenCount() >= 2) {
+            Chosen_ClearClick(Chosen_Clear);
+            return;
+        }
         if (!ViewBox->isHidden()) {
             const int32_t Row = PackageList->ItemIndex();
             CloseDetails();
@@ -181,6 +187,12 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
             PackageList->ScrollToItem(Row);
             return;
         }
+    }
+    // Delete asks to uninstall what is chosen (the search box keeps it for its text).
+    if (Event->key() == Qt::Key_Delete && Event->modifiers() == Qt::NoModifier && PackageList->ChosenCount() > 0) {
+        if (!RequestRunning() && !Loading())
+            Dispatch([this] { UninstallChosen(); });
+        return;
     }
     FXForm::keyPressEvent(Event);
 }

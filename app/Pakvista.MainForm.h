@@ -6,6 +6,7 @@
 #include "Lumo.Forms.h"
 #include "Pakvista.PackageTags.h"
 #include "Pakvista.SizeScan.h"
+#include "Pakvista.Sorting.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.UWP.h"
 #include "Tesk.Visual.Button.h"
@@ -20,7 +21,9 @@
 #include "Toolkit.StdCtrls.h"
 
 #include <QPointer>
+#include <QSet>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -71,6 +74,9 @@ int32_t IndexOfPackage(const QString &Name);
 // The places in Packages of the packages that name P among their dependencies, in list order.
 QList<int32_t> PackagesDependingOn(const TAppPackage &P);
 
+// An install date as the details panel shows it ("2024-05-01 10:30", local time), or "unknown".
+QString InstallDateText(TDateTime Date);
+
 // The Tag of a label drawn in the text colour toned down towards the window's (a second line of
 // a row, a name beside another).
 constexpr int32_t DimmedLabelTag = 2;
@@ -81,7 +87,8 @@ int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind,
                    int32_t DefaultResult = mrNone);
 // Runs a request to the shell; when the shell could not carry it out, the program's error dialog
 // (titled Title) says what was asked (What) and the shell's reason.
-void RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);
+// True when the shell took the request.
+bool RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request);
 
 class TRequestJob;
 
@@ -95,6 +102,7 @@ public:
     CPanel *CPanel3;         // header
     CImage *CImage2;         // the program's logo
     TLabel *Label5;          // "Pakvista"
+    CButton *History_Open;   // "History", at the header's right
     CPanel *CPanel2;         // menu bar
     TLabel *Label3;          // "Menu"
     CButton *CButton6;       // "Reload"
@@ -103,6 +111,7 @@ public:
     TSearchBox *Search_Filter;
     TLabel *Count_Info;                // "30 packages", "3 of 30"
     TCheckBox *Filter_HideFrameworks;  // hides frameworks and resource packages; remembered
+    CButton *Sort_Order;               // "Name ↑": the list's order, chosen from a menu; remembered
     TLabel *NoMatch_Info;              // in the list's place when it is empty: no packages, or no match
     CProgress *Item_Working; // the load's progress
     CButton *Cancel_Request; // on the progress bar while a request to PowerShell runs
@@ -110,6 +119,10 @@ public:
     CPanel *ViewBox;         // the details side panel
     TSplitter *Splitter1;
     CPanel *CPanel4;
+    CPanel *Chosen_Bar;        // above the list while several packages are chosen
+    TLabel *Chosen_Info;       // "3 packages chosen — 412 MB"
+    CButton *Chosen_Uninstall; // "Uninstall…"
+    CButton *Chosen_Clear;     // "Clear"
     TControlList *PackageList;
     CImage *Default_Picture; // the default package picture, never shown
     TSaveDialog *SaveDialog1;
@@ -129,7 +142,8 @@ public:
     CButton *CButton1;       // closes the panel
     TScrollBox *PropsContainer;
     CMinimisePanel *CMinimisePanel1; // "Package Information"
-    TLabel *Label8, *Pkg_DisplayName, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation, *Pkg_Size;
+    TLabel *Label8, *Pkg_DisplayName, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation,
+        *Pkg_Size, *Pkg_InstallDate, *Pkg_AppData;
     CMinimisePanel *CMinimisePanel4; // "Advanced Information"
     TLabel *Label4, *Pgk_Publisher, *Pgk_ResourceID, *Pgk_PublisherID, *Pgk_Framework, *Pgk_ResourcePackage, *Pgk_Bundle,
         *Pgk_NonRemoveable, *Pgk_SignatureKind, *Pgk_PartiallyStaged, *Pgk_PublisherDisplayName, *Pgk_Logo, *Pgk_Dependencies;
@@ -184,6 +198,10 @@ public:
     void Search_FilterKeyDown(TSearchBox *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
     void FilterPackages(const QString &Text);
     void Filter_HideFrameworksClick(TCheckBox *Sender);
+    // The list's order: shown on the sort button, kept in the settings, the rows sorted anew.
+    TSortOrder SortOrder() const { return FSortOrder; }
+    void SetSortOrder(const TSortOrder &Value);
+    void Sort_OrderClick(CButton *Sender);
     // The count in the menu bar and the line in an empty list's place, after the rows changed.
     void ShowCounts(const QString &Text);
 
@@ -228,16 +246,52 @@ public:
     void ControlListButton3Click(TControlListButton *Sender);
     void CButton8Click(CButton *Sender);
 
+    // ---- Several packages chosen ----
+    // The places in Packages of the chosen rows' packages, in row order.
+    QList<int32_t> ChosenPackages() const;
+    // The full names of the chosen rows' packages; valid while the rows show the list as it is.
+    QSet<QString> ChosenFullNames() const;
+    // Chooses the rows of the packages of these full names that the list shows.
+    void ChooseByFullNames(const QSet<QString> &FullNames);
+    void PackageListChosenChange(TControlList *Sender);
+    // The bar above the list: shown while two or more packages are chosen, with their count and size.
+    void ShowChosen();
+    void Chosen_UninstallClick(CButton *Sender);
+    void Chosen_ClearClick(CButton *Sender);
+    void PackageListContextPopup(TControlList *Sender, const QPoint &At);
+    // What the rows' menu offers for the chosen rows: the details panel's tasks for one, the
+    // uninstall for several.
+    struct TRowTask
+    {
+        QString Caption;
+        bool Enabled;
+        std::function<void()> Run;
+    };
+    QList<TRowTask> RowTasks();
+    // Asks once to uninstall every chosen package, then removes them in a safe order while the
+    // progress bar says which goes; a summary says what became of each.
+    void UninstallChosen();
+    // Takes the packages of these full names out of the list at once; the rest stay as they are,
+    // the choice among them too.
+    void RemovePackagesFromList(const QSet<QString> &FullNames);
+
     // ---- Requests to PowerShell other than the load ----
     // Runs Work on a thread of its own while the progress bar says Caption and "Cancel" can stop
     // it, then Done on the user-interface thread with the message of an error Work raised (empty
     // when none); Done does not run when the request was cancelled or the window closed.
     void RunRequest(const QString &Caption, std::function<void()> Work, std::function<void(const QString &Error)> Done);
+    // The same for a request of several steps: "Cancel" sets StopSoon, which the work looks at
+    // between its steps, and Done still runs (closing the window stops it at once).
+    void RunSteppedRequest(const QString &Caption, std::shared_ptr<std::atomic<bool>> StopSoon, std::function<void()> Work,
+                           std::function<void(const QString &Error)> Done);
+    // What a stepped request says while it runs, from any thread: the bar's caption and position.
+    void ShowRequestStep(const QString &Caption, int32_t Position);
     bool RequestRunning() const;
     void Cancel_RequestClick(CButton *Sender);
 
-    // ---- About ----
+    // ---- About and History ----
     void CButton7Click(CButton *Sender);
+    void History_OpenClick(CButton *Sender);
 
     QString ClassName() const override { return QStringLiteral("TForm1"); }
 
@@ -264,6 +318,7 @@ private:
     // Whether a package's size is among the five largest measured, which its tags show.
     bool IsAmongTheLargest(const TAppPackage &P) const;
     void CreateTaskButtons();
+    void CreateChosenBar();
     void SetTabOrder();
     // The least size at which every part stays usable.
     void SetSizeLimits();
@@ -295,6 +350,7 @@ private:
     void EndRequest();
 
     QString FLoadError;
+    TSortOrder FSortOrder;
     QString FKeptPackage, FKeptSearch;         // what a reload brings back: the open package (full name), the search
     bool FSearchHadKeyboard = true;            // where the keyboard goes when a load ends: the first goes to the search
     int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it
@@ -303,6 +359,7 @@ private:
     TRequestJob *FRequest = nullptr; // the request running, owned here
     quint64 FRequestNumber = 0;
     std::function<void(const QString &)> FRequestDone;
+    std::shared_ptr<std::atomic<bool>> FRequestStopSoon; // set: "Cancel" waits for the step that runs
     QPointer<QWidget> FRequestHadKeyboard;
 };
 

@@ -18,6 +18,8 @@ const QString GeometryKey = QStringLiteral("MainWindow/Geometry");
 const QString MaximizedKey = QStringLiteral("MainWindow/Maximized");
 const QString DetailsWidthKey = QStringLiteral("MainWindow/DetailsWidth");
 const QString HideFrameworksKey = QStringLiteral("List/HideFrameworks");
+const QString SortKeyKey = QStringLiteral("List/SortBy");
+const QString SortDescendingKey = QStringLiteral("List/SortDescending");
 // How much of the title bar must lie on a screen for the window to count as reachable there.
 constexpr int32_t ReachableTitleWidth = 100;
 
@@ -149,6 +151,28 @@ void SaveHideFrameworks(bool Hide, QString *Problem)
 {
     TSettingsFile File;
     File.Settings().setValue(HideFrameworksKey, Hide);
+    File.Save(Problem);
+}
+
+TSortOrder LoadSortOrder()
+{
+    TSettingsFile File;
+    TSortOrder Order;
+    if (!File.Refused.isEmpty() || File.Settings().status() != QSettings::NoError)
+        return Order;
+    const QString Name = File.Settings().value(SortKeyKey).toString();
+    for (const TSortKeyInfo &Info : SortKeys)
+        if (Name == QLatin1String(Info.SettingName))
+            Order.Key = Info.Key;
+    Order.Descending = File.Settings().value(SortDescendingKey).toString().toLower() == QLatin1String("true");
+    return Order;
+}
+
+void SaveSortOrder(const TSortOrder &Order, QString *Problem)
+{
+    TSettingsFile File;
+    File.Settings().setValue(SortKeyKey, QLatin1String(SortKeyInfo(Order.Key).SettingName));
+    File.Settings().setValue(SortDescendingKey, Order.Descending);
     File.Save(Problem);
 }
 

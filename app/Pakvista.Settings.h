@@ -5,6 +5,8 @@
 // is read only when it is a regular file and written only as a file made anew in its place:
 // whatever else stands there (a FIFO, a link, a folder) is neither opened nor followed nor replaced.
 
+#include "Pakvista.Sorting.h"
+
 #include <QRect>
 #include <QString>
 
@@ -28,6 +30,10 @@ void SaveArrangement(const TWindowArrangement &Arrangement, QString *Problem = n
 // Whether the list hides frameworks and resource packages (off when never set).
 bool LoadHideFrameworks();
 void SaveHideFrameworks(bool Hide, QString *Problem = nullptr);
+
+// The order the list is shown in (by name ascending when never set, or when what is kept is no order).
+TSortOrder LoadSortOrder();
+void SaveSortOrder(const TSortOrder &Order, QString *Problem = nullptr);
 
 // Whether a window placed at Geometry can be reached now: a good part of its title bar lies on
 // one of the screens there are.

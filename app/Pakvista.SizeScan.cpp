@@ -20,6 +20,15 @@ void TSizeScan::Execute()
         if (Terminated())
             return;
         Folder.Size = Size.value_or(SizeUnknown);
+        if (!Folder.DataFolder.isEmpty()) {
+            // An app that never ran has no data folder: nothing, not unknown.
+            if (EntryKind(Folder.DataFolder) == TEntryKind::None)
+                Folder.DataSize = 0;
+            else
+                Folder.DataSize = FolderSizeOnDisk(Folder.DataFolder, Stopped).value_or(SizeUnknown);
+            if (Terminated())
+                return;
+        }
         Batch.append(Folder);
         if (Batch.size() >= BatchFolders || SinceHandedOver.elapsed() >= BatchMilliseconds) {
             HandOver(Batch);

@@ -17,6 +17,9 @@ struct TMeasuredSize
     int32_t Index = -1;
     QString Folder;
     int64_t Size = SizeNotMeasured;
+    // The package's own data, measured the same way (0 when there is none).
+    QString DataFolder;
+    int64_t DataSize = SizeNotMeasured;
 };
 
 class TSizeScan : public TThread

@@ -22,6 +22,7 @@ struct TApplicationItem
 // What a package's install folder takes on disk, while it is not known.
 constexpr int64_t SizeNotMeasured = -1; // not measured yet
 constexpr int64_t SizeUnknown = -2;     // the folder could not be read
+constexpr TDateTime NoInstallDate = 0;
 
 struct TAppPackage
 {
@@ -42,6 +43,11 @@ struct TAppPackage
     QStringList DeclaredDependencies;
     // What the install folder takes on disk, in bytes, or one of the Size… values above.
     int64_t SizeOnDisk = SizeNotMeasured;
+    // What the package's own data (PackageDataFolder) takes on disk: 0 when it has none.
+    int64_t AppDataSize = SizeNotMeasured;
+    // When the package was installed (its install folder's creation time); NoInstallDate when
+    // that cannot be told.
+    TDateTime InstallDate = NoInstallDate;
 
     void LoadFrom(const QStringList &AStrings);
     void LoadExtendedInfo();

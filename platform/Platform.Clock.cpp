@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -9,12 +10,13 @@ namespace {
 std::mutex ClockLock;
 std::function<TDateTime()> Clock;
 
-TDateTime SystemNow()
+const QDateTime &Epoch()
 {
-    static const QDateTime Epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime);
-    const QDateTime Current = QDateTime::currentDateTime();
-    return static_cast<double>(Epoch.msecsTo(Current)) * OneMillisecond;
+    static const QDateTime Day0(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime);
+    return Day0;
 }
+
+TDateTime SystemNow() { return static_cast<double>(Epoch().msecsTo(QDateTime::currentDateTime())) * OneMillisecond; }
 
 } // namespace
 
@@ -28,4 +30,14 @@ void SetClock(std::function<TDateTime()> AClock)
 {
     std::lock_guard Guard(ClockLock);
     Clock = std::move(AClock);
+}
+
+TDateTime DateTimeFromUnixMSecs(qint64 MSecs)
+{
+    return static_cast<double>(Epoch().msecsTo(QDateTime::fromMSecsSinceEpoch(MSecs).toLocalTime())) * OneMillisecond;
+}
+
+qint64 DateTimeToUnixMSecs(TDateTime Value)
+{
+    return Epoch().addMSecs(static_cast<qint64>(std::llround(Value / OneMillisecond))).toMSecsSinceEpoch();
 }

@@ -2,6 +2,16 @@
 
 #include "Platform.Registry.h"
 
+QString PackageDataFolder(const QString &FamilyName)
+{
+    const QString Base = LocalAppDataPath();
+    if (Base.isEmpty() || FamilyName.isEmpty() || FamilyName == QLatin1String(".") || FamilyName == QLatin1String("..")
+        || FamilyName.contains(QLatin1Char('/')) || FamilyName.contains(QLatin1Char('\\'))
+        || FamilyName.contains(QLatin1Char(':')))
+        return {};
+    return Base + QStringLiteral("\\Packages\\") + FamilyName;
+}
+
 TWindowsVersion GetWindowsVersion()
 {
     TWindowsVersion Version{10, 0, 22631};

@@ -13,6 +13,14 @@
 // not private).
 QString GetEnvironmentVariable(const QString &Name);
 
+// The user's local application data folder (%LOCALAPPDATA%; on the stand-in system AppData/Local
+// in the system root); empty when it is not known.
+QString LocalAppDataPath();
+// Where Windows keeps an app package's own data (its settings, files and caches), which goes with
+// the package: Packages\<family name> in the local application data folder. Empty for a family
+// name that could lead anywhere else (empty, "." or "..", or holding a separator or a colon).
+QString PackageDataFolder(const QString &FamilyName);
+
 struct TWindowsVersion
 {
     uint32_t Major = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Files and text as the program sees them. Paths may use `\` or `/` as separators.
 
+#include "Platform.Clock.h"
 #include "Platform.Exceptions.h"
 
 #include <QString>
@@ -97,6 +98,17 @@ void RemoveStaleEntry(const QString &FileName);
 // folder once. Empty when anything below it cannot be read (then no number would be right),
 // or when Stop (checked between entries) asks to end.
 std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop = nullptr);
+
+// When the folder was made, as the system keeps it (on Windows its creation time; the stand-in
+// keeps an installed package's with the package); empty when that cannot be told. The folder is
+// looked at itself, not through a link in its place.
+std::optional<TDateTime> FolderCreationTime(const QString &Folder);
+
+// Adds Bytes at the end of a file, which is made (readable by the user alone) when missing. Only
+// a regular file is written: a link in its place is refused, never followed, and so is anything
+// that is no file (a FIFO, a device, a folder); raises EInOutError with the reason then, or with
+// the system's text when the write fails.
+void AppendToFile(const QString &FileName, const QByteArray &Bytes);
 
 // A folder that only the user may reach into, made (without its parents) when missing; returns
 // its path. What stands there otherwise is refused, never followed or put right: raises

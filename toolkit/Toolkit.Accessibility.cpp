@@ -101,7 +101,7 @@ public:
         QAccessible::State S;
         S.selectable = S.focusable = true;
         const bool Current = isValid() && FList->ItemIndex() == FRow;
-        S.selected = Current;
+        S.selected = isValid() && FList->ItemChosen(FRow);
         S.focused = Current && FList->hasFocus();
         S.invisible = !isValid() || !FList->rect().intersects(FList->ItemRect(FRow).ToQRect());
         return S;
@@ -220,4 +220,12 @@ void NotifyAccessibleCurrentRow(QWidget *List, int Row)
         Focus.setChild(Row);
         QAccessible::updateAccessibility(&Focus);
     }
+}
+
+void NotifyAccessibleSelectionChange(QWidget *List)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent Selection(List, QAccessible::SelectionWithin);
+    QAccessible::updateAccessibility(&Selection);
 }

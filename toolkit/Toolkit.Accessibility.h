@@ -13,3 +13,5 @@ void NotifyAccessibleStateChange(QWidget *Control);
 void NotifyAccessibleValueChange(QWidget *Control);
 // Tells assistive technology that the current row of a list moved.
 void NotifyAccessibleCurrentRow(QWidget *List, int Row);
+// Tells assistive technology that the rows chosen in a list changed.
+void NotifyAccessibleSelectionChange(QWidget *List);

@@ -6,6 +6,7 @@
 #include "Toolkit.ScrollBar.h"
 #include "Toolkit.StdCtrls.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int32_t DefaultWidth = 200, DefaultHeight = 200;
 constexpr int32_t ButtonRoundness = 4;
+// Where a menu asked for from the keyboard opens, inside the current row's corner.
+constexpr int32_t ContextInset = 10;
 constexpr int HotButtonAlpha = 30, PressedButtonAlpha = 60, ButtonFrameAlpha = 70, ButtonFaceAlpha = 12;
 
 // Paints a control of the template and the controls inside it, each over the one before.
@@ -96,11 +99,17 @@ void TControlList::SetItemCount(int32_t Value)
     FItemCount = Value;
     if (FItemIndex >= FItemCount)
         FItemIndex = -1;
+    const bool HadChosen = FChosenCount > 0;
+    FChosen = QList<bool>(FMultiSelect ? FItemCount : 0, false);
+    FChosenCount = 0;
+    FAnchor = -1;
     FHotItemIndex = -1;
     FHotButton = FPressedButton = nullptr;
     FPressedRow = -1;
     UpdateScrollRange();
     update();
+    if (HadChosen)
+        ChosenChanged();
 }
 
 void TControlList::SetItemHeight(int32_t Value)
@@ -121,7 +130,7 @@ void TControlList::SetItemMargins(const TMargins &Value)
     update();
 }
 
-void TControlList::SetItemIndex(int32_t Value)
+void TControlList::SetCurrent(int32_t Value)
 {
     if (Value < -1 || Value >= FItemCount)
         Value = -1;
@@ -135,12 +144,140 @@ void TControlList::SetItemIndex(int32_t Value)
     NotifyAccessibleCurrentRow(this, FItemIndex);
 }
 
-void TControlList::MoveItemIndex(int32_t Value)
+void TControlList::SetItemIndex(int32_t Value)
+{
+    SetCurrent(Value);
+    if (!FMultiSelect)
+        return;
+    FAnchor = FItemIndex;
+    if (FChosenCount == (FItemIndex >= 0 ? 1 : 0) && (FItemIndex < 0 || FChosen[FItemIndex]))
+        return;
+    FChosen.fill(false);
+    FChosenCount = 0;
+    if (FItemIndex >= 0) {
+        FChosen[FItemIndex] = true;
+        FChosenCount = 1;
+    }
+    ChosenChanged();
+}
+
+void TControlList::MoveItemIndex(int32_t Value, bool KeepChoice)
 {
     const int32_t Before = FItemIndex;
-    SetItemIndex(Value);
+    if (KeepChoice)
+        SetCurrent(Value);
+    else
+        SetItemIndex(Value);
     if (FItemIndex != Before && OnItemIndexChange)
         Dispatch([this] { OnItemIndexChange(this); });
+}
+
+void TControlList::SetMultiSelect(bool Value)
+{
+    if (Value == FMultiSelect)
+        return;
+    FMultiSelect = Value;
+    FChosen = QList<bool>(FItemCount, false);
+    FChosenCount = 0;
+    if (FMultiSelect && FItemIndex >= 0) {
+        FChosen[FItemIndex] = true;
+        FChosenCount = 1;
+    }
+    FAnchor = FItemIndex;
+    update();
+}
+
+bool TControlList::ItemChosen(int32_t Index) const
+{
+    if (Index < 0 || Index >= FItemCount)
+        return false;
+    return FMultiSelect ? FChosen[Index] : Index == FItemIndex;
+}
+
+int32_t TControlList::ChosenCount() const { return FMultiSelect ? FChosenCount : (FItemIndex >= 0 ? 1 : 0); }
+
+QList<int32_t> TControlList::ChosenItems() const
+{
+    QList<int32_t> Rows;
+    if (!FMultiSelect) {
+        if (FItemIndex >= 0)
+            Rows.append(FItemIndex);
+        return Rows;
+    }
+    Rows.reserve(FChosenCount);
+    for (int32_t Row = 0; Row < FItemCount; ++Row)
+        if (FChosen[Row])
+            Rows.append(Row);
+    return Rows;
+}
+
+void TControlList::SetChosenItems(const QList<int32_t> &Rows)
+{
+    if (!FMultiSelect) {
+        SetItemIndex(Rows.isEmpty() ? -1 : Rows.first());
+        return;
+    }
+    QList<bool> Chosen(FItemCount, false);
+    int32_t Count = 0;
+    for (const int32_t Row : Rows)
+        if (Row >= 0 && Row < FItemCount && !Chosen[Row]) {
+            Chosen[Row] = true;
+            ++Count;
+        }
+    if (Chosen == FChosen)
+        return;
+    FChosen = std::move(Chosen);
+    FChosenCount = Count;
+    ChosenChanged();
+}
+
+void TControlList::ChooseAll()
+{
+    if (!FMultiSelect || FChosenCount == FItemCount)
+        return;
+    FChosen.fill(true);
+    FChosenCount = FItemCount;
+    ChosenChanged();
+}
+
+void TControlList::SetChosenRange(int32_t From, int32_t To, bool Add)
+{
+    if (!Add)
+        FChosen.fill(false);
+    for (int32_t Row = std::min(From, To); Row <= std::max(From, To); ++Row)
+        FChosen[Row] = true;
+    FChosenCount = static_cast<int32_t>(FChosen.count(true));
+    ChosenChanged();
+}
+
+void TControlList::ChooseByUser(int32_t Row, Qt::KeyboardModifiers Modifiers, bool Toggle)
+{
+    if (Row < 0 || Row >= FItemCount)
+        return;
+    const bool Shift = Modifiers & Qt::ShiftModifier, Control = Modifiers & Qt::ControlModifier;
+    if (!FMultiSelect || (!Shift && !Control)) {
+        MoveItemIndex(Row);
+        return;
+    }
+    if (Shift) {
+        const int32_t From = FAnchor >= 0 ? FAnchor : (FItemIndex >= 0 ? FItemIndex : Row);
+        FAnchor = From;
+        SetChosenRange(From, Row, Control);
+    } else if (Toggle) {
+        FChosen[Row] = !FChosen[Row];
+        FChosenCount += FChosen[Row] ? 1 : -1;
+        FAnchor = Row;
+        ChosenChanged();
+    }
+    MoveItemIndex(Row, true);
+}
+
+void TControlList::ChosenChanged()
+{
+    update();
+    NotifyAccessibleSelectionChange(this);
+    if (OnChosenChange)
+        Dispatch([this] { OnChosenChange(this); });
 }
 
 void TControlList::SetItemSelectionOptions(const TControlListSelectionOptions &Value)
@@ -292,6 +429,7 @@ TAccessibleDescription TControlList::Describe() const
 {
     TAccessibleDescription D = TCustomControl::Describe();
     D.Role = QAccessible::List;
+    D.State.multiSelectable = D.State.extSelectable = FMultiSelect;
     return D;
 }
 
@@ -324,8 +462,8 @@ void TControlList::PaintRow(QPainter &Painter, TCanvas &Canvas, int32_t Index)
 {
     const TRect R = ItemRect(Index);
     TOwnerDrawState State = 0;
-    if (Index == FItemIndex)
-        State |= odSelected | (hasFocus() ? odFocused : 0);
+    if (ItemChosen(Index))
+        State |= odSelected | (Index == FItemIndex && hasFocus() ? odFocused : 0);
     if (Index == FHotItemIndex)
         State |= odHotLight;
 
@@ -408,19 +546,24 @@ void TControlList::leaveEvent(QEvent *)
 
 void TControlList::mousePressEvent(QMouseEvent *Event)
 {
-    if (Event->button() != Qt::LeftButton)
+    if (Event->button() != Qt::LeftButton) {
+        if (Event->button() == Qt::RightButton)
+            setFocus(Qt::MouseFocusReason);
         return;
+    }
     setFocus(Qt::MouseFocusReason);
     const QPoint At = Event->position().toPoint();
     const int32_t Row = ItemAtPos(At);
+    const Qt::KeyboardModifiers Choosing = Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     FPressedRow = Row;
-    FPressedButton = ButtonAt(Row, At);
+    FPressedButton = Choosing ? nullptr : ButtonAt(Row, At);
+    FPlainPress = !Choosing;
     if (FPressedButton) {
         UpdateRow(Row);
         return;
     }
     if (Row >= 0)
-        MoveItemIndex(Row);
+        ChooseByUser(Row, Choosing, true);
 }
 
 void TControlList::mouseReleaseEvent(QMouseEvent *Event)
@@ -442,8 +585,36 @@ void TControlList::mouseReleaseEvent(QMouseEvent *Event)
             Dispatch([Pressed] { Pressed->OnClick(Pressed); });
         return;
     }
-    if (OnItemClick)
+    // A click that adds to the choice or takes from it opens nothing.
+    if (OnItemClick && (FPlainPress || !FMultiSelect))
         Dispatch([this] { OnItemClick(this); });
+}
+
+void TControlList::contextMenuEvent(QContextMenuEvent *Event)
+{
+    if (Event->reason() == QContextMenuEvent::Mouse) {
+        const int32_t Row = ItemAtPos(Event->pos());
+        if (Row >= 0 && !ItemChosen(Row))
+            ChooseByUser(Row, Qt::NoModifier, false);
+        else if (Row >= 0)
+            MoveItemIndex(Row, true);
+        PopupAt(Event->pos());
+    } else
+        PopupAt(QPoint());
+    Event->accept();
+}
+
+void TControlList::PopupAt(const QPoint &At)
+{
+    if (!OnContextPopup)
+        return;
+    QPoint Where = At;
+    if (Where.isNull()) {
+        // From the keyboard: at the current row, or the list's corner without one.
+        const TRect R = ItemRect(FItemIndex);
+        Where = R.Width() > 0 ? QPoint(R.Left + ContextInset, R.Top + ContextInset) : QPoint(ContextInset, ContextInset);
+    }
+    Dispatch([this, Where] { OnContextPopup(this, Where); });
 }
 
 void TControlList::wheelEvent(QWheelEvent *Event)
@@ -475,6 +646,19 @@ void TControlList::keyPressEvent(QKeyEvent *Event)
 {
     const int32_t Page = VisibleRowCount();
     int32_t Target = FItemIndex;
+    const Qt::KeyboardModifiers Modifiers = Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (Event->key() == Qt::Key_Menu || (Event->key() == Qt::Key_F10 && Modifiers == Qt::ShiftModifier)) {
+        PopupAt(QPoint());
+        return;
+    }
+    if (FMultiSelect && Modifiers == Qt::ControlModifier && Event->key() == Qt::Key_A) {
+        ChooseAll();
+        return;
+    }
+    if (FMultiSelect && Modifiers == Qt::ControlModifier && Event->key() == Qt::Key_Space) {
+        ChooseByUser(FItemIndex, Qt::ControlModifier, true);
+        return;
+    }
     switch (Event->key()) {
     case Qt::Key_Up:
         Target = FItemIndex < 0 ? 0 : FItemIndex - 1;
@@ -514,7 +698,11 @@ void TControlList::keyPressEvent(QKeyEvent *Event)
     }
     if (FItemCount == 0)
         return;
-    MoveItemIndex(std::clamp(Target, 0, FItemCount - 1));
+    Target = std::clamp(Target, 0, FItemCount - 1);
+    if (FMultiSelect && Modifiers == Qt::ControlModifier)
+        MoveItemIndex(Target, true); // the current row moves; the choice stays
+    else
+        ChooseByUser(Target, Modifiers, false);
     ScrollToItem(FItemIndex);
 }
 

@@ -6,6 +6,8 @@
 
 #include "Toolkit.Controls.h"
 
+#include <QList>
+
 #include <functional>
 
 class QScrollBar;
@@ -69,9 +71,23 @@ public:
     void SetItemHeight(int32_t Value);
     const TMargins &ItemMargins() const { return FItemMargins; }
     void SetItemMargins(const TMargins &Value);
-    // The selected row; -1 for none.
+    // The selected row; -1 for none. With several rows chosen it is the current one, where the
+    // keyboard is; setting it chooses that row alone.
     int32_t ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int32_t Value);
+
+    // Several rows chosen at once: Ctrl+click and Ctrl+Space add or take out a row, Shift+click
+    // and Shift with the moving keys choose the rows from the last row clicked, Ctrl+A all of
+    // them; a plain click or move chooses the one row. Off, the selected row is the one chosen.
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool Value);
+    bool ItemChosen(int32_t Index) const;
+    int32_t ChosenCount() const;
+    // The chosen rows, in order.
+    QList<int32_t> ChosenItems() const;
+    // Chooses exactly these rows (those out of range are ignored); the current row stays.
+    void SetChosenItems(const QList<int32_t> &Rows);
+    void ChooseAll();
     // The row under the mouse; -1 for none.
     int32_t HotItemIndex() const { return FHotItemIndex; }
     const TControlListSelectionOptions &ItemSelectionOptions() const { return FSelection; }
@@ -84,6 +100,11 @@ public:
     std::function<void(TControlList *Sender)> OnItemClick;
     // The user moved the current row (a key, a press on a row); not raised for SetItemIndex.
     std::function<void(TControlList *Sender)> OnItemIndexChange;
+    // The chosen rows changed, by the user or in code.
+    std::function<void(TControlList *Sender)> OnChosenChange;
+    // The user asked for the rows' menu: a right click (At in the list), the Menu key or
+    // Shift+F10 (At at the current row). A right click on a row not chosen chooses it first.
+    std::function<void(TControlList *Sender, const QPoint &At)> OnContextPopup;
     using TMouseWheelEvent = std::function<void(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled)>;
     TMouseWheelEvent OnMouseWheelDown, OnMouseWheelUp;
 
@@ -123,6 +144,7 @@ protected:
     void keyPressEvent(QKeyEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
 
 private:
     void PaintRow(QPainter &Painter, TCanvas &Canvas, int32_t Index);
@@ -136,7 +158,14 @@ private:
     TControlListButton *FirstButton() const;
     void PaintFocus(QPainter &Painter);
     // SetItemIndex as the user's doing: raises OnItemIndexChange when the row changed.
-    void MoveItemIndex(int32_t Value);
+    void MoveItemIndex(int32_t Value, bool KeepChoice = false);
+    // The current row alone, the choice untouched.
+    void SetCurrent(int32_t Value);
+    // The user's choice by the mouse or the keys: a plain move, one with Ctrl, or with Shift.
+    void ChooseByUser(int32_t Row, Qt::KeyboardModifiers Modifiers, bool Toggle);
+    void SetChosenRange(int32_t From, int32_t To, bool Add);
+    void ChosenChanged();
+    void PopupAt(const QPoint &At);
 
     QWidget *FTemplate;
     QScrollBar *FScrollBar;
@@ -148,4 +177,9 @@ private:
     bool FKeyOnButton = false; // the keyboard is on the current row's first button
     int32_t FPressedRow = -1;
     int32_t FRowsPaintedLast = 0;
+    bool FMultiSelect = false;
+    QList<bool> FChosen; // per row, while several may be chosen
+    int32_t FChosenCount = 0;
+    int32_t FAnchor = -1;    // where Shift chooses from
+    bool FPlainPress = true; // the last press had neither Ctrl nor Shift
 };

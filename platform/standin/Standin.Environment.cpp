@@ -22,6 +22,8 @@ QString GetEnvironmentVariable(const QString &Name)
     return {};
 }
 
+QString LocalAppDataPath() { return SystemRootPath() + QStringLiteral("/AppData/Local"); }
+
 void *LoadSystemLibrary(const QString &) { return nullptr; }
 
 void *GetProcAddressByOrdinal(void *, uint16_t) { return nullptr; }

@@ -5,6 +5,7 @@
 #include "Platform.Files.h"
 
 #include "Platform.Exceptions.h"
+#include "Standin.PackageStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -364,6 +365,62 @@ std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::functi
     if (Error)
         return std::nullopt;
     return Total;
+}
+
+std::optional<TDateTime> FolderCreationTime(const QString &Folder)
+{
+    // The stand-in's store keeps when each package was installed (a copied store keeps it too);
+    // elsewhere the file system's birth time, where it keeps one.
+    struct statx Info
+    {
+    };
+    const QByteArray Path = QFile::encodeName(NativePath(Folder));
+    if (::statx(AT_FDCWD, Path.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME, &Info) != 0 || !S_ISDIR(Info.stx_mode))
+        return std::nullopt;
+    if (const std::optional<QDateTime> Stored = StoredInstallDate(Folder))
+        return DateTimeFromUnixMSecs(Stored->toMSecsSinceEpoch());
+    if (!(Info.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return DateTimeFromUnixMSecs(static_cast<qint64>(Info.stx_btime.tv_sec) * 1000 + Info.stx_btime.tv_nsec / 1000000);
+}
+
+void AppendToFile(const QString &FileName, const QByteArray &Bytes)
+{
+    const QByteArray Path = QFile::encodeName(NativePath(FileName));
+    // Without following a link and without waiting on a FIFO; what was opened must be a file.
+    const int Handle = ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (Handle < 0 && errno == ELOOP)
+        RaiseLinkRefused(FileName);
+    if (Handle < 0 && (errno == ENXIO || errno == EISDIR))
+        RaiseNotRegularFile(FileName);
+    if (Handle < 0)
+        RaiseFileError(FileName, errno);
+    struct stat Info
+    {
+    };
+    if (::fstat(Handle, &Info) != 0) {
+        const int ErrorCode = errno;
+        ::close(Handle);
+        RaiseFileError(FileName, ErrorCode);
+    }
+    if (!S_ISREG(Info.st_mode)) {
+        ::close(Handle);
+        RaiseNotRegularFile(FileName);
+    }
+    qint64 Written = 0;
+    while (Written < Bytes.size()) {
+        const ssize_t Done = ::write(Handle, Bytes.constData() + Written, static_cast<size_t>(Bytes.size() - Written));
+        if (Done < 0 && errno == EINTR)
+            continue;
+        if (Done < 0) {
+            const int ErrorCode = errno;
+            ::close(Handle);
+            RaiseFileError(FileName, ErrorCode);
+        }
+        Written += Done;
+    }
+    if (::close(Handle) != 0)
+        RaiseFileError(FileName, errno);
 }
 
 QString MakePrivateFolder(const QString &Path, const QString &What)

@@ -381,3 +381,21 @@ bool MatchesWildcard(const QString &Text, const QString &Pattern)
         ++J;
     return J == P.size();
 }
+
+std::optional<QDateTime> StoredInstallDate(const QString &Folder)
+{
+    QStringList Lines;
+    try {
+        Lines = LoadStringsFromFile(Folder + QLatin1Char('/') + StateFileName, nullptr, MaxStateFileSize, TLinks::Refuse);
+    } catch (const EInOutError &) {
+        return std::nullopt;
+    }
+    for (const QString &Line : std::as_const(Lines)) {
+        const qsizetype Equals = Line.indexOf(QLatin1Char('='));
+        if (Equals < 0 || Line.left(Equals).trimmed().compare(QLatin1String("InstallDate"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QDateTime Date = QDateTime::fromString(Line.mid(Equals + 1).trimmed(), Qt::ISODate);
+        return Date.isValid() ? std::optional<QDateTime>(Date) : std::nullopt;
+    }
+    return std::nullopt;
+}

@@ -2,9 +2,12 @@
 // The package store of the system root: one install folder per package, holding the package's
 // AppxManifest.xml and assets, and AppxState.ini with what Windows keeps outside the manifest.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct TStoreApplication
 {
@@ -49,6 +52,10 @@ QStringList FormatPackageList(const QList<TStorePackage> &Packages);
 
 // The full names of the packages whose dependencies resolve to Package, in store order.
 QStringList DependentsOf(const QList<TStorePackage> &Packages, const TStorePackage &Package);
+
+// When the package in the install folder was installed, as its state file keeps it
+// ("InstallDate=2024-05-01T10:00:00Z"); empty when it keeps none or one that is no date.
+std::optional<QDateTime> StoredInstallDate(const QString &Folder);
 
 // PowerShell's wildcard match (* and ?, case ignored): what `Get-AppxPackage Name` selects.
 bool MatchesWildcard(const QString &Text, const QString &Pattern);

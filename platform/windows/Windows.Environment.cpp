@@ -25,6 +25,8 @@ QString GetEnvironmentVariable(const QString &Name)
     }
 }
 
+QString LocalAppDataPath() { return GetEnvironmentVariable(QStringLiteral("LOCALAPPDATA")); }
+
 void *LoadSystemLibrary(const QString &Name) { return ::LoadLibraryExW(WideText(Name), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
 void *GetProcAddressByOrdinal(void *Library, uint16_t Ordinal)

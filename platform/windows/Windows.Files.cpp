@@ -248,6 +248,44 @@ std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::functi
     return Total;
 }
 
+std::optional<TDateTime> FolderCreationTime(const QString &Folder)
+{
+    const THandle Entry = OpenEntry(NativePath(Folder), FILE_READ_ATTRIBUTES, true);
+    FILE_BASIC_INFO Basic{};
+    if (!Entry.Valid() || !::GetFileInformationByHandleEx(Entry.Get(), FileBasicInfo, &Basic, sizeof(Basic))
+        || !(Basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (Basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        || Basic.CreationTime.QuadPart <= 0)
+        return std::nullopt;
+    // A file time counts 100-nanosecond steps from 1601 (UTC).
+    constexpr qint64 From1601To1970 = 116444736000000000LL;
+    return DateTimeFromUnixMSecs((Basic.CreationTime.QuadPart - From1601To1970) / 10000);
+}
+
+void AppendToFile(const QString &FileName, const QByteArray &Bytes)
+{
+    // Opened as itself: a reparse point in its place is opened as the link, then refused.
+    const THandle File(::CreateFileW(WideText(NativePath(FileName)), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!File.Valid())
+        RaiseFileError(FileName, ::GetLastError());
+    FILE_ATTRIBUTE_TAG_INFO Tag{};
+    if (!::GetFileInformationByHandleEx(File.Get(), FileAttributeTagInfo, &Tag, sizeof(Tag)))
+        RaiseFileError(FileName, ::GetLastError());
+    if (Tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        RaiseLinkRefused(FileName);
+    if (::GetFileType(File.Get()) != FILE_TYPE_DISK || (Tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        RaiseNotRegularFile(FileName);
+    qint64 Written = 0;
+    while (Written < Bytes.size()) {
+        const DWORD Wanted = static_cast<DWORD>(std::min<qint64>(Bytes.size() - Written, 1 << 30));
+        DWORD Done = 0;
+        if (!::WriteFile(File.Get(), Bytes.constData() + Written, Wanted, &Done, nullptr))
+            RaiseFileError(FileName, ::GetLastError());
+        Written += Done;
+    }
+}
+
 QString MakePrivateFolder(const QString &Path, const QString &What)
 {
     auto Refuse = [&](const QString &Why) -> QString {

@@ -1,6 +1,7 @@
 #include "AppTest.h"
 
 #include "Pakvista.About.h"
+#include "Pakvista.History.h"
 #include "Platform.Files.h"
 #include "Standin.PackageStore.h"
 #include "TestSystem.h"
@@ -138,6 +139,18 @@ TEST_F(TasksTest, LaunchBrowseOpenAndCopyReachTheSystem)
     EXPECT_GT(Second.Width(), 0);
     EXPECT_TRUE(LaunchLog().contains(QStringLiteral("!Second:"))) << LaunchLog().toStdString();
     EXPECT_TRUE(Errors.isEmpty());
+
+    // Both launches are in the history, newest first, with the package's full name and version.
+    const QList<THistoryEntry> History = ReadHistory();
+    ASSERT_GE(History.size(), 2);
+    for (int I = 0; I < 2; ++I) {
+        EXPECT_EQ(History[I].Action, QStringLiteral("launch"));
+        EXPECT_EQ(History[I].Outcome, QStringLiteral("started"));
+        EXPECT_EQ(History[I].FullName, P.PackageFullName);
+        EXPECT_EQ(History[I].Version, P.Version);
+    }
+    EXPECT_EQ(History[0].Detail, QStringLiteral("Second"));
+    EXPECT_EQ(History[1].Detail, QStringLiteral("App"));
 }
 
 TEST_F(TasksTest, APackageWithoutApplicationsSaysSo)
@@ -543,6 +556,16 @@ TEST_F(TasksTest, ExportWritesTheListAsThePowerShellPrintedIt)
     EXPECT_TRUE(Dialogs[0].Text.startsWith(QStringLiteral("The list of installed packages could not be read.")))
         << Dialogs[0].Text.toStdString();
     EXPECT_TRUE(Errors.isEmpty());
+
+    // The history has each export, the failed one last, with its file and why.
+    const QList<THistoryEntry> History = ReadHistory();
+    ASSERT_GE(History.size(), 5);
+    EXPECT_EQ(History[0].Action, QStringLiteral("export"));
+    EXPECT_EQ(History[0].Outcome, QStringLiteral("failed"));
+    EXPECT_TRUE(History[0].Detail.startsWith(NativePath(Folder + QStringLiteral("/empty.txt: "))))
+        << History[0].Detail.toStdString();
+    EXPECT_EQ(History[1].Outcome, QStringLiteral("saved"));
+    EXPECT_EQ(History[1].Detail, NativePath(Folder + QStringLiteral("/other.log")));
 }
 
 TEST_F(TasksTest, ExportAsksBeforeReplacingAFile)

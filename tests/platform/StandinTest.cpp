@@ -1,4 +1,5 @@
 #include "FixtureRoot.h"
+#include "Platform.Environment.h"
 #include "Platform.Exceptions.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
@@ -7,6 +8,7 @@
 #include "Standin.SystemRoot.h"
 #include "TestSystem.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -668,4 +670,49 @@ TEST(StandinPowerShell, AFrameworkThatInstalledPackagesDependOnIsNotRemoved)
     Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(X64Name)});
     EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
     EXPECT_FALSE(QFileInfo::exists(X64));
+}
+
+TEST(StandinStore, KeepsTheInstallDateAndTheAppDataOfAPackage)
+{
+    TFixtureRoot Root;
+    TFixturePackage Kept;
+    Kept.State = QStringLiteral("InstallDate=2024-05-01T10:30:00Z\n");
+    const QString KeptFolder = Root.AddPackage(Kept);
+    TFixturePackage Torn;
+    Torn.Name = QStringLiteral("Contoso.Torn");
+    Torn.State = QStringLiteral("InstallDate=yesterday\n");
+    const QString TornFolder = Root.AddPackage(Torn);
+
+    // The date the state keeps, as Windows keeps the folder's creation time; a date that is none
+    // gives way to the folder's own birth time (where the file system keeps one), never to nonsense.
+    const std::optional<TDateTime> Date = FolderCreationTime(KeptFolder);
+    ASSERT_TRUE(Date.has_value());
+    EXPECT_EQ(DateTimeToUnixMSecs(*Date), QDateTime(QDate(2024, 5, 1), QTime(10, 30), Qt::UTC).toMSecsSinceEpoch());
+    if (const std::optional<TDateTime> Birth = FolderCreationTime(TornFolder)) {
+        EXPECT_NEAR(DateTimeToUnixMSecs(*Birth), QDateTime::currentMSecsSinceEpoch(), 60 * 60 * 1000);
+    }
+    EXPECT_FALSE(FolderCreationTime(Root.Path() + QStringLiteral("/missing")).has_value());
+    ASSERT_TRUE(MakeLink(KeptFolder, Root.Path() + QStringLiteral("/linked")));
+    EXPECT_FALSE(FolderCreationTime(Root.Path() + QStringLiteral("/linked")).has_value()); // a link is not a folder
+
+    // A package's own data lives in the root's AppData; a family name that would lead elsewhere has none.
+    struct TCase
+    {
+        const char *FamilyName;
+        bool Found;
+    };
+    const TCase Cases[] = {{"Contoso.Notes_8wekyb3d8bbwe", true},
+                           {"", false},
+                           {".", false},
+                           {"..", false},
+                           {"../../etc", false},
+                           {"a\\..\\b", false},
+                           {"c:x", false}};
+    for (const TCase &C : Cases) {
+        const QString Folder = PackageDataFolder(QLatin1String(C.FamilyName));
+        if (C.Found)
+            EXPECT_EQ(NativePath(Folder), Root.Path() + QStringLiteral("/AppData/Local/Packages/") + QLatin1String(C.FamilyName));
+        else
+            EXPECT_TRUE(Folder.isEmpty()) << C.FamilyName;
+    }
 }

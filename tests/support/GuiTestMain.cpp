@@ -16,6 +16,9 @@ int main(int argc, char **argv)
     // tests start inherit it).
     QTemporaryDir Configuration;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Configuration.path()));
+    // And what they record (the history of removals, exports and launches).
+    QTemporaryDir Data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Data.path()));
     QApplication Qt(argc, argv);
     TApplication App;
     ::testing::InitGoogleTest(&argc, argv);

@@ -6,6 +6,8 @@
 #include "Toolkit.SearchBox.h"
 #include "Toolkit.StdCtrls.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +22,14 @@ void Mouse(QWidget *Target, QEvent::Type Type, QPointF At, Qt::MouseButton Butto
     const Qt::MouseButtons Held = Type == QEvent::MouseButtonRelease || Type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(Button);
     QMouseEvent Event(Type, At, Target->mapToGlobal(At), Type == QEvent::MouseMove ? Qt::NoButton : Button, Held, Qt::NoModifier);
     QCoreApplication::sendEvent(Target, &Event);
+}
+
+void ClickWith(QWidget *Target, QPointF At, Qt::KeyboardModifiers Modifiers)
+{
+    QMouseEvent Press(QEvent::MouseButtonPress, At, Target->mapToGlobal(At), Qt::LeftButton, Qt::LeftButton, Modifiers);
+    QMouseEvent Release(QEvent::MouseButtonRelease, At, Target->mapToGlobal(At), Qt::LeftButton, Qt::NoButton, Modifiers);
+    QCoreApplication::sendEvent(Target, &Press);
+    QCoreApplication::sendEvent(Target, &Release);
 }
 
 void Click(QWidget *Target, QPointF At)
@@ -141,6 +151,108 @@ TEST(ControlList, SaysWhenTheUserMovesTheCurrentRow)
     // Set in code, the row moves without a word.
     W.List->SetItemIndex(3);
     EXPECT_EQ(Moves.size(), 5);
+}
+
+TEST(ControlList, SeveralRowsAreChosenWithCtrlShiftAndTheKeys)
+{
+    TListWindow W;
+    W.List->SetMultiSelect(true);
+    W.List->SetItemCount(8);
+    int ItemClicks = 0, Changes = 0;
+    W.List->OnItemClick = [&](TControlList *) { ++ItemClicks; };
+    W.List->OnChosenChange = [&](TControlList *) { ++Changes; };
+    auto Row = [](int32_t R) { return QPointF(20, R * 50 + 25); };
+    auto Key = [&](int Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QKeyEvent Press(QEvent::KeyPress, Code, Modifiers);
+        QCoreApplication::sendEvent(W.List, &Press);
+    };
+    struct TStep
+    {
+        const char *What;
+        std::function<void()> Do;
+        QList<int32_t> Chosen;
+        int32_t Current;
+        int ItemClicks;
+    };
+    const TStep Steps[] = {
+        {"a plain click chooses one row and opens it", [&] { Click(W.List, Row(1)); }, {1}, 1, 1},
+        {"Ctrl+click adds a row, opening nothing", [&] { ClickWith(W.List, Row(4), Qt::ControlModifier); }, {1, 4}, 4, 1},
+        {"Ctrl+click on a chosen row takes it out", [&] { ClickWith(W.List, Row(1), Qt::ControlModifier); }, {4}, 1, 1},
+        {"Shift+click chooses from the last row clicked", [&] { ClickWith(W.List, Row(3), Qt::ShiftModifier); }, {1, 2, 3}, 3, 1},
+        {"Shift+Down carries the range on", [&] { Key(Qt::Key_Down, Qt::ShiftModifier); }, {1, 2, 3, 4}, 4, 1},
+        {"Ctrl+Down moves the current row alone", [&] { Key(Qt::Key_Down, Qt::ControlModifier); }, {1, 2, 3, 4}, 5, 1},
+        {"Ctrl+Space adds the current row", [&] { Key(Qt::Key_Space, Qt::ControlModifier); }, {1, 2, 3, 4, 5}, 5, 1},
+        {"Ctrl+A chooses every row", [&] { Key(Qt::Key_A, Qt::ControlModifier); }, {0, 1, 2, 3, 4, 5, 6, 7}, 5, 1},
+        {"a plain Up chooses the one row again", [&] { Key(Qt::Key_Up); }, {4}, 4, 1},
+        {"set in code: exactly those rows",
+         [&] {
+             W.List->SetChosenItems({6, 0, 6, 99});
+         },
+         {0, 6},
+         4,
+         1},
+        {"fewer rows: nothing stays chosen", [&] { W.List->SetItemCount(3); }, {}, -1, 1},
+    };
+    for (const TStep &Step : Steps) {
+        Step.Do();
+        EXPECT_EQ(W.List->ChosenItems(), Step.Chosen) << Step.What;
+        EXPECT_EQ(W.List->ChosenCount(), Step.Chosen.size()) << Step.What;
+        EXPECT_EQ(W.List->ItemIndex(), Step.Current) << Step.What;
+        EXPECT_EQ(ItemClicks, Step.ItemClicks) << Step.What;
+    }
+    EXPECT_EQ(Changes, 10);
+
+    // Chosen rows are drawn highlighted, the others not.
+    W.List->SetColor(clWhite);
+    W.List->SetItemCount(4);
+    W.List->SetChosenItems({0, 2});
+    const QImage Shot = W.List->grab().toImage();
+    EXPECT_NE(QColor(Shot.pixel(200, 45)), QColor(Qt::white));
+    EXPECT_EQ(QColor(Shot.pixel(200, 50 + 45)), QColor(Qt::white));
+    EXPECT_NE(QColor(Shot.pixel(200, 2 * 50 + 45)), QColor(Qt::white));
+}
+
+TEST(ControlList, ScreenReadersHearTheChosenRowsAsSelected)
+{
+    TListWindow W;
+    W.List->SetMultiSelect(true);
+    W.List->SetItemCount(4);
+    W.List->SetChosenItems({1, 3});
+    QAccessibleInterface *List = QAccessible::queryAccessibleInterface(W.List);
+    ASSERT_TRUE(List);
+    EXPECT_TRUE(List->state().multiSelectable);
+    ASSERT_EQ(List->childCount(), 4);
+    for (int Row = 0; Row < 4; ++Row)
+        EXPECT_EQ(List->child(Row)->state().selected, Row == 1 || Row == 3) << Row;
+    EXPECT_EQ(List->child(1)->text(QAccessible::Name), QStringLiteral("Row 1"));
+}
+
+TEST(ControlList, TheRowsMenuOpensFromTheMouseAndTheKeys)
+{
+    TListWindow W;
+    W.List->SetMultiSelect(true);
+    W.List->SetItemCount(5);
+    QList<QPoint> Asked;
+    W.List->OnContextPopup = [&](TControlList *, const QPoint &At) { Asked.append(At); };
+    W.List->SetChosenItems({1, 2});
+    // On a chosen row the choice stays; on another that row alone is chosen.
+    const QPoint OnChosenAt(20, 2 * 50 + 10), OnOtherAt(20, 4 * 50 + 10);
+    QContextMenuEvent OnChosen(QContextMenuEvent::Mouse, OnChosenAt, W.List->mapToGlobal(OnChosenAt));
+    QCoreApplication::sendEvent(W.List, &OnChosen);
+    EXPECT_EQ(W.List->ChosenItems(), QList<int32_t>({1, 2}));
+    EXPECT_EQ(W.List->ItemIndex(), 2);
+    QContextMenuEvent OnOther(QContextMenuEvent::Mouse, OnOtherAt, W.List->mapToGlobal(OnOtherAt));
+    QCoreApplication::sendEvent(W.List, &OnOther);
+    EXPECT_EQ(W.List->ChosenItems(), QList<int32_t>({4}));
+    // The Menu key and Shift+F10 open it at the current row.
+    QKeyEvent MenuKey(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+    QCoreApplication::sendEvent(W.List, &MenuKey);
+    QKeyEvent ShiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(W.List, &ShiftF10);
+    ASSERT_EQ(Asked.size(), 4);
+    EXPECT_EQ(Asked[0], QPoint(20, 110));
+    EXPECT_TRUE(W.List->ItemRect(4).ToQRect().contains(Asked[2]));
+    EXPECT_EQ(Asked[2], Asked[3]);
 }
 
 TEST(ControlList, HighlightsAndTheWheel)

@@ -5,6 +5,7 @@
 #include "Standin.PackageStore.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -226,7 +227,38 @@ void WriteLogo(const QString &Folder, const TDemoPackage &P)
     }
 }
 
-QString WritePackage(const QString &Store, const TDemoPackage &P)
+// A number of the name's own, the same at every run: it spreads install dates and data sizes.
+uint32_t NameNumber(const QString &Name)
+{
+    uint32_t Number = 2166136261u;
+    for (const QChar C : Name)
+        Number = (Number ^ C.unicode()) * 16777619u;
+    return Number;
+}
+
+// When the package was installed, kept in its state as the install folder's creation time is
+// kept on Windows: within the two years before the demo's day.
+QString InstallDateLine(const QString &Name)
+{
+    const uint32_t Number = NameNumber(Name);
+    const QDateTime Day(QDate(2025, 11, 20).addDays(-static_cast<qint64>(Number % 730)), QTime(0, 0), Qt::UTC);
+    return QStringLiteral("InstallDate=%1\n").arg(Day.addSecs(Number / 730 % 86400).toString(Qt::ISODate));
+}
+
+// An app's own data, where Windows keeps it (AppData\Local\Packages\<family name>): settings
+// and a cache of a size of its own.
+void WriteAppData(const QString &Root, const TStorePackage &Identity)
+{
+    const QString Data = Root + QStringLiteral("/AppData/Local/Packages/") + Identity.FamilyName();
+    QDir().mkpath(Data + QStringLiteral("/Settings"));
+    QDir().mkpath(Data + QStringLiteral("/LocalCache"));
+    WriteText(Data + QStringLiteral("/Settings/settings.dat"), QStringLiteral("[Settings]\nFirstRun=False\n"));
+    QFile Cache(Data + QStringLiteral("/LocalCache/cache.bin"));
+    if (Cache.open(QIODevice::WriteOnly))
+        Cache.write(QByteArray(static_cast<qsizetype>(16 * 1024 + NameNumber(Identity.Name) % (512 * 1024)), '\x5a'));
+}
+
+QString WritePackage(const QString &Store, const TDemoPackage &P, const QString &AppDataRoot = QString())
 {
     TStorePackage Identity;
     Identity.Name = P.Manifest.Name;
@@ -249,7 +281,9 @@ QString WritePackage(const QString &Store, const TDemoPackage &P)
     case TManifestStyle::Missing:
         break;
     }
-    QString State = P.State;
+    QString State = P.State + InstallDateLine(Identity.FullName());
+    if (!AppDataRoot.isEmpty() && !P.Manifest.Framework && !P.Manifest.ResourcePackage && P.ManifestStyle == TManifestStyle::Good)
+        WriteAppData(AppDataRoot, Identity);
     if (P.ManifestStyle != TManifestStyle::Good)
         State += QStringLiteral("Name=%1\nPublisher=%2\nVersion=%3\nProcessorArchitecture=%4\n")
                      .arg(P.Manifest.Name, P.Manifest.Publisher, P.Manifest.Version, P.Manifest.Architecture);
@@ -293,9 +327,10 @@ void WriteDemoSystem(const QString &Root)
 {
     const QString Store = Root + QStringLiteral("/Program Files/WindowsApps");
     QDir().mkpath(Store);
+    QDir(Root + QStringLiteral("/AppData")).removeRecursively();
     WriteText(Root + QStringLiteral("/registry.reg"), QString::fromUtf8(DemoRegistry));
     for (const TDemoPackage &P : DemoPackages()) {
-        const QString Folder = WritePackage(Store, P);
+        const QString Folder = WritePackage(Store, P, Root);
         if (P.Manifest.Name == QLatin1String("Contoso.PakvistaHello")) {
             QDir().mkpath(Folder + QStringLiteral("/Hello"));
             const QString Script = Folder + QStringLiteral("/Hello/hello.exe");

@@ -2,6 +2,7 @@
 // the installed packages, remove a package — on the system root's package store,
 // and answers anything else with an error and exit code 1, changing nothing.
 
+#include "Platform.Environment.h"
 #include "Platform.Files.h"
 #include "Platform.Startup.h"
 #include "Standin.PackageStore.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -125,6 +127,17 @@ int RemovePackage(const TStorePackage &Package, const QList<TStorePackage> &Inst
                         .arg(Package.FullName(), Dependents.join(QLatin1Char(' '))));
     if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
         return Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), Why));
+    // The app's own data (in the system root's AppData, on every system this stands in on) goes
+    // with the last package of its family, as Windows removes it; a link there goes as itself,
+    // never what it leads to.
+    const bool FamilyStays = std::any_of(Installed.begin(), Installed.end(), [&](const TStorePackage &Other) {
+        return Other.FullName() != Package.FullName() && Other.FamilyName() == Package.FamilyName();
+    });
+    if (!FamilyStays && !PackageDataFolder(Package.FamilyName()).isEmpty()) {
+        const QString Data = SystemRootPath() + QStringLiteral("/AppData/Local/Packages/") + Package.FamilyName();
+        std::error_code Error;
+        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(NativePath(Data)).toStdString()), Error);
+    }
     return 0;
 }
 
