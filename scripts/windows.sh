@@ -155,12 +155,12 @@ first_start() {
 case "$mode" in
   all)
     ready_test_prefixes
-    timed "running the tests under Wine" bash -c 'cd "$1" && ctest --output-on-failure --timeout 300 -j "$(nproc)"' _ "$dir"
+    timed "running the tests under Wine" bash -c 'cd "$1" && ctest --output-on-failure --timeout 120 -j "$(nproc)"' _ "$dir"
     say "not run under Wine: $(grep -c '^[A-Za-z]' tests/windows/not-under-wine.txt) tests, each with its reason in tests/windows/not-under-wine.txt" ;;
   --check)
     ready_test_prefixes
     timed "running the tests of the Windows face under Wine" \
-      bash -c 'cd "$1" && ctest --output-on-failure --timeout 300 -j "$(nproc)" -R "^Windows"' _ "$dir"
+      bash -c 'cd "$1" && ctest --output-on-failure --timeout 120 -j "$(nproc)" -R "^Windows"' _ "$dir"
     timed "starting the portable program under Wine" first_start ;;
 esac
 
