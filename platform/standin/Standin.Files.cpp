@@ -33,6 +33,25 @@ QString SystemErrorText(int ErrorCode) { return QString::fromLocal8Bit(std::stre
     throw EInOutError(SystemErrorText(ErrorCode), FileName, ErrorCode);
 }
 
+// What the open handle is; the handle is closed and an error raised unless it is a regular file
+// (a FIFO, a device or a folder opened in a file's place).
+struct stat RegularFileInfo(int Handle, const QString &FileName)
+{
+    struct stat Info
+    {
+    };
+    if (::fstat(Handle, &Info) != 0) {
+        const int ErrorCode = errno;
+        ::close(Handle);
+        RaiseFileError(FileName, ErrorCode);
+    }
+    if (!S_ISREG(Info.st_mode)) {
+        ::close(Handle);
+        RaiseNotRegularFile(FileName);
+    }
+    return Info;
+}
+
 } // namespace
 
 QString NativePath(const QString &Path)
@@ -70,18 +89,7 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLi
         RaiseLinkRefused(FileName);
     if (Handle < 0)
         RaiseFileError(FileName, errno);
-    struct stat Info
-    {
-    };
-    if (::fstat(Handle, &Info) != 0) {
-        const int ErrorCode = errno;
-        ::close(Handle);
-        RaiseFileError(FileName, ErrorCode);
-    }
-    if (!S_ISREG(Info.st_mode)) {
-        ::close(Handle);
-        RaiseNotRegularFile(FileName);
-    }
+    const struct stat Info = RegularFileInfo(Handle, FileName);
     const bool Whole = MaxCount < 0;
     auto TooLarge = [&] {
         ::close(Handle);
@@ -395,18 +403,7 @@ void AppendToFile(const QString &FileName, const QByteArray &Bytes)
         RaiseNotRegularFile(FileName);
     if (Handle < 0)
         RaiseFileError(FileName, errno);
-    struct stat Info
-    {
-    };
-    if (::fstat(Handle, &Info) != 0) {
-        const int ErrorCode = errno;
-        ::close(Handle);
-        RaiseFileError(FileName, ErrorCode);
-    }
-    if (!S_ISREG(Info.st_mode)) {
-        ::close(Handle);
-        RaiseNotRegularFile(FileName);
-    }
+    RegularFileInfo(Handle, FileName);
     qint64 Written = 0;
     while (Written < Bytes.size()) {
         const ssize_t Done = ::write(Handle, Bytes.constData() + Written, static_cast<size_t>(Bytes.size() - Written));
