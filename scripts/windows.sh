@@ -137,12 +137,12 @@ ready_test_prefixes() {
   install_fonts "$dir/fonts"
 }
 
-# The portable program's first start: it seeds a fresh root from its demo store and lists it
-# through the stand-in powershell.exe.
+# The portable program's first start under Wine: it lists a copy of its demo store through the
+# stand-in powershell.exe.
 first_start() {
   local root listed
   root=$(mktemp -d)
-  mkdir -p "$root/system"
+  cp -a "$dir/portable/demo-system" "$root/system"
   export WINEPREFIX="$dir/wineprefix-1"
   listed=$(PAKVISTA_SYSTEM_ROOT=$(winepath -w "$root/system" 2>/dev/null) \
            PAKVISTA_POWERSHELL=$(winepath -w "$dir/portable/powershell-standin.exe" 2>/dev/null) \
