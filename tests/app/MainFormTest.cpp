@@ -53,12 +53,6 @@ TCanvas &ACanvas()
     return Idle;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryIsMeasurable = false; // the sanitizer's shadow memory is most of it
-#else
-constexpr bool MemoryIsMeasurable = true;
-#endif
-
 // The window, its toolkit and a few logos fit in this, a picture decoded whole does not.
 void ExpectSmallPeakMemory()
 {

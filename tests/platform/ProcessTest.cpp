@@ -13,12 +13,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryIsMeasurable = false; // the sanitizer's shadow memory is most of it
-#else
-constexpr bool MemoryIsMeasurable = true;
-#endif
-
 // Whether a process is still there: a zombie, ended and waiting for whoever adopted it to notice,
 // is not.
 bool IsRunning(qint64 Pid)

@@ -54,6 +54,13 @@ bool SetFileLength(const QString &Path, qint64 Length);
 // The most memory this process has held at once, in KiB.
 long PeakMemoryKiB();
 
+// Whether that figure says anything: under AddressSanitizer the sanitizer's shadow memory is most of it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryIsMeasurable = false;
+#else
+constexpr bool MemoryIsMeasurable = true;
+#endif
+
 // A limit on this process for as long as the object lives: on the size of a file it writes, or on
 // its address space. Active() says whether the system took it.
 class TProcessLimit

@@ -28,11 +28,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryIsMeasurable = false; // the sanitizer's shadow memory is most of it
-#else
-constexpr bool MemoryIsMeasurable = true;
-#endif
 constexpr long PeakMemoryLimitKB = 500 * 1024;
 
 void ExpectSmallPeakMemory()
