@@ -15,9 +15,6 @@
 #include <QFileDialog>
 #include <QProcess>
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 QString ReadText(const QString &FileName)
@@ -406,7 +403,7 @@ TEST_F(TasksTest, UninstallRemovesExactlyTheChosenPackage)
 
         int32_t Row = -1;
         for (qsizetype R = 0; R < VisibleIndexes.size(); ++R)
-            if (Packages[VisibleIndexes[R]].InstallLocation == ChosenFolder)
+            if (Packages[VisibleIndexes[R]].InstallLocation == NativePath(ChosenFolder))
                 Row = static_cast<int32_t>(R);
         ASSERT_GE(Row, 0) << C.What;
         ClickRow(F.PackageList, Row);
@@ -436,10 +433,6 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     AddOn.Name = QStringLiteral("Contoso.BetaAddOn");
     AddOn.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Beta\" MinVersion=\"1.0.0.0\"/>\n");
     AddPackage(AddOn);
-    TFixturePackage Development;
-    Development.Name = QStringLiteral("Contoso.InDevelopment");
-    Development.State = QStringLiteral("IsDevelopmentMode=True\n");
-    AddPackage(Development);
     TForm1 &F = StartForm();
     F.Search_Filter->SetText(QStringLiteral("contoso"));
 
@@ -474,7 +467,7 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     EXPECT_EQ(RowOf(QStringLiteral("Contoso.Alpha")), -1);
     EXPECT_TRUE(F.ViewBox->isHidden());
     EXPECT_EQ(F.Search_Filter->Text(), QStringLiteral("contoso"));
-    EXPECT_EQ(F.PackageList->ItemCount(), 5);
+    EXPECT_EQ(F.PackageList->ItemCount(), 4);
 
     // Not a framework, but others depend on it: they are named, and No is the default.
     AnswerDialogs(mrNo);
@@ -485,8 +478,16 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Beta (version 1.0.0.0, X64)?\n\n"
                                               "1 installed package depends on it: Contoso.BetaAddOn."));
     EXPECT_EQ(Dialogs[0].Default, mrNo);
+    EXPECT_TRUE(Errors.isEmpty());
+}
 
-    // Refused: the package stays, and the user is told why.
+TEST_F(TasksTest, ARefusedUninstallKeepsThePackageAndSaysWhy)
+{
+    TFixturePackage Development;
+    Development.Name = QStringLiteral("Contoso.InDevelopment");
+    Development.State = QStringLiteral("IsDevelopmentMode=True\n");
+    AddPackage(Development);
+    TForm1 &F = StartForm();
     AnswerDialogs(mrYes);
     ASSERT_TRUE(MakeLink(Root.Path() + QStringLiteral("/elsewhere"), Root.Path() + QStringLiteral("/Development")));
     Dialogs.clear();
@@ -583,7 +584,7 @@ TEST_F(TasksTest, ExportAsksBeforeReplacingAFile)
     EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Replace the file?"));
     EXPECT_EQ(Dialogs[0].Kind, CMessageType::ctWarning);
     EXPECT_EQ(Dialogs[0].Buttons, mbYes | mbNo);
-    EXPECT_TRUE(Dialogs[0].Text.contains(Existing));
+    EXPECT_TRUE(Dialogs[0].Text.contains(NativePath(Existing))) << Dialogs[0].Text.toStdString();
 
     AnswerDialogs(mrYes);
     Export(Existing, 1);
@@ -613,20 +614,28 @@ TEST_F(TasksTest, AFailedExportIsShownAndLeavesTheUsersFileAsItWas)
     ASSERT_EQ(Dialogs.size(), 1);
     EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Unable to export the package list"));
     EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("list.txt"))) << Dialogs[0].Text.toStdString();
-    EXPECT_TRUE(Dialogs[0].Text.endsWith(QString::fromLocal8Bit(std::strerror(ENOENT)))) << Dialogs[0].Text.toStdString();
+    EXPECT_TRUE(Dialogs[0].Text.endsWith(MissingFolderText())) << Dialogs[0].Text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Folder + QStringLiteral("/gone")));
 
-    // A folder the user may not write to (where permissions apply; the system's administrator
-    // writes anywhere): the user's file stays as it was.
-    if (!RunsAsAdministrator()) {
+    // A folder the user may not write to (where a folder's mode applies; the system's
+    // administrator writes anywhere): the user's file stays as it was.
+    if (!RunsAsAdministrator() && SetUnixMode(Folder, 0500)) {
         AnswerDialogs(mrYes); // replace it: yes
-        QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         Export(Existing, 1);
-        QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        SetUnixMode(Folder, 0700);
         EXPECT_EQ(Dialogs.size(), 3);
     }
     EXPECT_EQ(ReadText(Existing), QStringLiteral("my notes\n"));
     EXPECT_TRUE(F.CButton8->isEnabled());
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TasksTest, AnExportOntoALinkIsRefusedNamingWhereItPoints)
+{
+    AddPackage(TFixturePackage());
+    StartForm();
+    const QString Folder = Root.Path() + QStringLiteral("/exports");
+    QDir().mkpath(Folder);
 
     // A link in the chosen file's place, even one that points nowhere yet: refused, naming where
     // it points, before anything is asked or written.
@@ -823,12 +832,14 @@ TEST_F(TasksTest, TheSystemNoteFollowsEveryUninstallOfANonRemovablePackage)
     ASSERT_EQ(Dialogs.size(), 2);
     EXPECT_EQ(Dialogs[1].Title, Note);
 
-    // The outcome cannot be checked (the list cannot be written): that is said, and the note
-    // follows all the same.
+    // The outcome cannot be checked (a folder stands where the list is written): that is said,
+    // and the note follows all the same.
     Dialogs.clear();
-    SetUnixMode(Root.Path() + QStringLiteral("/Temp"), 0777);
+    const QString ListFile = Root.Path() + QStringLiteral("/Temp/temp-applist.txt");
+    QFile::remove(ListFile);
+    ASSERT_TRUE(QDir().mkpath(ListFile));
     Press(F.CButton4);
-    SetUnixMode(Root.Path() + QStringLiteral("/Temp"), 0700);
+    QDir().rmdir(ListFile);
     ASSERT_EQ(Dialogs.size(), 3);
     EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to check the uninstall"));
     EXPECT_EQ(Dialogs[2].Title, Note);

@@ -2,7 +2,9 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -62,6 +64,8 @@ unsigned UnixMode(const QString &Path)
 unsigned SetCreationMask(unsigned Mask) { return ::umask(Mask); }
 
 bool GiveToAnotherUser(const QString &Path) { return ::chown(Native(Path).constData(), 4242, 4242) == 0; }
+
+QString MissingFolderText() { return QString::fromLocal8Bit(std::strerror(ENOENT)); }
 
 bool RunsAsAdministrator() { return ::geteuid() == 0; }
 

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <iterator>
+
 #include <windows.h>
 // <psapi.h> needs the types <windows.h> declares first.
 #include <psapi.h>
@@ -62,6 +64,14 @@ unsigned UnixMode(const QString &) { return 0; }
 unsigned SetCreationMask(unsigned) { return 0; }
 
 bool GiveToAnotherUser(const QString &) { return false; }
+
+QString MissingFolderText()
+{
+    wchar_t Buffer[512] = {};
+    const DWORD Length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        ERROR_PATH_NOT_FOUND, 0, Buffer, DWORD(std::size(Buffer)), nullptr);
+    return QString::fromWCharArray(Buffer, Length).trimmed();
+}
 
 bool RunsAsAdministrator() { return false; }
 

@@ -41,6 +41,9 @@ unsigned SetCreationMask(unsigned Mask);
 // Gives Path to a user other than this one; needs the administrator.
 bool GiveToAnotherUser(const QString &Path);
 
+// The system's own words for a path whose folder is not there, as the program passes them on.
+QString MissingFolderText();
+
 // Whether this process runs as the administrator (root), who may remove what others may not.
 bool RunsAsAdministrator();
 
