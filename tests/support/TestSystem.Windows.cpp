@@ -68,8 +68,8 @@ bool GiveToAnotherUser(const QString &) { return false; }
 QString MissingFolderText()
 {
     wchar_t Buffer[512] = {};
-    const DWORD Length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                        ERROR_PATH_NOT_FOUND, 0, Buffer, DWORD(std::size(Buffer)), nullptr);
+    const DWORD Length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_PATH_NOT_FOUND,
+                                        0, Buffer, DWORD(std::size(Buffer)), nullptr);
     return QString::fromWCharArray(Buffer, Length).trimmed();
 }
 
