@@ -22,6 +22,46 @@ namespace {
 
 class ScreenTest : public TMainFormTest
 {
+protected:
+    // With something that is no regular file planted at the settings file's name: nothing is read
+    // (nor does reading hang), nothing written, Elsewhere left as it was, and the window starts.
+    void ExpectNeitherReadNorWritten(const char *What, const QString &Elsewhere)
+    {
+        const QString File = ArrangementFileName();
+        const QByteArray Before = QFile::exists(Elsewhere) ? ReadFileBytes(Elsewhere) : QByteArray();
+        const bool WasLink = QFileInfo(File).isSymLink();
+        // Read on a thread of its own, so that a read that hangs can be let go.
+        QString Problem;
+        std::atomic<bool> Read{false};
+        std::optional<TWindowArrangement> Saved;
+        std::thread Reader([&] {
+            Saved = LoadArrangement(&Problem);
+            Read = true;
+        });
+        const bool InTime = WaitUntil([&] { return Read.load(); }, 5000);
+        if (!InTime) {
+            WakeFifoReader(File);
+        }
+        Reader.join();
+        EXPECT_TRUE(InTime) << What;
+        EXPECT_FALSE(Saved.has_value()) << What;
+        EXPECT_FALSE(Problem.isEmpty()) << What;
+        EXPECT_FALSE(LoadHideFrameworks()) << What;
+
+        QString NotWritten;
+        SaveArrangement(TWindowArrangement{QRect(1, 2, 640, 480), false, 200}, &NotWritten);
+        SaveHideFrameworks(true);
+        EXPECT_FALSE(NotWritten.isEmpty()) << What;
+        EXPECT_EQ(QFileInfo(File).isSymLink(), WasLink) << What;
+        EXPECT_EQ(QFile::exists(Elsewhere) ? ReadFileBytes(Elsewhere) : QByteArray(), Before) << What;
+
+        // The window starts, centred, and closes all the same.
+        Form = std::make_unique<TForm1>();
+        Form->RestoreArrangement();
+        Form->show();
+        EXPECT_TRUE(Form->close()) << What;
+        Form.reset();
+    }
 };
 
 } // namespace
@@ -160,7 +200,7 @@ TEST_F(ScreenTest, TheMenuBarFitsEveryWidthWithNothingOverlappedOrOutOfReach)
     }
 }
 
-TEST_F(ScreenTest, ASettingsFileThatIsNoFileIsNeitherReadNorWritten)
+TEST_F(ScreenTest, ASettingsFileThatIsAFifoOrALinkIsNeitherReadNorWritten)
 {
     // A FIFO in the file's place would hold the start for good; a link there, even one that
     // points nowhere yet, must not take what is written elsewhere.
@@ -170,59 +210,38 @@ TEST_F(ScreenTest, ASettingsFileThatIsNoFileIsNeitherReadNorWritten)
     struct Case
     {
         const char *What;
-        std::function<void()> Plant;
+        std::function<bool()> Plant;
     };
     const Case Cases[] = {
-        {"a FIFO", [&] { MakeFifo(File); }},
+        {"a FIFO", [&] { return MakeFifo(File); }},
         {"a link to a file",
          [&] {
              QFile Target(Elsewhere);
              Target.open(QIODevice::WriteOnly);
              Target.write("[MainWindow]\nGeometry=@Rect(10 10 700 400)\nMaximized=false\nDetailsWidth=300\n");
              Target.close();
-             MakeLink(Elsewhere, File);
+             return MakeLink(Elsewhere, File);
          }},
-        {"a link that points nowhere yet", [&] { MakeLink(Elsewhere, File); }},
+        {"a link that points nowhere yet", [&] { return MakeLink(Elsewhere, File); }},
     };
     for (const Case &C : Cases) {
         QFile::remove(File);
         QFile::remove(Elsewhere);
-        C.Plant();
-        const QByteArray Before = QFile::exists(Elsewhere) ? ReadFileBytes(Elsewhere) : QByteArray();
-        // Read on a thread of its own, so that a read that hangs can be let go.
-        QString Problem;
-        std::atomic<bool> Read{false};
-        std::optional<TWindowArrangement> Saved;
-        std::thread Reader([&] {
-            Saved = LoadArrangement(&Problem);
-            Read = true;
-        });
-        const bool InTime = WaitUntil([&] { return Read.load(); }, 5000);
-        if (!InTime) {
-            WakeFifoReader(File);
-        }
-        Reader.join();
-        EXPECT_TRUE(InTime) << C.What;
-        EXPECT_FALSE(Saved.has_value()) << C.What;
-        EXPECT_FALSE(Problem.isEmpty()) << C.What;
-        EXPECT_FALSE(LoadHideFrameworks()) << C.What;
-
-        QString NotWritten;
-        SaveArrangement(TWindowArrangement{QRect(1, 2, 640, 480), false, 200}, &NotWritten);
-        SaveHideFrameworks(true);
-        EXPECT_FALSE(NotWritten.isEmpty()) << C.What;
-        EXPECT_EQ(QFileInfo(File).isSymLink(), QByteArray(C.What).contains("link")) << C.What;
-        EXPECT_EQ(QFile::exists(Elsewhere) ? ReadFileBytes(Elsewhere) : QByteArray(), Before) << C.What;
-
-        // The window starts, centred, and closes all the same.
-        Form = std::make_unique<TForm1>();
-        Form->RestoreArrangement();
-        Form->show();
-        EXPECT_TRUE(Form->close()) << C.What;
-        Form.reset();
+        ASSERT_TRUE(C.Plant()) << C.What;
+        ExpectNeitherReadNorWritten(C.What, Elsewhere);
     }
     QFile::remove(File);
     QFile::remove(Elsewhere);
+}
+
+TEST_F(ScreenTest, ASettingsFileThatIsAFolderIsNeitherReadNorWritten)
+{
+    const QString File = ArrangementFileName();
+    const QString Elsewhere = QFileInfo(File).absolutePath() + QStringLiteral("/elsewhere.ini");
+    QFile::remove(File);
+    ASSERT_TRUE(QDir().mkpath(File));
+    ExpectNeitherReadNorWritten("a folder", Elsewhere);
+    ASSERT_TRUE(QDir().rmdir(File));
 
     // A regular file is read and written as ever, replaced by a file of its own.
     SaveArrangement(TWindowArrangement{QRect(1, 2, 640, 480), true, 200});

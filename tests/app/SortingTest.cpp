@@ -64,48 +64,70 @@ TEST(Sorting, KeysDirectionsTiesAndMissingValues)
 
 class SortingTest : public TMainFormTest
 {
-};
+protected:
+    // Three packages of three sizes; the first two with the install date the store keeps.
+    TForm1 &StartWithThreePackages()
+    {
+        const char *Names[] = {"Contoso.Small", "Contoso.Large", "Contoso.Middle"};
+        const int Sizes[] = {10, 3000, 400};
+        const char *Dates[] = {"2024-03-01T10:00:00Z", "2023-01-01T08:00:00Z", ""};
+        for (int I = 0; I < 3; ++I) {
+            TFixturePackage P;
+            P.Name = QLatin1String(Names[I]);
+            if (*Dates[I])
+                P.State = QStringLiteral("InstallDate=%1\n").arg(QLatin1String(Dates[I]));
+            const QString Folder = AddPackage(P);
+            Root.WriteFile(Folder.mid(Root.Path().size() + 1) + QStringLiteral("/data.bin"), QByteArray(Sizes[I] * 1024, 'x'));
+        }
+        TForm1 &F = StartForm();
+        EXPECT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
+        return F;
+    }
 
-TEST_F(SortingTest, TheOrderIsChosenKeptBySearchAndRemembered)
-{
+    static QStringList Rows()
+    {
+        QStringList Shown;
+        for (const int32_t I : VisibleIndexes)
+            Shown.append(Packages[I].Name);
+        return Shown;
+    }
+
     // The order is kept in the run's settings; the other tests start from the list's own.
     struct TPutBack
     {
         ~TPutBack() { SaveSortOrder(TSortOrder()); }
     } PutBack;
-    const char *Names[] = {"Contoso.Small", "Contoso.Large", "Contoso.Middle"};
-    const int Sizes[] = {10, 3000, 400};
-    const char *Dates[] = {"2024-03-01T10:00:00Z", "2023-01-01T08:00:00Z", ""};
-    for (int I = 0; I < 3; ++I) {
-        TFixturePackage P;
-        P.Name = QLatin1String(Names[I]);
-        if (*Dates[I])
-            P.State = QStringLiteral("InstallDate=%1\n").arg(QLatin1String(Dates[I]));
-        const QString Folder = AddPackage(P);
-        Root.WriteFile(Folder.mid(Root.Path().size() + 1) + QStringLiteral("/data.bin"), QByteArray(Sizes[I] * 1024, 'x'));
-    }
-    TForm1 &F = StartForm();
-    ASSERT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
-    auto Rows = [] {
-        QStringList Shown;
-        for (const int32_t I : VisibleIndexes)
-            Shown.append(Packages[I].Name);
-        return Shown;
-    };
+};
+
+TEST_F(SortingTest, TheOrderIsChosenKeptBySearchAndRemembered)
+{
+    TForm1 &F = StartWithThreePackages();
     EXPECT_EQ(F.Sort_Order->Text(), QStringLiteral("N\u2191"));
     EXPECT_EQ(Rows(), (QStringList{"Contoso.Large", "Contoso.Middle", "Contoso.Small"}));
 
-    F.SetSortOrder({TSortKey::skSize, true});
-    EXPECT_EQ(F.Sort_Order->Text(), QStringLiteral("S\u2193"));
-    EXPECT_EQ(F.Sort_Order->Hint(), QStringLiteral("Sorted by size on disk, descending"));
-    EXPECT_EQ(Rows(), (QStringList{"Contoso.Large", "Contoso.Middle", "Contoso.Small"}));
     F.SetSortOrder({TSortKey::skSize, false});
     EXPECT_EQ(Rows(), (QStringList{"Contoso.Small", "Contoso.Middle", "Contoso.Large"}));
     // The search keeps the order.
     F.Search_Filter->SetText(QStringLiteral("l"));
     EXPECT_EQ(Rows(), (QStringList{"Contoso.Small", "Contoso.Middle", "Contoso.Large"}));
     F.Search_Filter->SetText(QString());
+    F.SetSortOrder({TSortKey::skSize, true});
+    EXPECT_EQ(F.Sort_Order->Text(), QStringLiteral("S\u2193"));
+    EXPECT_EQ(F.Sort_Order->Hint(), QStringLiteral("Sorted by size on disk, descending"));
+    EXPECT_EQ(Rows(), (QStringList{"Contoso.Large", "Contoso.Middle", "Contoso.Small"}));
 
+    // The next window starts in the order left.
+    F.Close();
+    EXPECT_EQ(LoadSortOrder(), (TSortOrder{TSortKey::skSize, true}));
+    Form.reset();
+    TForm1 &Again = StartForm();
+    EXPECT_EQ(Again.SortOrder(), (TSortOrder{TSortKey::skSize, true}));
+    EXPECT_EQ(Rows(), (QStringList{"Contoso.Large", "Contoso.Middle", "Contoso.Small"}));
+}
+
+TEST_F(SortingTest, TheInstallDateOrdersTheListAndShowsInTheDetails)
+{
+    TForm1 &F = StartWithThreePackages();
     F.SetSortOrder({TSortKey::skInstallDate, false});
     EXPECT_EQ(Rows(), (QStringList{"Contoso.Large", "Contoso.Small", "Contoso.Middle"}));
 
@@ -119,12 +141,4 @@ TEST_F(SortingTest, TheOrderIsChosenKeptBySearchAndRemembered)
     F.ShowPackage(VisibleIndexes[2]);
     EXPECT_NE(F.Pkg_InstallDate->Caption(), QStringLiteral("Installed: unknown"));
     EXPECT_EQ(InstallDateText(NoInstallDate), QStringLiteral("unknown"));
-
-    // The next window starts in the order left.
-    F.Close();
-    EXPECT_EQ(LoadSortOrder(), (TSortOrder{TSortKey::skInstallDate, false}));
-    Form.reset();
-    TForm1 &Again = StartForm();
-    EXPECT_EQ(Again.SortOrder(), (TSortOrder{TSortKey::skInstallDate, false}));
-    EXPECT_EQ(Rows(), (QStringList{"Contoso.Large", "Contoso.Small", "Contoso.Middle"}));
 }

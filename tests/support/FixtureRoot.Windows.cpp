@@ -1,6 +1,7 @@
 // The fixture on Windows: the registry the test writes is the system's own (the program only
-// reads it), and every value the fixture touched is put back when it goes; %TEMP% names the
-// root's Temp folder, so tests running at once never share the package list's file.
+// reads it), and every value the fixture touched is put back when it goes; %TEMP% and
+// %LOCALAPPDATA% name folders in the root, so tests running at once never share the package list's
+// file, the history or the packages' app data.
 
 #include "FixtureRoot.h"
 #include "FixtureRegistry.h"
@@ -55,7 +56,7 @@ TRegistryData DataOf(const TRegistryValue &Value)
 struct TFixtureRoot::TSystemState
 {
     QList<QPair<TRegistryValueName, TRegistryData>> Saved; // the first state of every value touched, in order
-    std::optional<QString> PreviousTemp, PreviousTmp;
+    QList<QPair<const char *, std::optional<QString>>> PreviousVariables; // each variable pointed into the root, as it was
 
     void Set(const TRegistryValueName &Name, const TRegistryData &Data)
     {
@@ -76,12 +77,18 @@ void TFixtureRoot::TSystemStateDeleter::operator()(TSystemState *State) const { 
 void TFixtureRoot::EnterSystem()
 {
     FSystem.reset(new TSystemState);
-    FSystem->PreviousTemp = EnvironmentText("TEMP");
-    FSystem->PreviousTmp = EnvironmentText("TMP");
-    const QString Temp = QDir::toNativeSeparators(FPath + QStringLiteral("/Temp"));
-    QDir().mkpath(Temp);
-    SetEnvironmentText("TEMP", Temp);
-    SetEnvironmentText("TMP", Temp);
+    // The folders of the user's own that the program and PowerShell write to, inside the root.
+    const struct
+    {
+        const char *Variable;
+        const char *Folder;
+    } Folders[] = {{"TEMP", "/Temp"}, {"TMP", "/Temp"}, {"LOCALAPPDATA", "/AppData/Local"}};
+    for (const auto &[Variable, Folder] : Folders) {
+        const QString Path = QDir::toNativeSeparators(FPath + QLatin1String(Folder));
+        QDir().mkpath(Path);
+        FSystem->PreviousVariables.append({Variable, EnvironmentText(Variable)});
+        SetEnvironmentText(Variable, Path);
+    }
     for (const TRegistryValueName &Name : FollowedSettings)
         FSystem->Set(Name, TRegistryData());
 }
@@ -89,8 +96,8 @@ void TFixtureRoot::EnterSystem()
 void TFixtureRoot::LeaveSystem()
 {
     FSystem->PutBack();
-    SetEnvironmentText("TEMP", FSystem->PreviousTemp);
-    SetEnvironmentText("TMP", FSystem->PreviousTmp);
+    for (const auto &[Variable, Previous] : FSystem->PreviousVariables)
+        SetEnvironmentText(Variable, Previous);
 }
 
 void TFixtureRoot::WriteRegistry(const QString &Text) const
