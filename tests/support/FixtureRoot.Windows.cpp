@@ -55,8 +55,10 @@ TRegistryData DataOf(const TRegistryValue &Value)
 
 struct TFixtureRoot::TSystemState
 {
-    QList<QPair<TRegistryValueName, TRegistryData>> Saved; // the first state of every value touched, in order
-    QList<QPair<const char *, std::optional<QString>>> PreviousVariables; // each variable pointed into the root, as it was
+    // The first state of every value touched, in order.
+    QList<QPair<TRegistryValueName, TRegistryData>> Saved;
+    // Each variable pointed into the root, as it was.
+    QList<QPair<const char *, std::optional<QString>>> PreviousVariables;
 
     void Set(const TRegistryValueName &Name, const TRegistryData &Data)
     {
