@@ -136,9 +136,13 @@ TEST_F(HistoryTest, AFilePastItsSizeMovesAsideSoTheHistoryCannotGrowWithoutEnd)
     const QList<THistoryEntry> Read = ReadHistory();
     EXPECT_EQ(Read.size(), Big.count('\n') + 1);
     EXPECT_EQ(Read.first().Name, QStringLiteral("Contoso.New"));
-    // Together they stay within twice the limit, however much is recorded.
-    for (int I = 0; I < 20000; ++I)
-        RecordHistory(Removal(QStringLiteral("Contoso.Many%1").arg(I)));
+    // Together they stay within twice the limit, however much is recorded (here three times the
+    // limit, in entries with a long reason).
+    for (int I = 0; I < 2000; ++I) {
+        THistoryEntry Entry = Removal(QStringLiteral("Contoso.Many%1").arg(I), QStringLiteral("refused"));
+        Entry.Detail = QString(1500, QLatin1Char('r'));
+        RecordHistory(Entry);
+    }
     EXPECT_LE(QFileInfo(HistoryFileName()).size() + QFileInfo(OlderHistoryFileName()).size(), 2 * HistoryRotateSize);
 }
 
