@@ -182,9 +182,12 @@ void TScrollBox::ScrollIntoView(const QWidget *Control)
 {
     if (!FBarSettings.Visible)
         return;
-    const int32_t Top = Control->mapTo(FClient, QPoint(0, 0)).y() - FocusMargin;
-    const int32_t Bottom = Top + Control->height() + 2 * FocusMargin;
-    if (Top < ScrollPosition())
+    // A little room around the control where the box has it; a control taller than the box shows
+    // its top, where a section has its heading.
+    const int32_t Y = Control->mapTo(FClient, QPoint(0, 0)).y();
+    const int32_t Margin = std::clamp((height() - Control->height()) / 2, 0, FocusMargin);
+    const int32_t Top = Y - Margin, Bottom = Y + Control->height() + Margin;
+    if (Top < ScrollPosition() || Bottom - Top > height())
         SetScrollPosition(Top);
     else if (Bottom > ScrollPosition() + height())
         SetScrollPosition(Bottom - height());

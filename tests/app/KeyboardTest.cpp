@@ -150,6 +150,7 @@ TEST_F(KeyboardTest, TabFollowsWhatTheEyeReads)
     ClickRow(F.PackageList, 0);
     for (CMinimisePanel *Section : {F.CMinimisePanel1, F.CMinimisePanel2, F.CMinimisePanel3, F.CMinimisePanel4})
         Section->SetIsMinimised(false);
+    ASSERT_TRUE(WaitSectionsSettled()); // the sections open with a slide; the panel's layout follows it
     F.Search_Filter->SetFocus();
     const QList<QWidget *> Expected = {F.PackageList,
                                        F.CButton1,
@@ -177,10 +178,15 @@ TEST_F(KeyboardTest, TabFollowsWhatTheEyeReads)
         Type(Qt::Key_Tab);
         QWidget *Focused = F.focusWidget();
         Seen.append(Focused);
-        // What the keyboard reaches in the details panel is scrolled into sight.
+        // What the keyboard reaches in the details panel is scrolled into sight: all of it, or
+        // its top where it is taller than the panel (an open section).
         if (Focused && F.PropsContainer->isAncestorOf(Focused)) {
             const QRect Shown(Focused->mapTo(F.PropsContainer, QPoint(0, 0)), Focused->size());
-            EXPECT_TRUE(F.PropsContainer->rect().contains(Shown)) << I;
+            const QRect Panel = F.PropsContainer->rect();
+            if (Shown.height() <= Panel.height())
+                EXPECT_TRUE(Panel.contains(Shown)) << I << ": " << Shown.y() << "+" << Shown.height() << " in " << Panel.height();
+            else
+                EXPECT_TRUE(Shown.top() >= 0 && Shown.top() < Panel.height() / 4) << I << ": " << Shown.y();
         }
     }
     EXPECT_EQ(Seen, Expected);
