@@ -73,6 +73,8 @@ if [ "$mode" = --run ]; then
   PAKVISTA_SYSTEM_ROOT=$(winepath -w "$root/system")
   PAKVISTA_POWERSHELL=$(winepath -w "$dir/portable/powershell-standin.exe")
   export PAKVISTA_SYSTEM_ROOT PAKVISTA_POWERSHELL
+  # Wine draws its windows on an X display; without one a window (or --screenshot) never appears.
+  [ -n "${DISPLAY:-}" ] || say "no X display (\$DISPLAY): --list and --version work; for a window run under xvfb-run or set DISPLAY"
   exec wine "$program" "$@"
 fi
 
