@@ -81,8 +81,8 @@ TEST_F(ChoiceTest, ChosenPackagesShowInABarThatCountsThemAndClears)
     EXPECT_TRUE(F.Chosen_Info->Caption().startsWith(QStringLiteral("3 packages chosen \u2014 ")))
         << F.Chosen_Info->Caption().toStdString();
     EXPECT_FALSE(F.Chosen_Info->Caption().contains(QStringLiteral("at least")));
-    // The panel shows the row under the cursor.
-    EXPECT_EQ(F.ShownPackage()->Name, QStringLiteral("Contoso.Alpha"));
+    // The panel comes to show the row under the cursor (after the pause that lets keys repeat,
+    // which a slow build may already have waited out here).
     ASSERT_TRUE(WaitUntil([&] { return F.ShownPackage()->Name == QStringLiteral("Contoso.Free"); }));
 
     // A search keeps the chosen it still shows; Ctrl+A chooses what it shows.
