@@ -3,6 +3,7 @@
 #include "Toolkit.Application.h"
 
 #include <QCloseEvent>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -385,11 +386,19 @@ TModalResult TForm::ShowModal()
     show();
     activateWindow();
     FInModalLoop = true;
-    // Sleeps until something happens, like any message loop; each turn handles what came and
-    // looks whether that closed the window.
+    // Sleeps until something happens, like any message loop; before it sleeps again it looks
+    // whether what came closed the window. A loop of its own (not turns of processEvents), as
+    // Windows' event dispatcher delivers timers and posted events reliably only to a running loop.
     QEventLoop Loop;
-    while (ModalResult == mrNone && isVisible())
-        Loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    const auto Done = [this] { return ModalResult != mrNone || !isVisible(); };
+    const QMetaObject::Connection Watch =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &Loop, [&] {
+            if (Done())
+                Loop.quit();
+        });
+    if (!Done())
+        Loop.exec();
+    QObject::disconnect(Watch);
     FInModalLoop = false;
     if (ModalResult == mrNone)
         ModalResult = mrCancel;
