@@ -2,15 +2,15 @@
 
 #include "Toolkit.Application.h"
 
-#include <QCloseEvent>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
-#include <QPointer>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
