@@ -87,8 +87,11 @@ bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool S
     QString Name;
     SplitProgramName(CommandLine, Name);
     const QString Program = ResolveProgram(Name);
-    if (Program.isEmpty())
+    FStartProblem.clear();
+    if (Program.isEmpty()) {
+        FStartProblem = QStringLiteral("\"%1\" was not found.").arg(Name);
         return false;
+    }
     FProcess = std::make_unique<QProcess>();
     FProcess->setProgram(Program);
     SetChildArguments(*FProcess, CommandLine);
@@ -100,6 +103,7 @@ bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool S
     const bool Started = FProcess->waitForStarted(-1);
     FGroup = Started ? ChildStarted(*FProcess, FErrorPipe) : TProcessGroup();
     if (!Started) {
+        FStartProblem = FProcess->errorString();
         ClosePipe(FErrorPipe);
         FProcess.reset();
         return false;

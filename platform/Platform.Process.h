@@ -83,6 +83,8 @@ public:
     // False when the command line names no program or the program cannot be started.
     // ShowWindow gives a console program its window on Windows; elsewhere there is none to show.
     bool Start(const QString &CommandLine, bool CaptureOutput, bool ShowWindow);
+    // Why the last Start failed: the program was not found, or the system's reason.
+    QString StartProblem() const { return FStartProblem; }
     // Waits at most that long; true once the child has exited.
     bool WaitForExit(int32_t Milliseconds);
     // Waits for the child's exit, looking every Step milliseconds and running WhileWaiting
@@ -108,6 +110,7 @@ private:
     TProcessGroup FGroup;
     TErrorPipe FErrorPipe;
     QByteArray FErrorOutput;
+    QString FStartProblem;
 };
 
 // The stop request of the calling thread's owner (a background thread's Terminate): waits on a

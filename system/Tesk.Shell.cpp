@@ -60,8 +60,10 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
     Outcome = TPowerShellOutcome();
     QStringList Result;
     TChildProcess Child;
-    if (!Child.Start(CommandLine, CaptureOutput, ShowWindow))
+    if (!Child.Start(CommandLine, CaptureOutput, ShowWindow)) {
+        Outcome.Errors = Child.StartProblem();
         return Result;
+    }
     Outcome.Started = true;
 
     using TWaitResult = TChildProcess::TWaitResult;

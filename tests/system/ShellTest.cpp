@@ -3,11 +3,14 @@
 #include "Platform.Files.h"
 #include "Standin.PackageStore.h"
 #include "Tesk.Shell.h"
+#include "TestSystem.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,14 @@ TEST(RunPowerShell, TellsWhatBecameOfTheRequest)
     EXPECT_TRUE(Outcome.Errors.contains(QStringLiteral("is not recognized"))) << Outcome.Errors.toStdString();
     EXPECT_TRUE(Outcome.FailureText().startsWith(QStringLiteral("PowerShell ended with exit code 1.\nThe term or expression")))
         << Outcome.FailureText().toStdString();
+
+    // A PowerShell that cannot be started: said, with why.
+    const std::optional<QString> Named = EnvironmentText("PAKVISTA_POWERSHELL");
+    SetEnvironmentText("PAKVISTA_POWERSHELL", Root.Path() + QStringLiteral("/no-such-powershell"));
+    RunPowerShell(QStringLiteral("Get-AppxPackage"), false, true, true, Outcome);
+    SetEnvironmentText("PAKVISTA_POWERSHELL", Named);
+    EXPECT_FALSE(Outcome.Started);
+    EXPECT_EQ(Outcome.FailureText(), QStringLiteral("PowerShell could not be started.\n\"powershell\" was not found."));
 }
 
 TEST(ShellRun, StartsAPackagesApplicationThroughTheStore)
