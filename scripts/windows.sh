@@ -50,6 +50,8 @@ ready_prefix() {
     wineboot --init >/dev/null 2>&1 || true
   fi
   wine cmd /c exit 0 >/dev/null 2>&1 || true
+  # Wine's server and helpers of that start gone too, so the first program run there starts afresh.
+  wineserver -w || true
 }
 
 # Fonts the program's faces fall back on (Segoe UI to Open Sans, the icon faces to Material Icons),
