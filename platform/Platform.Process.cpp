@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 bool IsBlank(QChar C) { return C == QLatin1Char(' ') || C == QLatin1Char('\t'); }
@@ -69,16 +73,82 @@ QStringList SplitCommandLine(const QString &CommandLine)
     return Result;
 }
 
+// Reads the child's error stream on a thread of its own, as fast as the child writes it.
+class TChildProcess::TErrorDrain
+{
+public:
+    TErrorDrain(const TErrorPipe &Pipe, qsizetype KeepBytes) : FPipe(Pipe), FKeepBytes(KeepBytes)
+    {
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TErrorDrain()
+    {
+        Stop();
+        ClosePipe(FPipe);
+    }
+    // Waits at most that long for every writer to go, then stops reading.
+    void Finish(int32_t Milliseconds)
+    {
+        {
+            std::unique_lock<std::mutex> Lock(FMutex);
+            FAllRead.wait_for(Lock, std::chrono::milliseconds(Milliseconds), [this] { return FEnded; });
+        }
+        Stop();
+    }
+    QByteArray Kept() const
+    {
+        const std::lock_guard<std::mutex> Lock(FMutex);
+        return FKept;
+    }
+
+private:
+    void Run()
+    {
+        std::vector<char> Buffer(64 * 1024);
+        for (;;) {
+            const qint64 Got = ReadPipeWaiting(FPipe, Buffer.data(), static_cast<qint64>(Buffer.size()));
+            if (Got <= 0)
+                break;
+            const std::lock_guard<std::mutex> Lock(FMutex);
+            FKept.append(Buffer.data(), std::min<qsizetype>(Got, std::max<qsizetype>(FKeepBytes - FKept.size(), 0)));
+        }
+        const std::lock_guard<std::mutex> Lock(FMutex);
+        FEnded = true;
+        FAllRead.notify_all();
+    }
+    void Stop()
+    {
+        if (!FThread.joinable())
+            return;
+        WakePipeReader(FPipe);
+        FThread.join();
+    }
+
+    TErrorPipe FPipe;
+    const qsizetype FKeepBytes;
+    mutable std::mutex FMutex;
+    std::condition_variable FAllRead;
+    QByteArray FKept;
+    bool FEnded = false;
+    std::thread FThread;
+};
+
+namespace {
+
+// How long the keeper of a child's group may take to end it, and the child's error stream to
+// reach its end once the group has gone, before the child is killed outright or the stream left.
+constexpr int32_t GroupEndTimeLimit = 5000, ErrorStreamEndTimeLimit = 2000;
+
+} // namespace
+
 TChildProcess::TChildProcess() = default;
 
 TChildProcess::~TChildProcess()
 {
     // What the child left running (a program it started and did not wait for) goes with it.
-    if (FProcess) {
-        if (FProcess->state() != QProcess::NotRunning)
-            Kill();
-        EndGroup();
-    }
+    if (FProcess && FProcess->state() != QProcess::NotRunning)
+        Kill();
+    Ended();
     ClosePipe(FErrorPipe);
 }
 
@@ -96,18 +166,31 @@ bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool S
     FProcess->setProgram(Program);
     SetChildArguments(*FProcess, CommandLine);
     FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
-    FErrorPipe = PrepareChildInGroup(*FProcess, ShowWindow);
-    if (!CaptureOutput)
-        FProcess->setStandardOutputFile(QProcess::nullDevice());
-    FProcess->start();
-    const bool Started = FProcess->waitForStarted(-1);
-    FGroup = Started ? ChildStarted(*FProcess, FErrorPipe) : TProcessGroup();
-    if (!Started) {
-        FStartProblem = FProcess->errorString();
+    if (!PrepareChildInGroup(*FProcess, ShowWindow, FErrorPipe, FStartProblem)) {
         ClosePipe(FErrorPipe);
         FProcess.reset();
         return false;
     }
+    if (!CaptureOutput)
+        FProcess->setStandardOutputFile(QProcess::nullDevice());
+    FProcess->start();
+    bool Started = FProcess->waitForStarted(-1);
+    if (!Started)
+        FStartProblem = FProcess->errorString();
+    // After a failed start too, so the pipe's write end is let go. A child that cannot be kept in
+    // its group is not let run: it has been ended, and is waited for.
+    QString GroupProblem;
+    if (!ChildStarted(*FProcess, FErrorPipe, FGroup, GroupProblem) && Started) {
+        FStartProblem = GroupProblem;
+        FProcess->waitForFinished(-1);
+        Started = false;
+    }
+    if (!Started) {
+        ClosePipe(FErrorPipe);
+        FProcess.reset();
+        return false;
+    }
+    FErrorDrain = std::make_unique<TErrorDrain>(std::exchange(FErrorPipe, TErrorPipe()), ErrorOutputLimit);
     return true;
 }
 
@@ -116,7 +199,8 @@ bool TChildProcess::WaitForExit(int32_t Milliseconds)
     if (!FProcess)
         return true;
     const bool Exited = FProcess->state() == QProcess::NotRunning || FProcess->waitForFinished(Milliseconds);
-    DrainErrorOutput();
+    if (Exited)
+        Ended();
     return Exited;
 }
 
@@ -137,13 +221,18 @@ TChildProcess::TWaitResult TChildProcess::WaitForExitWithin(int32_t TimeLimit, i
     return TWaitResult::Exited;
 }
 
-void TChildProcess::DrainErrorOutput()
+void TChildProcess::Ended()
 {
-    // The pipe is emptied at every look, so the child never waits on it for long; only the start
-    // is kept. A child that writes without end gets through a few pipefuls per look, no more.
-    constexpr qint64 MostPerLook = 4 * 1024 * 1024;
-    DrainPipe(FErrorPipe, FErrorOutput, ErrorOutputLimit, MostPerLook);
+    // What the child left of its group goes now; then its error stream has no writer left.
+    EndProcessGroup(FGroup);
+    if (FErrorDrain) {
+        FErrorDrain->Finish(ErrorStreamEndTimeLimit);
+        FErrorOutput = FErrorDrain->Kept();
+        FErrorDrain.reset();
+    }
 }
+
+QByteArray TChildProcess::ErrorOutput() const { return FErrorDrain ? FErrorDrain->Kept() : FErrorOutput; }
 
 QByteArray TChildProcess::ReadOutput(qint64 MaxBytes)
 {
@@ -157,20 +246,16 @@ int32_t TChildProcess::ExitCode() const
     return FProcess->exitCode();
 }
 
-void TChildProcess::EndGroup()
-{
-    EndProcessGroup(FGroup);
-    FGroup = TProcessGroup();
-}
-
 void TChildProcess::Kill()
 {
     if (!FProcess || FProcess->state() == QProcess::NotRunning)
         return;
-    EndGroup();
-    FProcess->kill(); // in case it left its group
-    FProcess->waitForFinished(-1);
-    DrainErrorOutput();
+    EndProcessGroup(FGroup);
+    if (!FProcess->waitForFinished(GroupEndTimeLimit)) {
+        FProcess->kill(); // its group could not be ended
+        FProcess->waitForFinished(-1);
+    }
+    Ended();
 }
 
 namespace {

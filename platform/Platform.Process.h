@@ -32,46 +32,53 @@ constexpr const char *HelperFolder = "libexec/pakvista";
 // set it; otherwise, on Windows, always the system's Windows PowerShell.
 QString ResolveProgram(const QString &Name);
 
-// The group a child process and everything it starts belong to: a process group here, a job
-// object on Windows. Made by PrepareChildInGroup and ChildStarted, ended as a whole by
-// EndProcessGroup.
+// The group a child process and everything it starts belong to: here the keeper the child runs
+// under (pakvista-keeper, found beside the program or in its helper folder), which every process
+// the child leaves behind comes back to; a job object on Windows. Made by PrepareChildInGroup
+// and ChildStarted, ended as a whole by EndProcessGroup.
 struct TProcessGroup
 {
-    qint64 Id = 0; // 0: none
+    qint64 Id = -1; // -1: none
 };
 
-// A pipe the child writes its standard error into and this process reads without blocking.
+// A pipe the child writes its standard error into and this process reads, with what calls off a
+// read that waits on it.
 struct TErrorPipe
 {
-    qintptr Read = -1, Write = -1; // -1: none
+    qintptr Read = -1, Write = -1, Wake = -1; // -1: none
 };
 
 // Hands the arguments of a command line written the Windows way to the child: split by the
 // Windows rules here; as written on Windows, where the child splits its command line itself.
 void SetChildArguments(QProcess &Process, const QString &CommandLine);
-// Prepares a QProcess before its start so that its child leads a group of its own and writes
+// Prepares a QProcess before its start so that its child runs in a group of its own and writes
 // its standard error into the pipe made here, not into a pipe of QProcess's (which would keep
 // everything the child writes). Without a pipe (none could be made) the error output goes
-// nowhere. On Windows the child starts held, without a console window unless ShowWindow.
-TErrorPipe PrepareChildInGroup(QProcess &Process, bool ShowWindow);
-// After the start (or a failed one): the write end is closed here; the child's group (on
-// Windows the child joins its job object here and then runs).
-TProcessGroup ChildStarted(const QProcess &Process, TErrorPipe &Pipe);
-// Ends every process of the group at once, and lets go of the group; nothing happens when none
-// is left.
-void EndProcessGroup(const TProcessGroup &Group);
-// Reads what is waiting in the pipe, at most MaxBytes, without blocking: appends it to Kept
-// until Kept holds KeepBytes and throws the rest away.
-void DrainPipe(const TErrorPipe &Pipe, QByteArray &Kept, qsizetype KeepBytes, qint64 MaxBytes);
+// nowhere. On Windows the child starts held, without a console window unless ShowWindow. False,
+// with the reason in Problem, when the child cannot be kept in a group here.
+bool PrepareChildInGroup(QProcess &Process, bool ShowWindow, TErrorPipe &Pipe, QString &Problem);
+// After the start (or a failed one): the write end is closed here; the child's group goes to
+// Group (on Windows the child joins its job object here and then runs). False, with the system's
+// reason in Problem, when the child could not join its group: it has been ended then.
+bool ChildStarted(const QProcess &Process, TErrorPipe &Pipe, TProcessGroup &Group, QString &Problem);
+// Ends every process of the group at once (here the keeper is asked to, and ends the child with
+// them), and lets go of the group; nothing happens when none is left.
+void EndProcessGroup(TProcessGroup &Group);
+// Waits until the pipe holds something, its writers have all gone or WakePipeReader was called
+// for it, then reads what it holds into Buffer: how many bytes, 0 at the end or once woken.
+qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size);
+// Makes a read of the pipe that waits on another thread, and every later one, return at once.
+void WakePipeReader(const TErrorPipe &Pipe);
 void ClosePipe(TErrorPipe &Pipe);
 
 // One child process. Nothing runs through a shell. Standard input is this process's; standard
-// error goes into a pipe that is drained whenever the child is waited on, so the child can never
-// block on it for long: its first ErrorOutputLimit bytes are kept and the rest is read and thrown
-// away, so however much it writes takes no memory here. Standard output is captured or discarded.
-// The child starts in a process group of its own (on Windows, a job object): whatever it starts
-// in turn is ended with it when it is ended, and what is left of the group when it has exited
-// goes when the object does.
+// error goes into a pipe that a thread of its own reads as fast as the child writes, so the child
+// never waits on it: its first ErrorOutputLimit bytes are kept and the rest is thrown away, so
+// however much it writes takes no memory here. Standard output is captured or discarded. The
+// child runs in a group of its own (on Windows, a job object): whatever it starts in turn, even
+// what leaves its process group or session, is ended with it when it is ended, and what is left of
+// the group when it has exited goes then. It ends when the thread that started it ends (on
+// Windows, when this process ends), so a program that is killed leaves nothing running.
 class TChildProcess
 {
 public:
@@ -95,7 +102,7 @@ public:
     // Up to MaxBytes of the captured output not read yet.
     QByteArray ReadOutput(qint64 MaxBytes);
     // What the child wrote on its standard error, as far as it was kept.
-    QByteArray ErrorOutput() const { return FErrorOutput; }
+    QByteArray ErrorOutput() const;
     static constexpr qsizetype ErrorOutputLimit = 16 * 1024;
     // The exit code; -1 while the child runs, when it was ended or when it crashed.
     int32_t ExitCode() const;
@@ -103,12 +110,13 @@ public:
     void Kill();
 
 private:
-    void DrainErrorOutput();
-    void EndGroup();
+    class TErrorDrain;
+    void Ended();
 
     std::unique_ptr<QProcess> FProcess;
     TProcessGroup FGroup;
     TErrorPipe FErrorPipe;
+    std::unique_ptr<TErrorDrain> FErrorDrain;
     QByteArray FErrorOutput;
     QString FStartProblem;
 };

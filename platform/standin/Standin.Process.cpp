@@ -1,6 +1,6 @@
 // Child processes on the stand-in system: a command line split by the Windows rules into the
-// program and its arguments; each child leads a process group of its own and writes its error
-// stream into a pipe of ours.
+// program and its arguments; each child runs under a keeper (pakvista-keeper) that keeps what it
+// starts together, and writes its error stream into a pipe of ours.
 
 #include "Platform.Files.h"
 #include "Platform.Process.h"
@@ -14,6 +14,10 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 QString ExecutableDir()
@@ -44,20 +48,54 @@ QString ResolveProgram(const QString &Name)
     return QStandardPaths::findExecutable(Path);
 }
 
-TErrorPipe PrepareChildInGroup(QProcess &Process, bool /*ShowWindow*/)
+namespace {
+
+// The keeper of a child's processes: beside the program (as built), else in the program's own
+// helper folder (as installed); never from PATH.
+QString KeeperProgram()
 {
-    TErrorPipe Pipe;
+    for (const QString &Folder : {ExecutableDir(), ExecutableDir() + QStringLiteral("/../") + QLatin1String(HelperFolder)}) {
+        const QFileInfo Candidate(Folder + QStringLiteral("/pakvista-keeper"));
+        if (Candidate.isExecutable() && Candidate.isFile())
+            return QDir::cleanPath(Candidate.filePath());
+    }
+    return {};
+}
+
+} // namespace
+
+bool PrepareChildInGroup(QProcess &Process, bool /*ShowWindow*/, TErrorPipe &Pipe, QString &Problem)
+{
+    const QString Keeper = KeeperProgram();
+    if (Keeper.isEmpty()) {
+        Problem = QStringLiteral("pakvista-keeper, which keeps together what a child program starts, is missing from %1.")
+                      .arg(ExecutableDir());
+        return false;
+    }
+    // The child runs under the keeper, which starts it.
+    Process.setArguments(QStringList{Process.program()} + Process.arguments());
+    Process.setProgram(Keeper);
+
+    Pipe = TErrorPipe();
     int Ends[2];
     if (::pipe2(Ends, O_CLOEXEC) == 0) {
         ::fcntl(Ends[0], F_SETFL, ::fcntl(Ends[0], F_GETFL) | O_NONBLOCK);
-        Pipe = {Ends[0], Ends[1]};
+        Pipe.Read = Ends[0];
+        Pipe.Write = Ends[1];
+        Pipe.Wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     }
     // The child's standard error is this process's until the modifier below puts the pipe in its place.
     Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const int Write = static_cast<int>(Pipe.Write);
-    Process.setChildProcessModifier([Write] {
-        // Between fork and exec: only calls that are safe there.
+    const pid_t Parent = ::getpid();
+    Process.setChildProcessModifier([Write, Parent] {
+        // Between fork and exec, sharing this process's memory: only calls that are safe there.
+        // The keeper leads a group of its own, and is asked to end everything when the thread
+        // that started it ends (this process too, when it is killed).
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != Parent)
+            ::_exit(127);
         if (Write >= 0)
             ::dup2(Write, STDERR_FILENO); // the copy is inherited; the original closes on exec
         else {
@@ -66,43 +104,62 @@ TErrorPipe PrepareChildInGroup(QProcess &Process, bool /*ShowWindow*/)
                 ::dup2(Nowhere, STDERR_FILENO);
         }
     });
-    return Pipe;
+    return true;
 }
 
-TProcessGroup ChildStarted(const QProcess &Process, TErrorPipe &Pipe)
+bool ChildStarted(const QProcess &Process, TErrorPipe &Pipe, TProcessGroup &Group, QString & /*Problem*/)
 {
     if (Pipe.Write >= 0)
         ::close(static_cast<int>(Pipe.Write)); // the child holds its own; the end of its writing is seen here
     Pipe.Write = -1;
-    // The child made itself the leader of a group named after it before it ran anything.
-    return TProcessGroup{Process.processId()};
+    // The keeper, by a handle that can never name another process once it has gone.
+    Group = TProcessGroup();
+    if (Process.state() != QProcess::NotRunning)
+        Group.Id = ::syscall(SYS_pidfd_open, static_cast<pid_t>(Process.processId()), 0);
+    return true;
 }
 
-void EndProcessGroup(const TProcessGroup &Group)
+void EndProcessGroup(TProcessGroup &Group)
 {
-    if (Group.Id > 1)
-        ::kill(-static_cast<pid_t>(Group.Id), SIGKILL);
+    if (Group.Id < 0)
+        return;
+    ::syscall(SYS_pidfd_send_signal, static_cast<int>(Group.Id), SIGTERM, nullptr, 0);
+    ::close(static_cast<int>(Group.Id));
+    Group = TProcessGroup();
 }
 
-void DrainPipe(const TErrorPipe &Pipe, QByteArray &Kept, qsizetype KeepBytes, qint64 MaxBytes)
+qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size)
 {
     if (Pipe.Read < 0)
-        return;
-    char Buffer[65536];
-    for (qint64 Taken = 0; Taken < MaxBytes;) {
-        const ssize_t Got = ::read(static_cast<int>(Pipe.Read), Buffer, sizeof Buffer);
-        if (Got < 0 && errno == EINTR)
-            continue;
-        if (Got <= 0)
-            return; // nothing waiting now, or the other end closed
-        Kept.append(Buffer, std::min<qsizetype>(Got, std::max<qsizetype>(KeepBytes - Kept.size(), 0)));
-        Taken += Got;
+        return 0;
+    for (;;) {
+        pollfd Waited[2] = {{static_cast<int>(Pipe.Read), POLLIN, 0}, {static_cast<int>(Pipe.Wake), POLLIN, 0}};
+        if (::poll(Waited, Pipe.Wake >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return 0;
+        }
+        if (Waited[1].revents)
+            return 0;
+        const ssize_t Got = ::read(static_cast<int>(Pipe.Read), Buffer, static_cast<size_t>(Size));
+        if (Got >= 0)
+            return Got;
+        if (errno != EAGAIN && errno != EINTR)
+            return 0;
+    }
+}
+
+void WakePipeReader(const TErrorPipe &Pipe)
+{
+    if (Pipe.Wake >= 0) {
+        const uint64_t One = 1;
+        [[maybe_unused]] const ssize_t Written = ::write(static_cast<int>(Pipe.Wake), &One, sizeof One);
     }
 }
 
 void ClosePipe(TErrorPipe &Pipe)
 {
-    for (qintptr *End : {&Pipe.Read, &Pipe.Write})
+    for (qintptr *End : {&Pipe.Read, &Pipe.Write, &Pipe.Wake})
         if (*End >= 0) {
             ::close(static_cast<int>(*End));
             *End = -1;

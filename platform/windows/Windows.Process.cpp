@@ -1,7 +1,8 @@
 // Child processes on Windows: the command line handed over as written, no console window, every
-// child in a job object of its own (so that ending it ends whatever it started too), its error
-// stream in a pipe of ours.
+// child in a job object of its own (so that ending it ends whatever it started too, and this
+// process's end ends them all), its error stream in a pipe of ours.
 
+#include "Windows.Process.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Windows.Win32.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -83,16 +85,41 @@ void SetChildArguments(QProcess &Process, const QString &CommandLine)
     Process.setNativeArguments(CommandLine.mid(ArgumentsAt).trimmed());
 }
 
-TErrorPipe PrepareChildInGroup(QProcess &Process, bool ShowWindow)
+namespace {
+
+// The pipe of a child's error stream: a named pipe, so this end can be read while waiting also for
+// the wake event, as an anonymous pipe cannot; the child's end is an ordinary inheritable handle.
+TErrorPipe MakeErrorPipe()
 {
-    TErrorPipe Pipe;
-    HANDLE Read = nullptr, Write = nullptr;
+    static std::atomic<unsigned> Made{0};
+    const QString Name = QStringLiteral("\\\\.\\pipe\\pakvista-%1-%2-%3")
+                             .arg(::GetCurrentProcessId())
+                             .arg(Made.fetch_add(1))
+                             .arg(::GetTickCount64());
+    constexpr DWORD BufferBytes = 64 * 1024;
+    THandle Read(::CreateNamedPipeW(WideText(Name), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                    PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, BufferBytes,
+                                    BufferBytes, 0, nullptr));
+    if (!Read.Valid())
+        return {};
     // The write end alone is inherited, by the child.
     SECURITY_ATTRIBUTES Inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    if (::CreatePipe(&Read, &Write, &Inherited, 0)) {
-        ::SetHandleInformation(Read, HANDLE_FLAG_INHERIT, 0);
-        Pipe = {reinterpret_cast<qintptr>(Read), reinterpret_cast<qintptr>(Write)};
-    }
+    THandle Write(::CreateFileW(WideText(Name), GENERIC_WRITE, 0, &Inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    THandle Wake(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!Write.Valid() || !Wake.Valid())
+        return {};
+    return {reinterpret_cast<qintptr>(Read.Release()), reinterpret_cast<qintptr>(Write.Release()),
+            reinterpret_cast<qintptr>(Wake.Release())};
+}
+
+} // namespace
+
+TJoinJobObject JoinJobObject = ::AssignProcessToJobObject;
+
+bool PrepareChildInGroup(QProcess &Process, bool ShowWindow, TErrorPipe &Pipe, QString & /*Problem*/)
+{
+    Pipe = MakeErrorPipe();
+    const HANDLE Write = Pipe.Write >= 0 ? HandleOf(Pipe.Write) : nullptr;
     // The child's standard error is nobody's until the modifier below puts the pipe in its place.
     Process.setStandardErrorFile(QProcess::nullDevice());
     Process.setCreateProcessArgumentsModifier([Write, ShowWindow](QProcess::CreateProcessArguments *Arguments) {
@@ -110,64 +137,85 @@ TErrorPipe PrepareChildInGroup(QProcess &Process, bool ShowWindow)
             Arguments->flags |= CREATE_NO_WINDOW;
         Starting = Arguments->processInformation;
     });
-    return Pipe;
+    return true;
 }
 
-TProcessGroup ChildStarted(const QProcess &Process, TErrorPipe &Pipe)
+bool ChildStarted(const QProcess &Process, TErrorPipe &Pipe, TProcessGroup &Group, QString &Problem)
 {
     if (Pipe.Write >= 0)
         ::CloseHandle(HandleOf(Pipe.Write)); // the child holds its own; the end of its writing is seen here
     Pipe.Write = -1;
+    Group = TProcessGroup();
     PROCESS_INFORMATION *Started = std::exchange(Starting, nullptr);
     if (Process.state() == QProcess::NotRunning || !Started)
-        return {};
-    // A job that ends what is left in it when its last handle goes: ours, or the program's end.
-    HANDLE Job = ::CreateJobObjectW(nullptr, nullptr);
+        return true; // nothing started, nothing to keep
+    // A job that ends what is left in it when its last handle goes: ours, or this process's end.
+    THandle Job(::CreateJobObjectW(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION Limits{};
     Limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    const bool Joined = Job && ::SetInformationJobObject(Job, JobObjectExtendedLimitInformation, &Limits, sizeof(Limits))
-                        && ::AssignProcessToJobObject(Job, Started->hProcess);
+    const bool Joined = Job.Valid()
+                        && ::SetInformationJobObject(Job.Get(), JobObjectExtendedLimitInformation, &Limits, sizeof(Limits))
+                        && JoinJobObject(Job.Get(), Started->hProcess);
     if (!Joined) {
         // A child that cannot be kept in hand is not let run.
+        Problem = QStringLiteral("It could not be put in a job object, which ends what it starts with it: %1")
+                      .arg(Win32ErrorText(::GetLastError()));
         ::TerminateProcess(Started->hProcess, 1);
-        if (Job)
-            ::CloseHandle(Job);
-        return {};
+        return false;
     }
     ::ResumeThread(Started->hThread);
-    return TProcessGroup{reinterpret_cast<qint64>(Job)};
+    Group.Id = reinterpret_cast<qint64>(Job.Release());
+    return true;
 }
 
-void EndProcessGroup(const TProcessGroup &Group)
+void EndProcessGroup(TProcessGroup &Group)
 {
-    if (!Group.Id)
+    if (Group.Id < 0)
         return;
     const HANDLE Job = reinterpret_cast<HANDLE>(Group.Id);
     ::TerminateJobObject(Job, 1);
     ::CloseHandle(Job);
+    Group = TProcessGroup();
 }
 
-void DrainPipe(const TErrorPipe &Pipe, QByteArray &Kept, qsizetype KeepBytes, qint64 MaxBytes)
+qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size)
 {
     if (Pipe.Read < 0)
-        return;
-    char Buffer[65536];
-    for (qint64 Taken = 0; Taken < MaxBytes;) {
-        // Only what is waiting: a read of an empty pipe would wait for the child.
-        DWORD Waiting = 0;
-        if (!::PeekNamedPipe(HandleOf(Pipe.Read), nullptr, 0, nullptr, &Waiting, nullptr) || Waiting == 0)
-            return;
+        return 0;
+    THandle Done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!Done.Valid())
+        return 0;
+    for (;;) {
+        if (Pipe.Wake >= 0 && ::WaitForSingleObject(HandleOf(Pipe.Wake), 0) == WAIT_OBJECT_0)
+            return 0;
+        OVERLAPPED Reading{};
+        Reading.hEvent = Done.Get();
         DWORD Got = 0;
-        if (!::ReadFile(HandleOf(Pipe.Read), Buffer, std::min<DWORD>(Waiting, sizeof Buffer), &Got, nullptr) || Got == 0)
-            return;
-        Kept.append(Buffer, std::min<qsizetype>(Got, std::max<qsizetype>(KeepBytes - Kept.size(), 0)));
-        Taken += Got;
+        if (!::ReadFile(HandleOf(Pipe.Read), Buffer, static_cast<DWORD>(std::min<qint64>(Size, MAXDWORD)), &Got, &Reading)) {
+            if (::GetLastError() != ERROR_IO_PENDING)
+                return 0; // the writers have gone (a broken pipe), or the pipe failed
+            const HANDLE Waited[] = {Done.Get(), HandleOf(Pipe.Wake)};
+            if (::WaitForMultipleObjects(Pipe.Wake >= 0 ? 2 : 1, Waited, FALSE, INFINITE) != WAIT_OBJECT_0)
+                ::CancelIoEx(HandleOf(Pipe.Read), &Reading);
+            // The read must be over before its buffer and event go, however it ended.
+            if (!::GetOverlappedResult(HandleOf(Pipe.Read), &Reading, &Got, TRUE))
+                return 0;
+        }
+        if (Got > 0)
+            return Got;
+        ::ResetEvent(Done.Get()); // a write of nothing: read on
     }
+}
+
+void WakePipeReader(const TErrorPipe &Pipe)
+{
+    if (Pipe.Wake >= 0)
+        ::SetEvent(HandleOf(Pipe.Wake));
 }
 
 void ClosePipe(TErrorPipe &Pipe)
 {
-    for (qintptr *End : {&Pipe.Read, &Pipe.Write})
+    for (qintptr *End : {&Pipe.Read, &Pipe.Write, &Pipe.Wake})
         if (*End >= 0) {
             ::CloseHandle(HandleOf(*End));
             *End = -1;

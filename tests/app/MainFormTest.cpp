@@ -9,6 +9,7 @@
 #include "TestSystem.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -917,6 +918,44 @@ TEST(ProgramStart, ARefusedTemporaryFolderEndsTheListAndTheScreenshotWithItsReas
         EXPECT_TRUE(Error.contains(QStringLiteral("The temporary folder is not private"))) << Error.toStdString();
     }
     EXPECT_TRUE(QFile::exists(Shot)); // the window as it was, saved all the same
+}
+
+TEST(ProgramStart, AProgramKilledDuringTheListLeavesNothingOfPowerShellRunning)
+{
+    // PowerShell hangs on the list, with a program it started; the program is killed outright.
+    TFixtureRoot Root;
+    const QString Script = Root.Path() + QStringLiteral("/hanging-powershell"), Pids = Root.Path() + QStringLiteral("/pids");
+    {
+        QFile File(Script);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("#!/bin/sh\nsleep 300 &\necho $$ $! > '" + QFile::encodeName(Pids) + ".new'\nmv '" + QFile::encodeName(Pids)
+                   + ".new' '" + QFile::encodeName(Pids) + "'\nwait\n");
+        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcess Program;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("PAKVISTA_POWERSHELL"), Script);
+    Program.setProcessEnvironment(Environment);
+    Program.start(ExecutableDir() + QStringLiteral("/pakvista"), {QStringLiteral("--list")});
+    QList<qint64> Started;
+    const QDeadlineTimer Deadline(30000);
+    while (Started.size() < 2 && !Deadline.hasExpired()) {
+        QThread::msleep(20);
+        Started.clear();
+        QFile File(Pids);
+        if (File.open(QIODevice::ReadOnly))
+            for (const QByteArray &Number : File.readAll().simplified().split(' '))
+                Started.append(Number.toLongLong());
+    }
+    ASSERT_EQ(Started.size(), 2) << "PowerShell never started";
+    Program.kill();
+    Program.waitForFinished(-1);
+    for (const qint64 Pid : Started) {
+        const QDeadlineTimer Gone(5000);
+        while (ProcessIsRunning(Pid) && !Gone.hasExpired())
+            QThread::msleep(20);
+        EXPECT_FALSE(ProcessIsRunning(Pid)) << Pid << (Pid == Started.first() ? " (PowerShell)" : " (what it started)");
+    }
 }
 
 TEST(ProgramStart, EveryEntrySeedsTheDemoWhereTheRootHasNoPackageStore)

@@ -12,6 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 desktop-file-validate "$prefix"/share/applications/*.desktop
 appstreamcli validate --no-net --no-color "$prefix"/share/metainfo/*.metainfo.xml >/dev/null
 test -x "$prefix/libexec/pakvista/powershell"
+test -x "$prefix/libexec/pakvista/pakvista-keeper"
 test ! -e "$prefix/bin/powershell"
 for size in 16x16 48x48 256x256 scalable; do
   ls "$prefix/share/icons/hicolor/$size/apps/" | grep -q '^example.pakvista.Pakvista\.'

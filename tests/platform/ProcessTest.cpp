@@ -13,18 +13,6 @@
 
 namespace {
 
-// Whether a process is still there: a zombie, ended and waiting for whoever adopted it to notice,
-// is not.
-bool IsRunning(qint64 Pid)
-{
-    QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
-    if (!Stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray Text = Stat.readAll();
-    const qsizetype Close = Text.lastIndexOf(')');
-    return Close >= 0 && Close + 2 < Text.size() && Text[Close + 2] != 'Z';
-}
-
 // The number a started program wrote to the file, once it is there.
 qint64 WrittenPid(const QString &FileName)
 {
@@ -44,9 +32,9 @@ qint64 WrittenPid(const QString &FileName)
 bool GoneWithin(qint64 Pid, int Milliseconds)
 {
     const QDeadlineTimer Deadline(Milliseconds);
-    while (IsRunning(Pid) && !Deadline.hasExpired())
+    while (ProcessIsRunning(Pid) && !Deadline.hasExpired())
         QThread::msleep(10);
-    return !IsRunning(Pid);
+    return !ProcessIsRunning(Pid);
 }
 
 } // namespace
@@ -136,40 +124,57 @@ TEST(ChildProcess, AChildThatHangsIsEndedByTheTimeLimitOrTheThreadsStop)
 
 TEST(ChildProcess, WhatTheChildStartedEndsWithIt)
 {
-    // A stand-in for a PowerShell that starts a program and waits for it (or leaves it behind):
-    // ended by the time limit, by the waiting thread's stop, or gone by itself, nothing it
-    // started outlives it.
+    // A stand-in for a PowerShell that starts a program and waits for it (or leaves it behind),
+    // the program staying in its group, leading a group of its own, a session of its own, or
+    // orphaned in a session of its own: ended by the time limit, by the waiting thread's stop, or
+    // gone by itself, nothing it started outlives it.
+    struct TEscape
+    {
+        const char *What, *Start;
+    };
+    // Each sleep writes its number once it has left what it leaves; the child goes on from then.
+    const TEscape Escapes[] = {
+        {"in its group", "sh -c 'echo $$ > %1; exec sleep 60' &"},
+        {"in a group of its own", "perl -e 'setpgrp; exec q(sh), q(-c), q(echo $$ > %1; exec sleep 60)' &"},
+        {"in a session of its own", "setsid sh -c 'echo $$ > %1; exec sleep 60' &"},
+        {"orphaned in a session of its own", "(setsid sh -c 'echo $$ > %1; exec sleep 60' &);"},
+    };
     enum class TEnd { TimeLimit, Stop, Exit };
-    for (const TEnd End : {TEnd::TimeLimit, TEnd::Stop, TEnd::Exit}) {
-        QTemporaryDir Dir;
-        const QString PidFile = Dir.filePath(QStringLiteral("sleep.pid"));
-        const QString Line =
-            QStringLiteral("sh -c \"sleep 60 & echo $! > '%1'; %2\"").arg(PidFile, End == TEnd::Exit ? "exit 0" : "wait");
-        std::atomic<bool> Stop{false};
-        qint64 Sleeping = 0;
-        TChildProcess::TWaitResult Result = TChildProcess::TWaitResult::Exited;
-        std::thread Waiter([&] {
-            SetThreadStopFlag(&Stop);
-            {
-                TChildProcess Child;
-                if (Child.Start(Line, false, false)) {
-                    Sleeping = WrittenPid(PidFile);
-                    Result = Child.WaitForExitWithin(End == TEnd::TimeLimit ? 500 : 60000, 50);
+    for (const TEscape &Escape : Escapes)
+        for (const TEnd End : {TEnd::TimeLimit, TEnd::Stop, TEnd::Exit}) {
+            const char *const EndNames[] = {"the time limit", "the thread's stop", "its own exit"};
+            const std::string Case = std::string(Escape.What) + ", ended by " + EndNames[static_cast<int>(End)];
+            QTemporaryDir Dir;
+            const QString PidFile = Dir.filePath(QStringLiteral("sleep.pid"));
+            const QString Line =
+                QStringLiteral("sh -c \"%1 until [ -s %2 ]; do sleep 0.05; done; %3\"")
+                    .arg(QString::fromLatin1(Escape.Start).arg(PidFile), PidFile, End == TEnd::Exit ? "exit 0" : "sleep 60");
+            std::atomic<bool> Stop{false};
+            qint64 Sleeping = 0;
+            TChildProcess::TWaitResult Result = TChildProcess::TWaitResult::Exited;
+            std::thread Waiter([&] {
+                SetThreadStopFlag(&Stop);
+                {
+                    TChildProcess Child;
+                    if (Child.Start(Line, false, false)) {
+                        Sleeping = WrittenPid(PidFile);
+                        Result = Child.WaitForExitWithin(End == TEnd::TimeLimit ? 500 : 60000, 50);
+                    }
                 }
+                SetThreadStopFlag(nullptr);
+            });
+            if (End == TEnd::Stop) {
+                ASSERT_GT(WrittenPid(PidFile), 0) << Case;
+                Stop = true;
             }
-            SetThreadStopFlag(nullptr);
-        });
-        if (End == TEnd::Stop) {
-            ASSERT_GT(WrittenPid(PidFile), 0);
-            Stop = true;
+            Waiter.join();
+            ASSERT_GT(Sleeping, 0) << Case;
+            EXPECT_EQ(Result, End == TEnd::TimeLimit ? TChildProcess::TWaitResult::TimedOut
+                              : End == TEnd::Stop    ? TChildProcess::TWaitResult::Stopped
+                                                     : TChildProcess::TWaitResult::Exited)
+                << Case;
+            EXPECT_TRUE(GoneWithin(Sleeping, 5000)) << "the sleep started by the child still runs, " << Case;
         }
-        Waiter.join();
-        ASSERT_GT(Sleeping, 0) << static_cast<int>(End);
-        EXPECT_EQ(Result, End == TEnd::TimeLimit ? TChildProcess::TWaitResult::TimedOut
-                          : End == TEnd::Stop    ? TChildProcess::TWaitResult::Stopped
-                                                 : TChildProcess::TWaitResult::Exited);
-        EXPECT_TRUE(GoneWithin(Sleeping, 5000)) << "the sleep started by the child still runs, " << static_cast<int>(End);
-    }
 }
 
 TEST(ChildProcess, AFloodOnTheErrorStreamTakesNoMemory)

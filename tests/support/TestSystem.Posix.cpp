@@ -86,6 +86,16 @@ bool SetFileStuck(const QString &Path, bool Stuck)
 
 bool SetFileLength(const QString &Path, qint64 Length) { return ::truncate(Native(Path).constData(), Length) == 0; }
 
+bool ProcessIsRunning(qint64 Pid)
+{
+    QFile Stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (Pid <= 0 || !Stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray Text = Stat.readAll();
+    const qsizetype Close = Text.lastIndexOf(')');
+    return Close >= 0 && Close + 2 < Text.size() && Text[Close + 2] != 'Z';
+}
+
 long PeakMemoryKiB()
 {
     struct rusage Usage

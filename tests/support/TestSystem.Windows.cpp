@@ -106,6 +106,17 @@ bool SetFileLength(const QString &Path, qint64 Length)
     return Done;
 }
 
+bool ProcessIsRunning(qint64 Pid)
+{
+    const HANDLE Process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(Pid));
+    if (!Process)
+        return false;
+    DWORD Code = 0;
+    const bool Running = GetExitCodeProcess(Process, &Code) && Code == STILL_ACTIVE;
+    CloseHandle(Process);
+    return Running;
+}
+
 long PeakMemoryKiB()
 {
     PROCESS_MEMORY_COUNTERS Counters{};

@@ -54,6 +54,10 @@ bool SetFileStuck(const QString &Path, bool Stuck);
 // Sets the length of the file at Path, making a sparse file where it grows.
 bool SetFileLength(const QString &Path, qint64 Length);
 
+// Whether the process of that number runs: one that has ended (a zombie that its parent has not
+// waited for among them) does not.
+bool ProcessIsRunning(qint64 Pid);
+
 // The most memory this process has held at once, in KiB.
 long PeakMemoryKiB();
 
