@@ -130,30 +130,57 @@ QList<TForm1::TRowTask> TForm1::RowTasks()
     if (Chosen.isEmpty() || Loading())
         return Tasks;
     const bool Idle = !RequestRunning();
+    // A task runs after the menu has gone, when a removal that ended meanwhile may have moved the
+    // packages in the list: it finds its packages again by their full names, and does nothing
+    // for one that is gone.
+    QStringList FullNames;
+    for (const int32_t I : Chosen)
+        FullNames.append(Packages[I].PackageFullName);
+    const auto StillThere = [FullNames] {
+        QList<int32_t> Places;
+        for (const QString &FullName : FullNames)
+            if (const int32_t Index = IndexOfPackage(FullName); Index >= 0)
+                Places.append(Index);
+        return Places;
+    };
+    const auto Uninstall = [this, StillThere] {
+        QSet<QString> Names;
+        for (const int32_t Index : StillThere())
+            Names.insert(Packages[Index].PackageFullName);
+        if (Names.isEmpty())
+            return;
+        PackageList->SetChosenItems({});
+        ChooseByFullNames(Names);
+        UninstallChosen(); // the question names what the list still shows of them
+    };
     if (Chosen.size() == 1) {
         // The tasks of the details panel, for the row's package, which the panel then shows.
-        const int32_t Index = Chosen.first();
-        const TAppPackage &P = Packages[Index];
-        auto Shown = [this, Index](void (TForm1::*Task)(CButton *), CButton *TForm1::*Button) {
-            return [this, Index, Task, Button] {
-                ShowPackage(Index);
-                (this->*Task)(this->*Button);
+        const TAppPackage &P = Packages[Chosen.first()];
+        auto Shown = [this, StillThere](void (TForm1::*Task)(CButton *), CButton *TForm1::*Button) {
+            return [this, StillThere, Task, Button] {
+                const QList<int32_t> Places = StillThere();
+                if (Places.isEmpty())
+                    return;
+                ShowPackage(Places.first());
+                if (Task)
+                    (this->*Task)(this->*Button);
             };
         };
-        Tasks.append({QStringLiteral("Show details"), true, [this, Index] { ShowPackage(Index); }});
+        Tasks.append({QStringLiteral("Show details"), true, Shown(nullptr, nullptr)});
         Tasks.append({QStringLiteral("Launch"), P.ApplicationCount() > 0, Shown(&TForm1::CButton2Click, &TForm1::CButton2)});
         Tasks.append({QStringLiteral("Browse location"), true, Shown(&TForm1::CButton3Click, &TForm1::CButton3)});
         Tasks.append(
             {QStringLiteral("Copy execute command"), P.ApplicationCount() > 0, Shown(&TForm1::CButton9Click, &TForm1::CButton9)});
-        Tasks.append({QStringLiteral("Uninstall\u2026"), Idle, [this] { UninstallChosen(); }});
+        Tasks.append({QStringLiteral("Uninstall\u2026"), Idle, Uninstall});
         return Tasks;
     }
-    Tasks.append({QStringLiteral("Uninstall %1 packages\u2026").arg(Chosen.size()), Idle, [this] { UninstallChosen(); }});
-    Tasks.append({QStringLiteral("Copy their full names"), true, [Chosen] {
+    Tasks.append({QStringLiteral("Uninstall %1 packages\u2026").arg(Chosen.size()), Idle, Uninstall});
+    Tasks.append({QStringLiteral("Copy their full names"), true, [StillThere] {
                       QStringList Names;
-                      for (const int32_t I : Chosen)
+                      for (const int32_t I : StillThere())
                           Names.append(Packages[I].PackageFullName);
-                      SetClipboardText(Names.join(QLatin1Char('\n')));
+                      if (!Names.isEmpty())
+                          SetClipboardText(Names.join(QLatin1Char('\n')));
                   }});
     Tasks.append({QStringLiteral("Clear the choice"), true, [this] { Chosen_ClearClick(Chosen_Clear); }});
     return Tasks;

@@ -248,3 +248,46 @@ TEST_F(ChoiceTest, RowsStayUnderThePointerWhenTheBarAppears)
     ASSERT_TRUE(F.Chosen_Bar->isHidden());
     EXPECT_EQ(ScreenTop(QStringLiteral("Contoso.Row09")), Before);
 }
+
+TEST_F(ChoiceTest, TheRowsMenuActsOnThePackagesItShowedWhenTheListMovedMeanwhile)
+{
+    AddStore();
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrNo);
+    auto FullNameOf = [](const char *Name) { return Packages[VisibleIndexes[RowOf(QLatin1String(Name))]].PackageFullName; };
+    auto Task = [](const QList<TForm1::TRowTask> &Tasks, const QString &Caption) {
+        for (const TForm1::TRowTask &T : Tasks)
+            if (T.Caption == Caption)
+                return T.Run;
+        ADD_FAILURE() << "no task " << Caption.toStdString();
+        return std::function<void()>([] {});
+    };
+    // Each menu opens on its packages; before its task runs, a removal that ended takes a
+    // package listed before them (their places in the list move), and the user chooses others.
+    const QString Alpha = FullNameOf("Contoso.Alpha"), Beta = FullNameOf("Contoso.Beta"), Free = FullNameOf("Contoso.Free");
+    ChooseWithCtrl({QStringLiteral("Contoso.Free")});
+    const QList<TForm1::TRowTask> One = F.RowTasks();
+    ChooseWithCtrl({QStringLiteral("Contoso.Beta"), QStringLiteral("Contoso.Free")});
+    const QList<TForm1::TRowTask> Two = F.RowTasks();
+    F.RemovePackagesFromList({Alpha});
+    ChooseWithCtrl({QStringLiteral("Contoso.Runtime")});
+
+    Task(One, QStringLiteral("Show details"))();
+    ASSERT_NE(F.ShownPackage(), nullptr);
+    EXPECT_EQ(F.ShownPackage()->PackageFullName, Free);
+    Task(Two, QStringLiteral("Copy their full names"))();
+    EXPECT_EQ(ClipboardText(), Beta + QLatin1Char('\n') + Free);
+    Task(Two, QStringLiteral("Uninstall 2 packages\u2026"))();
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("Contoso.Beta"))
+                && Dialogs[0].Text.contains(QStringLiteral("Contoso.Free"))
+                && !Dialogs[0].Text.contains(QStringLiteral("Contoso.Runtime")))
+        << Dialogs[0].Text.toStdString();
+
+    // A package gone since: its task does nothing.
+    F.RemovePackagesFromList({Free});
+    Task(One, QStringLiteral("Uninstall\u2026"))();
+    Task(One, QStringLiteral("Show details"))();
+    EXPECT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(F.ShownPackage(), nullptr);
+}
