@@ -23,6 +23,7 @@ constexpr double SectionAnimationSpeed = 3.5;
 constexpr int32_t CompactBoxRoom = 8 + 78 + 4;
 constexpr int32_t CountWidth = 100, FilterWidth = 130, SortWidth = 44;
 constexpr int32_t NoMatchTop = 40; // where the line of an empty search stands in the list's place
+constexpr char16_t BackGlyph = 0xE72B; // the icon font's arrow to the left
 
 TMargins MarginsOf(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) { return {Left, Top, Right, Bottom}; }
 
@@ -150,6 +151,9 @@ void TForm1::SetTabOrder()
                                     History_Open};
     for (qsizetype I = 1; I < Order.size(); ++I)
         QWidget::setTabOrder(Order[I - 1], Order[I]);
+    // Back, while shown, before the close button.
+    QWidget::setTabOrder(Chosen_Clear, Pkg_Back);
+    QWidget::setTabOrder(Pkg_Back, CButton1);
     PackageList->setFocus(Qt::OtherFocusReason);
 }
 
@@ -412,12 +416,26 @@ void TForm1::CreateDetailsPanel()
     CButton1->SetHint(QStringLiteral("Close"));
     CButton1->OnClick = [this](CButton *Sender) { CButton1Click(Sender); };
 
+    // Its mirror at the top-left corner, while a link was followed.
+    Pkg_Back = StandardButton(this, ViewBox, QString(), 30, 30);
+    Pkg_Back->move(2, 2);
+    Pkg_Back->SetButtonIcon(CButtonIcon::cicSegoeFluent);
+    Pkg_Back->SetBSegoeIcon(QString(QChar(BackGlyph)));
+    Pkg_Back->SetFlatButton(true);
+    Pkg_Back->SetFlatComplete(true);
+    Pkg_Back->setCursor(Qt::PointingHandCursor);
+    Pkg_Back->UnderLine().SetEnable(false);
+    SetButtonColors(Pkg_Back, MenuButtonColors);
+    Pkg_Back->hide();
+    Pkg_Back->OnClick = [this](CButton *Sender) { Pkg_BackClick(Sender); };
+
     PropsContainer = new TScrollBox(this, ViewBox);
     Place(PropsContainer, 0, 130, DetailsWidth, 400, TAlign::alClient);
     PropsContainer->SetBorderStyleSingle(false);
     PropsContainer->SetColor(PropertiesColor);
     PropsContainer->OnResize = [this](TScrollBox *Sender) { PropsContainerResize(Sender); };
     CButton1->raise(); // over the logo
+    Pkg_Back->raise();
 
     // The property labels of the first two sections, with their placeholders (never seen: the
     // panel is filled before it is first shown). The last of each keeps 20 pixels below.
@@ -441,7 +459,8 @@ void TForm1::CreateDetailsPanel()
                                     {&TForm1::Pkg_InstallLocation, "Installation Location"},
                                     {&TForm1::Pkg_Size, "Size:"},
                                     {&TForm1::Pkg_AppData, "App data:"},
-                                    {&TForm1::Pkg_InstallDate, "Installed:"}});
+                                    {&TForm1::Pkg_InstallDate, "Installed:"},
+                                    {&TForm1::Pkg_Status, "Status:"}});
     CMinimisePanel4 = NewSection(QStringLiteral("Advanced Information"), QStringLiteral("section-advanced.png"), Label4);
     AddProperties(CMinimisePanel4, {{&TForm1::Pgk_Publisher, "Publisher:"},
                                     {&TForm1::Pgk_ResourceID, "Resource ID:"},

@@ -3,6 +3,7 @@
 
 #include "Pakvista.Assets.h"
 #include "Pakvista.MainForm.h"
+#include "Pakvista.PackageStatus.h"
 #include "Pakvista.ShownText.h"
 
 #include "Tesk.Strings.h"
@@ -21,6 +22,16 @@ constexpr qsizetype LinksShown = 100;
 constexpr int32_t CompactRowHeight = 40, FullRowHeight = 100;
 
 } // namespace
+
+QString StatusText(const QString &Status)
+{
+    const QStringList Flags = StatusFlags(Status);
+    if (Flags.isEmpty()) // Windows 10 before 1703 reports none
+        return QStringLiteral("Status: not reported");
+    const QString Explanation = StatusExplanation(Status);
+    return QStringLiteral("Status: ") + ShownText(Flags.join(QStringLiteral(", ")))
+           + (Explanation.isEmpty() ? QString() : QLatin1Char('\n') + ShownMessage(Explanation));
+}
 
 QString InstallDateText(TDateTime Date)
 {
@@ -72,6 +83,9 @@ void TForm1::ShowPackage(int32_t Index)
     FFollowTimer->stop(); // a click or Enter shows its row at once
     if (Loading() || Index < 0 || Index >= Packages.size())
         return;
+    if (!FFollowingLink)
+        FBackTrail.clear();
+    ShowBack();
     SelectedPackage = Index;
     ViewBox->show();
     const TAppPackage &P = Packages[SelectedPackage];
@@ -86,6 +100,7 @@ void TForm1::ShowPackage(int32_t Index)
     Pkg_InstallLocation->SetCaption(QStringLiteral("Install Location") + QStringLiteral(": ") + ShownText(P.InstallLocation));
     ShowSize(P);
     Pkg_InstallDate->SetCaption(QStringLiteral("Installed: ") + InstallDateText(P.InstallDate));
+    Pkg_Status->SetCaption(StatusText(P.Status));
 
     Pkg_Exec->SetItemCount(static_cast<int32_t>(CurrentApplications.size()));
     Pkg_Exec->Invalidate();
@@ -146,7 +161,9 @@ void TForm1::FillDependencies(const TAppPackage &P)
         }
         TLinkLabel *Link = NewLink(Box, Text);
         ApplyThemeColor(Link);
-        Link->OnClick = [this, FullName](TLinkLabel *) { QTimer::singleShot(0, this, [this, FullName] { OpenPackage(FullName); }); };
+        Link->OnClick = [this, FullName](TLinkLabel *) {
+            QTimer::singleShot(0, this, [this, FullName] { FollowLink(FullName); });
+        };
         Links.append(Link);
         return static_cast<TLabel *>(Link);
     };
@@ -241,6 +258,51 @@ void TForm1::OpenPackage(const QString &PackageFullName)
     PackageList->ScrollToItem(Row);
     PackageListItemClick(PackageList);
 }
+
+void TForm1::FollowLink(const QString &PackageFullName)
+{
+    const TAppPackage *From = ShownPackage();
+    if (!From || IndexOfPackage(PackageFullName) < 0)
+        return;
+    const QString Left = From->PackageFullName;
+    FFollowingLink = true;
+    OpenPackage(PackageFullName);
+    FFollowingLink = false;
+    if (ShownPackage() && ShownPackage()->PackageFullName != Left) {
+        FBackTrail.append(Left);
+        ShowBack();
+    }
+}
+
+bool TForm1::GoBack()
+{
+    // A package removed since it was left is passed over.
+    while (!FBackTrail.isEmpty()) {
+        const QString Back = FBackTrail.takeLast();
+        if (IndexOfPackage(Back) < 0)
+            continue;
+        FFollowingLink = true;
+        OpenPackage(Back);
+        FFollowingLink = false;
+        ShowBack();
+        return true;
+    }
+    ShowBack();
+    return false;
+}
+
+void TForm1::ShowBack()
+{
+    const bool Shown = !FBackTrail.isEmpty();
+    if (Shown) {
+        const int32_t Back = IndexOfPackage(FBackTrail.last());
+        Pkg_Back->SetHint(QStringLiteral("Back to %1 (Alt+Left)").arg(Back >= 0 ? ShownText(Packages[Back].Name) : QString()));
+    }
+    if (Pkg_Back->isHidden() == Shown)
+        Pkg_Back->setVisible(Shown);
+}
+
+void TForm1::Pkg_BackClick(CButton *) { GoBack(); }
 
 void TForm1::CButton1Click(CButton *) { CloseDetails(); }
 

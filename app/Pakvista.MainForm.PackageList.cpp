@@ -4,6 +4,7 @@
 #include "Pakvista.MainForm.h"
 
 #include "Pakvista.Assets.h"
+#include "Pakvista.PackageStatus.h"
 #include "Pakvista.Settings.h"
 #include "Pakvista.ShownText.h"
 #include "Platform.Files.h"
@@ -54,12 +55,14 @@ QString NormalizeAnyText(const QString &S)
     return Lower;
 }
 
-// Calls Visit with each field the search compares, in order: the identity names, then the
-// names the package and its applications show.
+// Calls Visit with each field the search compares, in order: the identity names, the name the
+// package shows, its publisher (as the certificate names it and as it names itself), then the
+// names its applications show.
 template <class TVisit>
 bool ForEachSearchedField(const TAppPackage &P, TVisit &&Visit)
 {
-    for (const QString *Field : {&P.Name, &P.PackageFamilyName, &P.PackageFullName, &P.DisplayName})
+    for (const QString *Field :
+         {&P.Name, &P.PackageFamilyName, &P.PackageFullName, &P.DisplayName, &P.Publisher, &P.PublisherDisplayName})
         if (!Visit(*Field))
             return false;
     for (const TApplicationItem &Application : P.Applications)
@@ -282,6 +285,7 @@ void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &
     if (IsAmongTheLargest(Package))
         Tags.append(SizeText(Package.SizeOnDisk));
     PackDraw_Tags->SetTags(Tags, PackageAttentionTags(Package));
+    PackDraw_Tags->SetHint(StatusExplanation(Package.Status));
     const QWidget *Before = Friendly ? PackDraw_Friendly : PackDraw_Name;
     PackDraw_Tags->move(Before->geometry().right() + 1 + TagsSpacing, PackDraw_Name->y() + (PackDraw_Name->height() - PackDraw_Tags->height()) / 2);
 }

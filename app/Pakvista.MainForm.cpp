@@ -107,6 +107,8 @@ void TForm1::SaveArrangement() const
 
 void TForm1::CloseDetails()
 {
+    FBackTrail.clear();
+    ShowBack();
     SelectedPackage = -1;
     ViewBox->hide();
     PackageList->SetItemIndex(-1);
@@ -187,6 +189,11 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
             PackageList->ScrollToItem(Row);
             return;
         }
+    }
+    // Alt+Left goes back to the package a link was followed from, as in a browser.
+    if (Event->key() == Qt::Key_Left && Event->modifiers() == Qt::AltModifier) {
+        Dispatch([this] { GoBack(); });
+        return;
     }
     // Delete asks to uninstall what is chosen (the search box keeps it for its text).
     if (Event->key() == Qt::Key_Delete && Event->modifiers() == Qt::NoModifier && PackageList->ChosenCount() > 0) {

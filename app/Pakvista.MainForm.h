@@ -65,8 +65,9 @@ extern std::function<QList<TAppPackage>()> PackageListQuery;
 QString NormalizeSearchText(const QString &S);
 // True when the normalised Text occurs in the normalised PackageText; an empty one never does.
 bool MatchesFilter(const QString &Text, const QString &PackageText);
-// What the search compares for a package: its name, family name and full name, then the names
-// it and its applications show, joined.
+// What the search compares for a package: its name, family name and full name, the name it
+// shows, its publisher and the publisher's display name, then the names its applications show,
+// joined.
 QString SearchedText(const TAppPackage &P);
 // The place in Packages of the package a name stands for, by its full name or its family name,
 // ignoring case as the system compares them; -1 when no such package is listed.
@@ -74,6 +75,9 @@ int32_t IndexOfPackage(const QString &Name);
 // The places in Packages of the packages that name P among their dependencies, in list order.
 QList<int32_t> PackagesDependingOn(const TAppPackage &P);
 
+// A status as the details panel shows it: "Status: Modified", then what each flag means, a
+// line each.
+QString StatusText(const QString &Status);
 // An install date as the details panel shows it ("2024-05-01 10:30", local time), or "unknown".
 QString InstallDateText(TDateTime Date);
 
@@ -140,10 +144,11 @@ public:
     CImage *Pkg_Image;
     TLabel *Pkg_Name;
     CButton *CButton1;       // closes the panel
+    CButton *Pkg_Back;       // back to the package a link was followed from (Alt+Left); shown while there is one
     TScrollBox *PropsContainer;
     CMinimisePanel *CMinimisePanel1; // "Package Information"
     TLabel *Label8, *Pkg_DisplayName, *Pkg_Arhitect, *Pkg_Version, *Pkg_FamilyName, *Pkg_FullName, *Pkg_InstallLocation,
-        *Pkg_Size, *Pkg_InstallDate, *Pkg_AppData;
+        *Pkg_Size, *Pkg_InstallDate, *Pkg_AppData, *Pkg_Status;
     CMinimisePanel *CMinimisePanel4; // "Advanced Information"
     TLabel *Label4, *Pgk_Publisher, *Pgk_ResourceID, *Pgk_PublisherID, *Pgk_Framework, *Pgk_ResourcePackage, *Pgk_Bundle,
         *Pgk_NonRemoveable, *Pgk_SignatureKind, *Pgk_PartiallyStaged, *Pgk_PublisherDisplayName, *Pgk_Logo, *Pgk_Dependencies;
@@ -228,6 +233,11 @@ public:
     // The package a task acts on: the panel's, once it has caught up with the current row.
     const TAppPackage *TaskPackage();
     void CButton1Click(CButton *Sender);
+    // Shows the package a dependency link names, as a browser follows a link: Back returns.
+    void FollowLink(const QString &PackageFullName);
+    // Back to the package the last link was followed from; false when there is none.
+    bool GoBack();
+    void Pkg_BackClick(CButton *Sender);
     void Pkg_ExecBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);
     void Pkg_ExecMouseWheelDown(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
     void Pkg_ExecMouseWheelUp(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
@@ -350,6 +360,11 @@ private:
     void EndRequest();
 
     QString FLoadError;
+    // The packages links were followed from (full names), the last one left last; showing a
+    // package any other way starts anew.
+    QStringList FBackTrail;
+    bool FFollowingLink = false; // while a link or Back shows a package
+    void ShowBack();
     TSortOrder FSortOrder;
     QString FKeptPackage, FKeptSearch;         // what a reload brings back: the open package (full name), the search
     bool FSearchHadKeyboard = true;            // where the keyboard goes when a load ends: the first goes to the search

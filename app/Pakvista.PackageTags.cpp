@@ -99,6 +99,14 @@ TAccessibleDescription TPackageTags::Describe() const
     return D;
 }
 
+QString TPackageTags::HintAt(const QPoint &At)
+{
+    int32_t Right = 0;
+    for (const QString &Tag : FAttention)
+        Right += TagWidth(Tag) + TagSpacing;
+    return At.x() < Right ? Hint() : QString();
+}
+
 void TPackageTags::Paint()
 {
     // Each tag a rounded label, off the row's colour, its text in the row's text colour.

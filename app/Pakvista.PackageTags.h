@@ -32,6 +32,8 @@ public:
 
     QString ClassName() const override { return QStringLiteral("TPackageTags"); }
     TAccessibleDescription Describe() const override;
+    // The hint (what the status means) belongs to the tags asking for attention alone.
+    QString HintAt(const QPoint &At) override;
 
 protected:
     void Paint() override;

@@ -167,7 +167,7 @@ void TApplication::SystemAccentColorChanged()
     }
 }
 
-void TApplication::ShowHintFor(QWidget *Control, const QPoint &At)
+void TApplication::ShowHintFor(QWidget *Control, const QPoint &At, const QString &Hint)
 {
     HideHint();
     if (!FHintWindowClass)
@@ -176,13 +176,13 @@ void TApplication::ShowHintFor(QWidget *Control, const QPoint &At)
     FHintControl = Control;
     const QScreen *Screen = QGuiApplication::screenAt(At);
     const QRect Area = Screen ? Screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    TRect R = FHint->CalcHintRect(Area.width(), Control->toolTip(), nullptr);
+    TRect R = FHint->CalcHintRect(Area.width(), Hint, nullptr);
     const int32_t Width = R.Width(), Height = R.Height();
     int32_t Left = std::clamp(At.x(), Area.left(), std::max(Area.left(), Area.right() - Width));
     int32_t Top = At.y() + HintOffsetBelowCursor;
     if (Top + Height > Area.bottom())
         Top = At.y() - Height - 4;
-    FHint->ActivateHint(Rect(Left, Top, Left + Width, Top + Height), Control->toolTip());
+    FHint->ActivateHint(Rect(Left, Top, Left + Width, Top + Height), Hint);
     QTimer::singleShot(HintHidePause, FHint.get(), [this] { HideHint(); });
 }
 
@@ -200,11 +200,16 @@ bool TApplication::eventFilter(QObject *Watched, QEvent *Event)
     switch (Event->type()) {
     case QEvent::ToolTip: {
         auto *Control = qobject_cast<QWidget *>(Watched);
-        if (!Control || Control->toolTip().isEmpty())
+        if (!Control)
             return false;
-        if (auto *AsControl = dynamic_cast<TControl *>(Control); AsControl && !AsControl->ShowHint)
-            return true;
-        ShowHintFor(Control, static_cast<QHelpEvent *>(Event)->globalPos());
+        const auto *Help = static_cast<QHelpEvent *>(Event);
+        // A control whose parts say different things gives the hint of the part under the pointer.
+        auto *AsControl = dynamic_cast<TControl *>(Control);
+        const QString Hint = AsControl ? AsControl->HintAt(Help->pos()) : Control->toolTip();
+        if (Hint.isEmpty()) // on to the parent's hint; a part without one shows none, not the whole control's
+            return !Control->toolTip().isEmpty();
+        if (!AsControl || AsControl->ShowHint)
+            ShowHintFor(Control, Help->globalPos(), Hint);
         return true;
     }
     case QEvent::Leave:

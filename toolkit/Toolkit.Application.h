@@ -73,7 +73,7 @@ protected:
 
 private:
     void SystemAccentColorChanged();
-    void ShowHintFor(QWidget *Control, const QPoint &At);
+    void ShowHintFor(QWidget *Control, const QPoint &At, const QString &Hint);
     void HideHint();
 
     TForm *FMainForm = nullptr;

@@ -401,15 +401,37 @@ void TControlList::PaintFocus(QPainter &Painter)
     PaintFocusIndicator(Painter, Area, Color());
 }
 
+void TControlList::FillTemplate(int32_t Index)
+{
+    if (!OnBeforeDrawItem)
+        return;
+    QImage Scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    TCanvas Canvas(&Scratch);
+    Dispatch([&] { OnBeforeDrawItem(this, Index, Canvas, ItemRect(Index), Index == FItemIndex ? odSelected : 0); });
+}
+
+QString TControlList::HintAt(const QPoint &At)
+{
+    const int32_t Row = ItemAtPos(At);
+    if (Row < 0)
+        return Hint();
+    FillTemplate(Row);
+    const QPoint InRow = At - ItemRect(Row).ToQRect().topLeft();
+    // The topmost control there, as in the row drawn: the last made.
+    const QObjectList &Children = FTemplate->children();
+    for (auto Child = Children.rbegin(); Child != Children.rend(); ++Child)
+        if (auto *Control = dynamic_cast<TControl *>(*Child);
+            Control && !Control->isHidden() && Control->geometry().contains(InRow))
+            if (const QString Hint = Control->HintAt(InRow - Control->pos()); !Hint.isEmpty())
+                return Hint;
+    return Hint();
+}
+
 QString TControlList::ItemText(int32_t Index)
 {
     if (Index < 0 || Index >= FItemCount)
         return {};
-    if (OnBeforeDrawItem) {
-        QImage Scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-        TCanvas Canvas(&Scratch);
-        Dispatch([&] { OnBeforeDrawItem(this, Index, Canvas, ItemRect(Index), Index == FItemIndex ? odSelected : 0); });
-    }
+    FillTemplate(Index);
     // In reading order: top to bottom, then left to right.
     QList<const TLabel *> Labels;
     for (QObject *Child : FTemplate->children())
@@ -646,6 +668,11 @@ void TControlList::keyPressEvent(QKeyEvent *Event)
 {
     const int32_t Page = VisibleRowCount();
     int32_t Target = FItemIndex;
+    // Keys with Alt are the window's (Alt+Left goes back), not the list's.
+    if (Event->modifiers() & Qt::AltModifier) {
+        TCustomControl::keyPressEvent(Event);
+        return;
+    }
     const Qt::KeyboardModifiers Modifiers = Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     if (Event->key() == Qt::Key_Menu || (Event->key() == Qt::Key_F10 && Modifiers == Qt::ShiftModifier)) {
         PopupAt(QPoint());

@@ -122,6 +122,9 @@ public:
     // What a row shows, in words: the captions of the row template's labels once the
     // before-draw-item event has filled them for the row, joined by ", ".
     QString ItemText(int32_t Index);
+    // Over a row, the hint of the row template's control under the pointer, as the
+    // before-draw-item event filled it for that row; the list's own hint elsewhere.
+    QString HintAt(const QPoint &At) override;
     // The row button the keyboard is on in the current row; null when it is on the row itself.
     // A list without a row click starts on its first row button. Right moves onto the button,
     // Left back to the row; Space or Enter presses what the keyboard is on.
@@ -148,6 +151,8 @@ protected:
 
 private:
     void PaintRow(QPainter &Painter, TCanvas &Canvas, int32_t Index);
+    // Fills the row template for a row, as for drawing it, without drawing.
+    void FillTemplate(int32_t Index);
     void UpdateScrollRange();
     void LayoutTemplate();
     int32_t RowWidth() const;

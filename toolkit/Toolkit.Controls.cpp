@@ -21,6 +21,8 @@ TAccessibleDescription TControl::Describe() const
 
 bool TControl::DialogKey(int, Qt::KeyboardModifiers) { return false; }
 
+QString TControl::HintAt(const QPoint &) { return Hint(); }
+
 void WatchContainer(QWidget *Container); // Toolkit.Layout.cpp
 
 void TControl::RealignParent()

@@ -53,6 +53,8 @@ public:
     QString Hint() const { return toolTip(); }
     void SetHint(const QString &Value) { setToolTip(Value); }
     bool ShowHint = true;
+    // The hint for the point At of the control: its hint, unless parts of it say different things.
+    virtual QString HintAt(const QPoint &At);
 
     TRect BoundsRect() const { return TRect::FromQRect(geometry()); }
     void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) { setGeometry(ALeft, ATop, AWidth, AHeight); }

@@ -608,6 +608,57 @@ TEST_F(TMainFormTest, TheFilterListsExactlyWhatMatchesFilterSays)
     }
 }
 
+TEST_F(TMainFormTest, TheSearchFindsPackagesByTheirPublisher)
+{
+    // Users look for everything from one publisher: by the name its certificate gives (the
+    // distinguished name) or the name it shows.
+    PackageListQuery = [] {
+        struct Record
+        {
+            const char *Name, *Publisher, *PublisherDisplayName;
+        };
+        QList<TAppPackage> List;
+        for (const Record &R : {Record{"Alpha.Notes", "CN=Publisher 3, O=Contoso Ltd., C=US", "Contoso"},
+                                Record{"Beta.Paint", "CN=Publisher 3, O=Contoso Ltd., C=US", "Contoso"},
+                                Record{"Gamma.Maps", "CN=4B1F0C9E-0000-4D3C-8E22-1F0C9E4B1F0C", "Woodgrove Bank"},
+                                Record{"Delta.Clock", "CN=Fabrikam, O=Fabrikam, L=Redmond", "Fabrikam Inc."}}) {
+            TAppPackage P;
+            P.Name = QLatin1String(R.Name);
+            P.PackageFamilyName = P.Name + QStringLiteral("_0123456789abc");
+            P.PackageFullName = P.Name + QStringLiteral("_1.0.0.0_x64__0123456789abc");
+            P.Publisher = QLatin1String(R.Publisher);
+            P.PublisherDisplayName = QLatin1String(R.PublisherDisplayName);
+            P.InstallLocation = QStringLiteral("/nonexistent");
+            List.append(P);
+        }
+        return List;
+    };
+    TForm1 &F = StartForm();
+    struct Case
+    {
+        const char *Text;
+        QStringList Found;
+    };
+    const Case Cases[] = {
+        {"publisher 3", {"Alpha.Notes", "Beta.Paint"}},
+        {"contoso", {"Alpha.Notes", "Beta.Paint"}},
+        {"O=Contoso Ltd", {"Alpha.Notes", "Beta.Paint"}},
+        {"woodgrove", {"Gamma.Maps"}},
+        {"4b1f0c9e", {"Gamma.Maps"}},
+        {"redmond", {"Delta.Clock"}},
+        {"fabrikam inc", {"Delta.Clock"}},
+        {"northwind", {}},
+    };
+    for (const Case &C : Cases) {
+        F.Search_Filter->SetText(QLatin1String(C.Text));
+        QStringList Found;
+        for (const int32_t I : VisibleIndexes)
+            Found.append(Packages[I].Name);
+        Found.sort();
+        EXPECT_EQ(Found, C.Found) << C.Text;
+    }
+}
+
 TEST_F(TMainFormTest, FilterKeepsTheShownPackageSelected)
 {
     for (const char *Name : {"Microsoft.WindowsCalculator", "Microsoft.WindowsNotepad", "Contoso.Notes"}) {
@@ -622,7 +673,7 @@ TEST_F(TMainFormTest, FilterKeepsTheShownPackageSelected)
     F.Search_Filter->SetText(QStringLiteral("windows"));
     EXPECT_EQ(F.PackageList->ItemCount(), 2);
     EXPECT_EQ(F.PackageList->ItemIndex(), RowOf(QStringLiteral("Microsoft.WindowsNotepad")));
-    F.Search_Filter->SetText(QStringLiteral("contoso"));
+    F.Search_Filter->SetText(QStringLiteral("contoso.")); // the publisher of all three is Contoso Ltd.
     EXPECT_EQ(F.PackageList->ItemCount(), 1);
     EXPECT_EQ(F.PackageList->ItemIndex(), -1);
     EXPECT_FALSE(F.ViewBox->isHidden()); // the panel stays with its package

@@ -3,11 +3,14 @@
 
 #include "AppTest.h"
 
+#include "Pakvista.PackageStatus.h"
 #include "Pakvista.Settings.h"
 #include "Platform.Files.h"
+#include "Toolkit.HintWindow.h"
 
 #include <QAccessible>
 #include <QFile>
+#include <QHelpEvent>
 
 namespace {
 
@@ -79,6 +82,77 @@ TEST(PackageTags, KindsAndSizes)
         EXPECT_EQ(SizeText(C.Bytes), QLatin1String(C.Text)) << C.Bytes;
 }
 
+TEST(PackageStatus, EachFlagWindowsReportsIsExplainedWithWhatToDo)
+{
+    // Each flag has a sentence of its own that says what to do; several flags, a line each, in
+    // the order Windows gives them; Ok asks for nothing.
+    struct Case
+    {
+        const char *Flag, *Says;
+    };
+    const Case Cases[] = {
+        {"LicenseIssue", "licence"},       {"Modified", "reinstall"},      {"Tampered", "malware"},
+        {"Disabled", "turned off"},        {"PackageOffline", "drive"},    {"DataOffline", "data"},
+        {"DependencyIssue", "Depends on"}, {"NeedsRemediation", "Repair"}, {"NotAvailable", "other flags"},
+        {"DeploymentInProgress", "Wait"},  {"Servicing", "Wait"},          {"IsPartiallyStaged", "downloaded"},
+    };
+    const QString Unknown = StatusMeaning(QStringLiteral("Frobnicated"));
+    EXPECT_TRUE(Unknown.contains(QLatin1String("\"Frobnicated\""))) << Unknown.toStdString();
+    QSet<QString> Sentences;
+    for (const Case &C : Cases) {
+        const QString Sentence = StatusMeaning(QLatin1String(C.Flag));
+        EXPECT_NE(Sentence, Unknown) << C.Flag;
+        EXPECT_TRUE(Sentence.contains(QLatin1String(C.Says), Qt::CaseInsensitive)) << C.Flag << ": " << Sentence.toStdString();
+        EXPECT_EQ(StatusExplanation(QLatin1String(C.Flag)), QLatin1String(C.Flag) + QStringLiteral(": ") + Sentence);
+        Sentences.insert(Sentence);
+    }
+    EXPECT_EQ(Sentences.size(), std::size(Cases));
+    EXPECT_EQ(StatusMeaning(QStringLiteral("modified")), StatusMeaning(QStringLiteral("Modified")));
+    EXPECT_EQ(StatusExplanation(QStringLiteral("DeploymentInProgress, Servicing")),
+              QStringLiteral("DeploymentInProgress: ") + StatusMeaning(QStringLiteral("DeploymentInProgress"))
+                  + QStringLiteral("\nServicing: ") + StatusMeaning(QStringLiteral("Servicing")));
+    for (const char *Fine : {"Ok", "", " "})
+        EXPECT_TRUE(StatusExplanation(QLatin1String(Fine)).isEmpty()) << Fine;
+    EXPECT_EQ(StatusText(QString()), QStringLiteral("Status: not reported"));
+    EXPECT_EQ(StatusText(QStringLiteral("Ok")), QStringLiteral("Status: Ok"));
+}
+
+TEST_F(PackagesTest, AStatusMarkSaysWhatTheStatusMeansInItsHintAndThePanelToo)
+{
+    TFixturePackage Busy;
+    Busy.Name = QStringLiteral("Contoso.Busy");
+    Busy.State = QStringLiteral("Status=DeploymentInProgress, Servicing\n");
+    AddPackage(Busy);
+    TFixturePackage Fine;
+    Fine.Name = QStringLiteral("Contoso.Fine");
+    AddPackage(Fine);
+    TForm1 &F = StartForm();
+    F.resize(1000, 700);
+    const QString Expected = StatusExplanation(QStringLiteral("DeploymentInProgress, Servicing"));
+
+    // The hint of the row's mark, as the pointer over it shows it; none over the rest of the row.
+    auto HintOver = [&](const QString &Name, bool OnTheMark) {
+        const int32_t Row = RowOf(Name);
+        FirstLine(Row);
+        const QPoint Mark = F.PackDraw_Tags->pos() + QPoint(3, F.PackDraw_Tags->height() / 2);
+        const QPoint At = F.PackageList->ItemRect(Row).ToQRect().topLeft() + (OnTheMark ? Mark : QPoint(300, 50));
+        QHelpEvent Help(QEvent::ToolTip, At, F.PackageList->mapToGlobal(At));
+        QCoreApplication::sendEvent(F.PackageList, &Help);
+        const QString Shown = Application->ShownHint() ? Application->ShownHint()->Caption : QString();
+        QEvent Leave(QEvent::Leave);
+        QCoreApplication::sendEvent(F.PackageList, &Leave);
+        return Shown;
+    };
+    EXPECT_EQ(HintOver(QStringLiteral("Contoso.Busy"), true), Expected);
+    EXPECT_EQ(HintOver(QStringLiteral("Contoso.Busy"), false), QString());
+    EXPECT_EQ(HintOver(QStringLiteral("Contoso.Fine"), true), QString());
+
+    Open(QStringLiteral("Contoso.Busy"));
+    EXPECT_EQ(F.Pkg_Status->Caption(), QStringLiteral("Status: DeploymentInProgress, Servicing\n") + Expected);
+    Open(QStringLiteral("Contoso.Fine"));
+    EXPECT_EQ(F.Pkg_Status->Caption(), QStringLiteral("Status: Ok"));
+}
+
 TEST_F(PackagesTest, TheNamesPackagesShowAreShownAndFound)
 {
     ASSERT_TRUE(CopyDemoSystem(Root));
@@ -135,6 +209,53 @@ TEST_F(PackagesTest, WhatDependsOnWhatIsListedAndEachInstalledOneOpens)
     ASSERT_TRUE(WaitUntil([&] { return F.Pkg_Name->Caption() == QLatin1String("Microsoft.WindowsCalculator"); }));
     EXPECT_TRUE(F.Search_Filter->Text().isEmpty());
     EXPECT_EQ(Packages[VisibleIndexes[F.PackageList->ItemIndex()]].Name, QStringLiteral("Microsoft.WindowsCalculator"));
+}
+
+TEST_F(PackagesTest, BackReturnsToThePackageALinkWasFollowedFrom)
+{
+    ASSERT_TRUE(CopyDemoSystem(Root));
+    TForm1 &F = StartForm();
+    auto Follow = [&](CPanel *Box, const QString &Caption) {
+        for (QObject *Child : Box->children())
+            if (auto *Link = dynamic_cast<TLinkLabel *>(Child);
+                Link && !Link->isHidden() && Link->Caption().startsWith(Caption)) {
+                Link->OnClick(Link);
+                return WaitUntil([&] { return F.Pkg_Name->Caption() == Caption; });
+            }
+        ADD_FAILURE() << "no link to " << Caption.toStdString();
+        return false;
+    };
+    auto Shown = [&] { return F.Pkg_Name->Caption(); };
+
+    Open(QStringLiteral("Microsoft.WindowsCalculator"));
+    EXPECT_TRUE(F.Pkg_Back->isHidden()); // nowhere to go back to yet
+    ASSERT_TRUE(Follow(F.Dep_DependsOnLinks, QStringLiteral("Microsoft.NET.Native.Framework.2.2")));
+    EXPECT_FALSE(F.Pkg_Back->isHidden());
+    EXPECT_EQ(F.Pkg_Back->Hint(), QStringLiteral("Back to Microsoft.WindowsCalculator (Alt+Left)"));
+    ASSERT_TRUE(Follow(F.Dep_UsedByLinks, QStringLiteral("Microsoft.Windows.Photos")));
+
+    // As a browser: back one at a time, by the key wherever the keyboard is, or by the button.
+    F.PackageList->setFocus();
+    PressKey(F.PackageList, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Shown(), QStringLiteral("Microsoft.NET.Native.Framework.2.2"));
+    EXPECT_EQ(Packages[VisibleIndexes[F.PackageList->ItemIndex()]].Name, Shown()); // its row follows
+    Press(F.Pkg_Back);
+    EXPECT_EQ(Shown(), QStringLiteral("Microsoft.WindowsCalculator"));
+    EXPECT_TRUE(F.Pkg_Back->isHidden());
+    PressKey(F.PackageList, Qt::Key_Left, Qt::AltModifier); // nothing more to go back to
+    EXPECT_EQ(Shown(), QStringLiteral("Microsoft.WindowsCalculator"));
+
+    // Showing a package any other way starts anew; so does closing the panel.
+    ASSERT_TRUE(Follow(F.Dep_DependsOnLinks, QStringLiteral("Microsoft.VCLibs.140.00")));
+    Open(QStringLiteral("Microsoft.BingWeather"));
+    EXPECT_TRUE(F.Pkg_Back->isHidden());
+    PressKey(F.PackageList, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Shown(), QStringLiteral("Microsoft.BingWeather"));
+    Open(QStringLiteral("Microsoft.WindowsCalculator"));
+    ASSERT_TRUE(Follow(F.Dep_DependsOnLinks, QStringLiteral("Microsoft.VCLibs.140.00")));
+    Press(F.CButton1);
+    Open(QStringLiteral("Microsoft.BingWeather"));
+    EXPECT_TRUE(F.Pkg_Back->isHidden());
 }
 
 TEST_F(PackagesTest, ADependencyNotInstalledIsMissingAndARowWhoseStatusIsNotOkIsMarked)
