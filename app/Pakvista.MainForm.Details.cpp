@@ -11,7 +11,6 @@
 #include "Toolkit.Layout.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -19,7 +18,28 @@ namespace {
 const QString CR = QString(QChar(13)); // a line break of its own, without a line feed
 // How many packages a list of the dependencies section links to; the rest are counted.
 constexpr qsizetype LinksShown = 100;
+// How many names Advanced Information gives of what the list says a package depends on.
+constexpr qsizetype DependencyNamesShown = 10;
 constexpr int32_t CompactRowHeight = 40, FullRowHeight = 100;
+
+// What the list says a package depends on, by name: "none" for nothing, the first few and how
+// many more, and where the list itself was shortened, that it goes on.
+QString DependenciesText(const TAppPackage &P)
+{
+    bool Complete = true;
+    const QStringList Names = DependencyNames(P, Complete);
+    if (Names.isEmpty() && Complete)
+        return QStringLiteral("none");
+    QStringList Shown;
+    for (qsizetype I = 0; I < Names.size() && I < DependencyNamesShown; ++I)
+        Shown.append(ShownText(Names[I]));
+    QString Text = Shown.join(QStringLiteral(", "));
+    if (Names.size() > DependencyNamesShown)
+        Text += QStringLiteral(" and %1 more").arg(Names.size() - DependencyNamesShown);
+    else if (!Complete)
+        Text += Names.isEmpty() ? QStringLiteral("\u2026 (the list names none in full)") : QStringLiteral(", \u2026");
+    return Text;
+}
 
 } // namespace
 
@@ -119,8 +139,8 @@ void TForm1::ShowPackage(int32_t Index)
     Pgk_PartiallyStaged->SetCaption(QStringLiteral("Partially Staged: ") + BooleanToString(P.IsPartiallyStaged));
     Pgk_PublisherDisplayName->SetCaption(QStringLiteral("Publisher Display Name: ") + ShownText(P.PublisherDisplayName));
     Pgk_Logo->SetCaption(QStringLiteral("Logo: ") + ShownText(P.Logo));
-    Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + ShownText(P.Dependencies));
-    FillDependencies(P);
+    Pgk_Dependencies->SetCaption(QStringLiteral("Dependencies: ") + DependenciesText(P));
+    FillDependencies(SelectedPackage);
     ShowTaskAvailability(P);
 }
 
@@ -141,7 +161,7 @@ QString LinkCaption(const TAppPackage &P) { return QStringLiteral("%1 (%2)").arg
 
 } // namespace
 
-void TForm1::FillDependencies(const TAppPackage &P)
+void TForm1::FillDependencies(int32_t Index)
 {
     // However many links there are, the section is laid out once, when they are all there.
     const TAlignLock Section(CMinimisePanel5), DependsOn(Dep_DependsOnLinks), UsedBy(Dep_UsedByLinks);
@@ -167,8 +187,8 @@ void TForm1::FillDependencies(const TAppPackage &P)
         Links.append(Link);
         return static_cast<TLabel *>(Link);
     };
-    auto AddNone = [&](CPanel *Box) {
-        TLabel *Line = Add(Box, QStringLiteral("none"), QString());
+    auto AddDimmed = [&](CPanel *Box, const QString &Text) {
+        TLabel *Line = Add(Box, Text, QString());
         Line->Tag = DimmedLabelTag;
         ApplyThemeColor(Line);
     };
@@ -183,34 +203,38 @@ void TForm1::FillDependencies(const TAppPackage &P)
         Links.append(More);
     };
 
-    // What the list names (installed or not; a name written twice, once), then what the manifest
-    // asks for besides and no installed package serves (one of another architecture cannot): a
-    // missing dependency.
+    // What the package needs, as the load resolved it: installed packages link to themselves;
+    // what the list never holds says what it is; what no installed package serves is missing.
     struct TDependency
     {
-        QString Text, FullName, Name; // FullName: the installed package's, empty when missing
+        QString Text, FullName, Name; // FullName: the installed package's, empty when it is not listed
     };
     QList<TDependency> Needed;
-    QSet<QString> Seen, Served; // case-folded names as written, identity names served
-    for (const QString &Name : DependencyNames(P)) {
-        if (Seen.contains(Name.toCaseFolded()))
-            continue;
-        Seen.insert(Name.toCaseFolded());
-        const int32_t Index = IndexOfPackage(Name);
-        if (Index < 0) {
-            Served.insert(Name.section(QLatin1Char('_'), 0, 0).toCaseFolded());
-            Needed.append({ShownText(Name) + QStringLiteral(" (missing)"), QString(), Name});
-            continue;
+    const bool Resolved = Index >= 0 && Index < PackageGraph.Count() && Index < Packages.size();
+    for (const TResolvedDependency &D : Resolved ? PackageGraph.Needs(Index) : QList<TResolvedDependency>()) {
+        switch (D.Kind) {
+        case TDependencyKind::dkInstalled:
+            Needed.append({LinkCaption(Packages[D.Index]), Packages[D.Index].PackageFullName, Packages[D.Index].PackageFullName});
+            break;
+        case TDependencyKind::dkResource:
+            Needed.append(
+                {QStringLiteral("%1 (%2): a resource package of this app, not listed")
+                     .arg(ShownText(D.Name.section(QLatin1Char('_'), 0, 0)), ShownText(D.Name.section(QLatin1Char('_'), 3, 3))),
+                 QString(), D.Name});
+            break;
+        case TDependencyKind::dkOptional:
+            Needed.append({ShownText(D.Name.section(QLatin1Char('_'), 0, 0))
+                               + QStringLiteral(": an optional package of this app, not listed"),
+                           QString(), D.Name});
+            break;
+        case TDependencyKind::dkNotListed:
+            Needed.append({ShownText(D.Name) + QStringLiteral(" (installed, not listed)"), QString(), D.Name});
+            break;
+        case TDependencyKind::dkMissing:
+            Needed.append({ShownText(D.Name) + QStringLiteral(" (missing)"), QString(), D.Name});
+            break;
         }
-        const TAppPackage &Dependency = Packages[Index];
-        Served.insert(Dependency.Name.toCaseFolded());
-        Needed.append({LinkCaption(Dependency), Dependency.PackageFullName, Dependency.PackageFullName});
     }
-    for (const QString &Name : P.DeclaredDependencies)
-        if (!Served.contains(Name.toCaseFolded())) {
-            Served.insert(Name.toCaseFolded());
-            Needed.append({ShownText(Name) + QStringLiteral(" (missing)"), QString(), Name});
-        }
     QStringList NeededNames;
     for (const TDependency &Dependency : Needed) {
         if (NeededNames.size() < LinksShown)
@@ -218,10 +242,13 @@ void TForm1::FillDependencies(const TAppPackage &P)
         NeededNames.append(Dependency.Name);
     }
     AddTheRest(Dep_DependsOnLinks, NeededNames);
-    if (Needed.isEmpty())
-        AddNone(Dep_DependsOnLinks);
+    // A shortened list with nothing in the manifest besides: there is more than it names.
+    if (Resolved && PackageGraph.Shortened(Index) && Packages[Index].DeclaredDependencies.isEmpty())
+        AddDimmed(Dep_DependsOnLinks, QStringLiteral("and more that the list does not name"));
+    else if (Needed.isEmpty())
+        AddDimmed(Dep_DependsOnLinks, QStringLiteral("none"));
 
-    const QList<int32_t> Users = PackagesDependingOn(P);
+    const QList<int32_t> Users = Resolved ? PackageGraph.UsedBy(Index) : QList<int32_t>();
     QStringList UserNames;
     for (const int32_t User : Users) {
         if (UserNames.size() < LinksShown)
@@ -230,7 +257,7 @@ void TForm1::FillDependencies(const TAppPackage &P)
     }
     AddTheRest(Dep_UsedByLinks, UserNames);
     if (Users.isEmpty())
-        AddNone(Dep_UsedByLinks);
+        AddDimmed(Dep_UsedByLinks, QStringLiteral("none"));
 
     // The links take the keyboard where they stand: after the section's handle.
     QWidget *Previous = CMinimisePanel5;

@@ -138,6 +138,7 @@ void TForm1::ShowProgress(int32_t Progress) { Item_Working->SetPosition(Progress
 void TForm1::CompleteLoad(QList<TAppPackage> Loaded)
 {
     Packages = std::move(Loaded);
+    PackagesChanged();
     LoadRunning = false;
     // The rows of the new list, narrowed by the search kept from before the reload, and the
     // package that was open when the new list still has it.

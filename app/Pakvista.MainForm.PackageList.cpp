@@ -129,11 +129,8 @@ int32_t IndexOfPackage(const QString &Name)
 
 QList<int32_t> PackagesDependingOn(const TAppPackage &P)
 {
-    QList<int32_t> Dependents;
-    for (int32_t I = 0; I < Packages.size(); ++I)
-        if (DependsOn(Packages[I], P))
-            Dependents.append(I);
-    return Dependents;
+    const int32_t I = PackageGraph.IndexOf(P.PackageFullName);
+    return I >= 0 ? PackageGraph.UsedBy(I) : QList<int32_t>();
 }
 
 bool MatchesFilter(const QString &Text, const QString &PackageText)
@@ -272,9 +269,12 @@ void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &
     const int32_t P = VisibleIndexes[AIndex];
     const TAppPackage &Package = Packages[P];
     PackDraw_Name->SetCaption(ShownText(Package.Name));
-    PackDraw_Info->SetCaption(QStringLiteral("Version: ") + ShownText(Package.Version) + QStringLiteral(", ")
-                              + QStringLiteral("Platform: ") + ShownText(Package.Architecture) + QStringLiteral(", ")
-                              + QStringLiteral("Status: ") + ShownText(Package.Status) + QStringLiteral(", "));
+    // Windows 10's first builds list no status: the row says what is known.
+    QString Info = QStringLiteral("Version: ") + ShownText(Package.Version) + QStringLiteral(", ") + QStringLiteral("Platform: ")
+                   + ShownText(Package.Architecture) + QStringLiteral(", ");
+    if (!Package.Status.isEmpty())
+        Info += QStringLiteral("Status: ") + ShownText(Package.Status) + QStringLiteral(", ");
+    PackDraw_Info->SetCaption(Info);
     PackDraw_Logo->SetPicture(PngFromImage(GetPackageLogo(P)->Image()));
 
     // On the name's line, after it: the name the package shows, then its tags.

@@ -169,7 +169,7 @@ void TForm1::UninstallChosen()
     const QList<int32_t> Chosen = ChosenPackages();
     if (Chosen.isEmpty())
         return;
-    const TRemovalPlan Plan = PlanRemoval(Packages, Chosen);
+    const TRemovalPlan Plan = PlanRemoval(Packages, PackageGraph, Chosen);
     const QString Question = RemovalQuestion(Plan);
     if (Plan.Order.isEmpty()) {
         TaskDialog(QStringLiteral("Nothing can be uninstalled"), Question, CMessageType::ctInformation, mbOK);
@@ -236,6 +236,7 @@ void TForm1::RemovePackagesFromList(const QSet<QString> &FullNames)
     if (PanelsPackageGoes)
         CloseDetails();
     Packages.removeIf([&](const TAppPackage &P) { return FullNames.contains(P.PackageFullName); });
+    PackagesChanged();
     if (!PanelsPackageGoes && !Shown.isEmpty())
         SelectedPackage = IndexOfPackage(Shown);
     if (SizeScanRunning())

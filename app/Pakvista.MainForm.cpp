@@ -14,6 +14,7 @@
 #include <cstdio>
 
 QList<TAppPackage> Packages;
+TDependencyGraph PackageGraph;
 QList<int32_t> VisibleIndexes;
 QList<TCacheByName> LogoCache;
 QList<TApplicationItem> CurrentApplications;
@@ -21,6 +22,8 @@ int32_t SelectedPackage = -1;
 std::function<QList<TAppPackage>()> PackageListQuery = GetAppPackages;
 
 TForm1 *Form1 = nullptr;
+
+void PackagesChanged() { PackageGraph = TDependencyGraph(Packages); }
 
 namespace {
 
@@ -121,6 +124,7 @@ void TForm1::ReleasePackageData()
         Entry.Logo = nullptr;
     }
     Packages.clear();
+    PackagesChanged();
     LogoCache.clear();
     CurrentApplications.clear();
 }
@@ -214,6 +218,7 @@ void TForm1::RemovePackageFromList(const QString &PackageFullName)
         Row = PackageList->ItemIndex();
     CloseDetails();
     Packages.removeAt(Gone);
+    PackagesChanged();
     FilterPackages(Search_Filter->Text());
     // The keyboard goes back to the list, on the row that took the removed one's place (the
     // last when it was last), not to whatever follows the panel's buttons.

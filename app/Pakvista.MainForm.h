@@ -7,6 +7,7 @@
 #include "Pakvista.PackageTags.h"
 #include "Pakvista.SizeScan.h"
 #include "Pakvista.Sorting.h"
+#include "Tesk.Dependencies.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.UWP.h"
 #include "Tesk.Visual.Button.h"
@@ -49,6 +50,10 @@ qint64 LogoCacheBytes();
 
 // Every installed package of the last load, in the order of the list query.
 extern QList<TAppPackage> Packages;
+// What each package of Packages depends on and what depends on it, resolved once for the list as
+// it stands: whatever changes Packages calls PackagesChanged.
+extern TDependencyGraph PackageGraph;
+void PackagesChanged();
 // One entry per row of the package list: the index into Packages of the package in that row.
 extern QList<int32_t> VisibleIndexes;
 // Logos already loaded, keyed by package full name, the one used last at the end.
@@ -72,7 +77,7 @@ QString SearchedText(const TAppPackage &P);
 // The place in Packages of the package a name stands for, by its full name or its family name,
 // ignoring case as the system compares them; -1 when no such package is listed.
 int32_t IndexOfPackage(const QString &Name);
-// The places in Packages of the packages that name P among their dependencies, in list order.
+// The places in Packages of the packages that depend on P, in list order.
 QList<int32_t> PackagesDependingOn(const TAppPackage &P);
 
 // A status as the details panel shows it: "Status: Modified", then what each flag means, a
@@ -321,7 +326,7 @@ private:
     TLinkLabel *NewLink(CPanel *Box, const QString &Text);
     TLabel *NewLinkLine(CPanel *Box, const QString &Text);
     // Fills the dependencies section: what the package depends on, what depends on it.
-    void FillDependencies(const TAppPackage &P);
+    void FillDependencies(int32_t Index);
     void ShowSize(const TAppPackage &P);
     // Shows a package in the details panel with its row selected, whatever hid the row.
     void OpenPackage(const QString &PackageFullName);

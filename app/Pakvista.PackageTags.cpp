@@ -28,10 +28,13 @@ const QColor DarkCautionFill(67, 53, 25), DarkCautionText(252, 225, 0);
 
 QStringList PackageAttentionTags(const TAppPackage &Package)
 {
-    const QString Status = Package.Status.trimmed();
-    if (Status.isEmpty() || Status.compare(QLatin1String("Ok"), Qt::CaseInsensitive) == 0)
-        return {};
-    return {Status};
+    // Status may carry several flags ("DeploymentInProgress, Servicing"): a tag for each.
+    QStringList Tags;
+    for (const QStringView Flag : QStringView(Package.Status).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const QStringView Trimmed = Flag.trimmed();
+            !Trimmed.isEmpty() && Trimmed.compare(QLatin1String("Ok"), Qt::CaseInsensitive) != 0)
+            Tags.append(Trimmed.toString());
+    return Tags;
 }
 
 QStringList PackageKindTags(const TAppPackage &Package)

@@ -1,7 +1,5 @@
 #include "Tesk.RemovalOrder.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <deque>
 
@@ -9,37 +7,6 @@ namespace {
 
 // How many packages a reason names before it counts the rest.
 constexpr qsizetype NamesInAReason = 3;
-
-// For every package, the places of the packages it depends on: a name in its dependencies
-// stands for the package of that full name, else for every package of that family (as the
-// list's own test of a dependency takes it).
-QList<QList<int32_t>> DependencyGraph(const QList<TAppPackage> &Packages)
-{
-    QHash<QString, int32_t> ByFullName;
-    QHash<QString, QList<int32_t>> ByFamily;
-    ByFullName.reserve(Packages.size());
-    for (int32_t I = 0; I < Packages.size(); ++I) {
-        ByFullName.insert(Packages[I].PackageFullName.toLower(), I);
-        if (!Packages[I].PackageFamilyName.isEmpty())
-            ByFamily[Packages[I].PackageFamilyName.toLower()].append(I);
-    }
-    QList<QList<int32_t>> Graph(Packages.size());
-    for (int32_t I = 0; I < Packages.size(); ++I) {
-        if (Packages[I].Dependencies.isEmpty())
-            continue;
-        for (const QString &Name : DependencyNames(Packages[I])) {
-            const QString Key = Name.toLower();
-            QList<int32_t> Found;
-            if (const auto Full = ByFullName.constFind(Key); Full != ByFullName.constEnd())
-                Found.append(*Full);
-            Found.append(ByFamily.value(Key));
-            for (const int32_t D : std::as_const(Found))
-                if (!Graph[I].contains(D))
-                    Graph[I].append(D);
-        }
-    }
-    return Graph;
-}
 
 QString NamesOf(const QList<int32_t> &Indexes, const QList<TAppPackage> &Packages,
                 const std::function<QString(const TAppPackage &)> &NameOf)
@@ -53,32 +20,95 @@ QString NamesOf(const QList<int32_t> &Indexes, const QList<TAppPackage> &Package
     return Text;
 }
 
+// The packages that depend on each other in circles, among those Eligible: Tarjan's strongly
+// connected components, walked without recursion from each package in the order chosen, so the
+// same packages chosen in the same order always give the same circles. Only real circles come
+// back: components of two or more packages, or one package that depends on itself.
+QList<QList<int32_t>> Circles(const TDependencyGraph &Graph, const QList<int32_t> &Set,
+                              const std::function<bool(int32_t)> &Eligible)
+{
+    const qsizetype Count = Graph.Count();
+    QList<int32_t> Found(Count, -1), Low(Count, 0);
+    QList<bool> OnStack(Count, false);
+    QList<int32_t> Stack;
+    int32_t Next = 0;
+    QList<QList<int32_t>> Result;
+    struct TFrame
+    {
+        int32_t Node;
+        qsizetype Edge;
+    };
+    QList<TFrame> Frames;
+    auto Enter = [&](int32_t Node) {
+        Found[Node] = Low[Node] = Next++;
+        Stack.append(Node);
+        OnStack[Node] = true;
+        Frames.append({Node, 0});
+    };
+    for (const int32_t Start : Set) {
+        if (!Eligible(Start) || Found[Start] >= 0)
+            continue;
+        Enter(Start);
+        while (!Frames.isEmpty()) {
+            TFrame &Frame = Frames.last();
+            const int32_t Node = Frame.Node;
+            const QList<int32_t> &Needs = Graph.DependsOn(Node);
+            if (Frame.Edge < Needs.size()) {
+                const int32_t D = Needs[Frame.Edge++];
+                if (!Eligible(D))
+                    continue;
+                if (Found[D] < 0)
+                    Enter(D); // Frame is not used after this
+                else if (OnStack[D])
+                    Low[Node] = std::min(Low[Node], Found[D]);
+                continue;
+            }
+            Frames.removeLast();
+            if (!Frames.isEmpty())
+                Low[Frames.last().Node] = std::min(Low[Frames.last().Node], Low[Node]);
+            if (Low[Node] != Found[Node])
+                continue;
+            QList<int32_t> Component;
+            int32_t Member;
+            do {
+                Member = Stack.takeLast();
+                OnStack[Member] = false;
+                Component.append(Member);
+            } while (Member != Node);
+            if (Component.size() > 1 || Needs.contains(Node))
+                Result.append(std::move(Component));
+        }
+    }
+    return Result;
+}
+
 } // namespace
 
 TRemovalPlan PlanRemoval(const QList<TAppPackage> &Packages, const QList<int32_t> &Chosen)
 {
-    const int32_t Count = static_cast<int32_t>(Packages.size());
-    const QList<QList<int32_t>> DependsOn = DependencyGraph(Packages);
-    QList<QList<int32_t>> Dependents(Count);
-    for (int32_t I = 0; I < Count; ++I)
-        for (const int32_t D : DependsOn[I])
-            Dependents[D].append(I);
+    return PlanRemoval(Packages, TDependencyGraph(Packages), Chosen);
+}
+
+TRemovalPlan PlanRemoval(const QList<TAppPackage> &Packages, const TDependencyGraph &Graph, const QList<int32_t> &Chosen)
+{
+    const int32_t Count = static_cast<int32_t>(std::min(Packages.size(), Graph.Count()));
 
     // 1. The set, each package once, in the order chosen.
-    QList<bool> InSet(Count, false);
+    QList<qsizetype> Position(Count, -1);
     QList<int32_t> Set;
     for (const int32_t I : Chosen)
-        if (I >= 0 && I < Count && !InSet[I]) {
-            InSet[I] = true;
+        if (I >= 0 && I < Count && Position[I] < 0) {
+            Position[I] = Set.size();
             Set.append(I);
         }
+    auto InSet = [&](int32_t I) { return I < Count && Position[I] >= 0; };
 
     TRemovalPlan Plan;
     // 2. Packages outside the set that depend on one in it.
     QList<bool> Named(Count, false);
     for (const int32_t I : std::as_const(Set))
-        for (const int32_t Dependent : Dependents[I])
-            if (!InSet[Dependent])
+        for (const int32_t Dependent : Graph.UsedBy(I))
+            if (!InSet(Dependent))
                 Named[Dependent] = true;
     for (int32_t I = 0; I < Count; ++I)
         if (Named[I])
@@ -86,101 +116,109 @@ TRemovalPlan PlanRemoval(const QList<TAppPackage> &Packages, const QList<int32_t
 
     // 3. Refusals: system packages, frameworks that packages staying need, and, passed on from
     // each refused package, the frameworks of the set it needs.
-    QHash<int32_t, TRemovalRefusal> Refusals;
+    QList<qsizetype> RefusalAt(Count, -1);
+    QList<TRemovalRefusal> Refusals;
     std::deque<int32_t> Passing;
-    auto Refuse = [&](int32_t I, TRefusalKind Kind, QList<int32_t> Because) {
-        Refusals.insert(I, TRemovalRefusal{I, Kind, std::move(Because)});
-        Passing.push_back(I);
+    auto Refused = [&](int32_t I) { return RefusalAt[I] >= 0; };
+    auto Refuse = [&](TRemovalRefusal Refusal) {
+        RefusalAt[Refusal.Index] = Refusals.size();
+        Passing.push_back(Refusal.Index);
+        Refusals.append(std::move(Refusal));
     };
-    auto Stays = [&](int32_t I) { return !InSet[I] || Refusals.contains(I); };
+    auto Stays = [&](int32_t I) { return !InSet(I) || Refused(I); };
     auto StayingDependents = [&](int32_t I) {
         QList<int32_t> Staying;
-        for (const int32_t Dependent : Dependents[I])
+        for (const int32_t Dependent : Graph.UsedBy(I))
             if (Stays(Dependent))
                 Staying.append(Dependent);
         return Staying;
     };
+    auto RefuseFramework = [&](int32_t I, QList<int32_t> Staying) {
+        Refuse({I, TRefusalKind::rfkNeededFramework, std::move(Staying)});
+    };
     for (const int32_t I : std::as_const(Set))
         if (Packages[I].NonRemovable)
-            Refuse(I, TRefusalKind::rfkSystem, {});
+            Refuse({I, TRefusalKind::rfkSystem, {}});
     for (const int32_t I : std::as_const(Set))
-        if (!Refusals.contains(I) && Packages[I].IsFramework)
+        if (!Refused(I) && Packages[I].IsFramework)
             if (QList<int32_t> Staying = StayingDependents(I); !Staying.isEmpty())
-                Refuse(I, TRefusalKind::rfkNeededFramework, std::move(Staying));
+                RefuseFramework(I, std::move(Staying));
     auto PassOn = [&] {
         while (!Passing.empty()) {
             const int32_t R = Passing.front();
             Passing.pop_front();
-            for (const int32_t D : DependsOn[R])
-                if (InSet[D] && !Refusals.contains(D) && Packages[D].IsFramework)
-                    Refuse(D, TRefusalKind::rfkNeededFramework, StayingDependents(D));
+            for (const int32_t D : Graph.DependsOn(R))
+                if (InSet(D) && !Refused(D) && Packages[D].IsFramework)
+                    RefuseFramework(D, StayingDependents(D));
         }
     };
     PassOn();
 
-    // 4. The order: a package goes once every package of the set that depends on it has gone.
-    // What cannot be ordered lies on or behind a circle; the circle is refused, and the rest
-    // ordered again. Every round refuses at least one package, so this ends.
-    for (;;) {
-        QHash<int32_t, int32_t> Waiting; // a package of the set: how many of its dependents still go before it
-        std::deque<int32_t> Ready;
-        for (const int32_t I : std::as_const(Set)) {
-            if (Refusals.contains(I))
-                continue;
-            int32_t Before = 0;
-            for (const int32_t Dependent : Dependents[I])
-                if (!Stays(Dependent))
-                    ++Before;
-            Waiting.insert(I, Before);
-            if (Before == 0)
-                Ready.push_back(I);
-        }
-        QList<int32_t> Order;
-        while (!Ready.empty()) {
-            const int32_t I = Ready.front();
-            Ready.pop_front();
-            Order.append(I);
-            for (const int32_t D : DependsOn[I])
-                if (auto W = Waiting.find(D); W != Waiting.end() && --*W == 0)
-                    Ready.push_back(D);
-        }
-        if (Order.size() == Waiting.size()) {
-            Plan.Order = std::move(Order);
-            break;
-        }
-        // Every package left waits for a dependent that is left too: walking from one to such a
-        // dependent must come back to a package already met, and that stretch is a circle.
-        int32_t At = -1;
-        for (auto W = Waiting.cbegin(); W != Waiting.cend() && At < 0; ++W)
-            if (*W > 0)
-                At = W.key();
-        QHash<int32_t, qsizetype> Met;
-        QList<int32_t> Walk;
-        while (!Met.contains(At)) {
-            Met.insert(At, Walk.size());
-            Walk.append(At);
-            for (const int32_t Dependent : Dependents[At])
-                if (Waiting.value(Dependent, 0) > 0) {
-                    At = Dependent;
+    // 4. Circles: no package of one can go before the others, so all of them stay. Each is told
+    // from the package chosen first, along its dependencies as far as they lead to packages of
+    // the circle not told yet.
+    auto Eligible = [&](int32_t I) { return InSet(I) && !Refused(I); };
+    QList<int32_t> CircleOf(Count, -1), Told(Count, -1);
+    const QList<QList<int32_t>> Found = Circles(Graph, Set, Eligible);
+    for (qsizetype C = 0; C < Found.size(); ++C) {
+        QList<int32_t> Members = Found[C];
+        for (const int32_t I : std::as_const(Members))
+            CircleOf[I] = static_cast<int32_t>(C);
+        std::sort(Members.begin(), Members.end(), [&](int32_t A, int32_t B) { return Position[A] < Position[B]; });
+        const int32_t First = Members.first();
+        QList<int32_t> Because{First};
+        Told[First] = static_cast<int32_t>(C);
+        for (int32_t At = First;;) {
+            int32_t Next = -1;
+            for (const int32_t D : Graph.DependsOn(At))
+                if (CircleOf[D] == C && Told[D] != C) {
+                    Next = D;
                     break;
                 }
+            if (Next < 0)
+                break;
+            Told[Next] = static_cast<int32_t>(C);
+            Because.append(Next);
+            At = Next;
         }
-        // The walk went from a package to one that depends on it: the circle in dependency order
-        // is the stretch read backwards.
-        QList<int32_t> Circle = Walk.mid(Met.value(At));
-        std::reverse(Circle.begin(), Circle.end());
-        // Told from the package chosen first, whichever the walk met first.
-        const auto First =
-            std::min_element(Circle.begin(), Circle.end(), [&](int32_t A, int32_t B) { return Set.indexOf(A) < Set.indexOf(B); });
-        std::rotate(Circle.begin(), First, Circle.end());
-        for (const int32_t I : std::as_const(Circle))
-            Refuse(I, TRefusalKind::rfkCircle, Circle);
-        PassOn();
+        const qsizetype Chain = Because.size();
+        const bool Closes = Chain == Members.size() && Graph.DependsOn(Because.last()).contains(First);
+        for (const int32_t I : std::as_const(Members))
+            if (Told[I] != C)
+                Because.append(I);
+        for (const int32_t I : std::as_const(Members)) {
+            TRemovalRefusal Refusal{I, TRefusalKind::rfkCircle, Because};
+            Refusal.Chain = Chain;
+            Refusal.Closes = Closes;
+            Refuse(std::move(Refusal));
+        }
+    }
+    PassOn();
+
+    // 5. The order: a package goes once every package of the set that depends on it has gone.
+    // Those ready from the start go in the order chosen, the others as they become ready.
+    QList<int32_t> Waiting(Count, 0);
+    QList<int32_t> Ready;
+    for (const int32_t I : std::as_const(Set)) {
+        if (Refused(I))
+            continue;
+        for (const int32_t Dependent : Graph.UsedBy(I))
+            if (!Stays(Dependent))
+                ++Waiting[I];
+        if (Waiting[I] == 0)
+            Ready.append(I);
+    }
+    for (qsizetype Head = 0; Head < Ready.size(); ++Head) {
+        const int32_t I = Ready[Head];
+        Plan.Order.append(I);
+        for (const int32_t D : Graph.DependsOn(I))
+            if (Eligible(D) && --Waiting[D] == 0)
+                Ready.append(D);
     }
 
     for (const int32_t I : std::as_const(Set))
-        if (const auto R = Refusals.constFind(I); R != Refusals.constEnd())
-            Plan.Refused.append(*R);
+        if (Refused(I))
+            Plan.Refused.append(Refusals[RefusalAt[I]]);
     return Plan;
 }
 
@@ -195,14 +233,20 @@ QString RefusalText(const TRemovalRefusal &Refusal, const QList<TAppPackage> &Pa
             .arg(NamesOf(Refusal.Because, Packages, NameOf),
                  Refusal.Because.size() == 1 ? QStringLiteral("depends") : QStringLiteral("depend"));
     case TRefusalKind::rfkCircle: {
-        QStringList Names;
-        for (const int32_t I : Refusal.Because)
-            Names.append(NameOf(Packages[I]));
-        if (Names.size() == 1)
+        if (Refusal.Because.size() <= 1)
             return QStringLiteral("It depends on itself, so Windows cannot remove it.");
-        Names.append(Names.first());
-        return QStringLiteral("Its dependencies run in a circle (%1), so none of them can go first.")
-            .arg(Names.join(QStringLiteral(" \u2192 ")));
+        // A short circle whole, back to its start; a longer one by its first few steps and its size.
+        const bool Whole = Refusal.Closes && Refusal.Because.size() <= NamesInAReason;
+        QStringList Names;
+        for (qsizetype I = 0; I < std::max<qsizetype>(1, std::min(Refusal.Chain, NamesInAReason)); ++I)
+            Names.append(NameOf(Packages[Refusal.Because[I]]));
+        Names.append(Whole ? NameOf(Packages[Refusal.Because.first()]) : QStringLiteral("\u2026"));
+        const QString Path = Names.join(QStringLiteral(" \u2192 "));
+        if (Whole)
+            return QStringLiteral("Its dependencies run in a circle (%1), so none of them can go first.").arg(Path);
+        return QStringLiteral("Its dependencies run in a circle of %1 packages (%2), so none of them can go first.")
+            .arg(Refusal.Because.size())
+            .arg(Path);
     }
     }
     return QString();

@@ -3,6 +3,7 @@
 // order in which the others can go, dependents before what they depend on. Worked out from the
 // list alone, before anything is asked of the system.
 
+#include "Tesk.Dependencies.h"
 #include "Tesk.UWP.h"
 
 #include <QList>
@@ -22,8 +23,11 @@ struct TRemovalRefusal
 {
     int32_t Index = -1; // into the package list
     TRefusalKind Kind = TRefusalKind::rfkSystem;
-    // The packages the reason names: the dependents that stay, or the circle in its order.
+    // The packages the reason names: the dependents that stay; or every package of the circle,
+    // the one chosen first leading, the first Chain of them each depending on the next.
     QList<int32_t> Because;
+    qsizetype Chain = 0;
+    bool Closes = false; // the circle is Because itself: its last package depends on its first
 };
 
 struct TRemovalPlan
@@ -39,11 +43,15 @@ struct TRemovalPlan
 // Plans the removal of the chosen packages (indexes into Packages; repeated or invalid ones are
 // ignored). A framework goes after every chosen package that depends on it; one that a package
 // staying behind depends on is refused, as are system packages, and a refusal passes on to the
-// frameworks the refused package needs. Dependencies that run in a circle refuse the circle's
-// packages rather than guess an order. Takes time in proportion to the packages and their
-// dependencies.
+// frameworks the refused package needs. Packages whose dependencies lead back to themselves are
+// refused, the whole circle, rather than guess an order. What depends on what is Graph's, the
+// resolution of Packages. The plan depends on the packages and the order chosen alone, and takes
+// time in proportion to the packages and their dependencies.
+TRemovalPlan PlanRemoval(const QList<TAppPackage> &Packages, const TDependencyGraph &Graph, const QList<int32_t> &Chosen);
+// The same, resolving the dependencies of Packages first.
 TRemovalPlan PlanRemoval(const QList<TAppPackage> &Packages, const QList<int32_t> &Chosen);
 
-// What a refusal says, in one sentence; NameOf gives the name a package is shown by.
+// What a refusal says, in one sentence that names at most a few packages; NameOf gives the name
+// a package is shown by.
 QString RefusalText(const TRemovalRefusal &Refusal, const QList<TAppPackage> &Packages,
                     const std::function<QString(const TAppPackage &)> &NameOf);

@@ -245,7 +245,8 @@ void ReadDependencies(const pugi::xml_node &Dependencies, TAppPackage &Package)
         if (std::strcmp(Colon ? Colon + 1 : Name, "PackageDependency") != 0)
             continue;
         if (const QString Identity = XmlAttribute(D, "Name").trimmed(); !Identity.isEmpty())
-            Package.DeclaredDependencies.append(Identity);
+            Package.DeclaredDependencies.append(
+                {Identity, XmlAttribute(D, "Publisher").trimmed(), XmlAttribute(D, "MinVersion").trimmed()});
     }
 }
 
@@ -336,23 +337,38 @@ bool IsPackageInstalled(const QString &PackageFullName)
 
 QStringList DependencyNames(const TAppPackage &Package)
 {
+    bool Complete = true;
+    return DependencyNames(Package, Complete);
+}
+
+QStringList DependencyNames(const TAppPackage &Package, bool &Complete)
+{
     QStringView Text = QStringView(Package.Dependencies).trimmed();
-    if (Text.startsWith(QLatin1Char('{')) && Text.endsWith(QLatin1Char('}')))
-        Text = Text.mid(1, Text.size() - 2);
+    Complete = true;
+    if (Text.startsWith(QLatin1Char('{'))) {
+        Text = Text.mid(1);
+        if (Text.endsWith(QLatin1Char('}')))
+            Text.chop(1);
+        else if (const qsizetype Comma = Text.lastIndexOf(QLatin1Char(',')); Comma >= 0) {
+            // Broken off where the line wrapped: what follows the last comma may be part of a name.
+            Text = Text.first(Comma);
+            Complete = false;
+        } else {
+            Text = {};
+            Complete = false;
+        }
+    }
+    Text = Text.trimmed();
+    for (const QStringView Ellipsis : {QStringView(u"..."), QStringView(u"\u2026")})
+        if (Text.endsWith(Ellipsis)) {
+            Text.chop(Ellipsis.size());
+            Complete = false;
+        }
     QStringList Names;
     for (const QStringView Name : Text.split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (const QStringView Trimmed = Name.trimmed(); !Trimmed.isEmpty())
             Names.append(Trimmed.toString());
     return Names;
-}
-
-bool DependsOn(const TAppPackage &Dependent, const TAppPackage &Package)
-{
-    for (const QString &Name : DependencyNames(Dependent))
-        if (Name.compare(Package.PackageFullName, Qt::CaseInsensitive) == 0
-            || (!Package.PackageFamilyName.isEmpty() && Name.compare(Package.PackageFamilyName, Qt::CaseInsensitive) == 0))
-            return true;
-    return false;
 }
 
 int32_t TAppPackage::ApplicationCount() const { return static_cast<int32_t>(Applications.size()); }

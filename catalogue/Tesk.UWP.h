@@ -19,6 +19,15 @@ struct TApplicationItem
     QString DisplayName; // the name the application shows; empty where the manifest refers to a resource
 };
 
+// A package the manifest says this one needs (<PackageDependency Name= Publisher= MinVersion=>):
+// an installed package of that name serves it when its publisher is that one and its version is
+// at least MinVersion. An attribute the manifest leaves out asks nothing.
+struct TPackageDependency
+{
+    QString Name, Publisher, MinVersion;
+    bool operator==(const TPackageDependency &Other) const = default;
+};
+
 // What a package's install folder takes on disk, while it is not known.
 constexpr int64_t SizeNotMeasured = -1; // not measured yet
 constexpr int64_t SizeUnknown = -2;     // the folder could not be read
@@ -38,9 +47,8 @@ struct TAppPackage
     // The name the package shows (the manifest's display name); empty where the manifest refers
     // to a resource ("ms-resource:…"), which cannot be resolved here.
     QString DisplayName;
-    // The identity names of the packages the manifest says this one depends on, in its order:
-    // one the list does not resolve to an installed package is missing.
-    QStringList DeclaredDependencies;
+    // The packages the manifest says this one depends on, in its order.
+    QList<TPackageDependency> DeclaredDependencies;
     // What the install folder takes on disk, in bytes, or one of the Size… values above.
     int64_t SizeOnDisk = SizeNotMeasured;
     // What the package's own data (PackageDataFolder) takes on disk: 0 when it has none.
@@ -87,6 +95,8 @@ void RemoveAppPackage(const QString &AName, bool ShowWindow);
 bool IsPackageInstalled(const QString &PackageFullName);
 
 // The packages a package depends on as the list writes them ("{A, B}"): full or family names.
+// Windows PowerShell writes only the first four of a longer list, "{A, B, C, D...}" ("…" in
+// PowerShell 7), and a value wider than the list's width breaks off where it wraps: Complete
+// then says false, and the names are the whole ones written.
 QStringList DependencyNames(const TAppPackage &Package);
-// Whether Dependent names Package among its dependencies, by full or family name.
-bool DependsOn(const TAppPackage &Dependent, const TAppPackage &Package);
+QStringList DependencyNames(const TAppPackage &Package, bool &Complete);

@@ -94,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 
     // What depends on what, and finding each package, as the window does it.
     Packages = Listed;
+    PackagesChanged();
     for (qsizetype J = 0; J < Listed.size(); ++J) {
         QList<int32_t> Expected;
         for (int32_t I = 0; I < Listed.size(); ++I)

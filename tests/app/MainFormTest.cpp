@@ -722,7 +722,9 @@ TEST_F(TMainFormTest, DetailsShowEveryPropertyAndTheApplications)
         {F.Pgk_PartiallyStaged, QStringLiteral("Partially Staged: false")},
         {F.Pgk_PublisherDisplayName, QStringLiteral("Publisher Display Name: Contoso")},
         {F.Pgk_Logo, QStringLiteral("Logo: Assets\\StoreLogo.png")},
-        {F.Pgk_Dependencies, QStringLiteral("Dependencies: {") + Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Runtime"))]].PackageFullName + QLatin1Char('}')},
+        // The names, not PowerShell's braces around them.
+        {F.Pgk_Dependencies,
+         QStringLiteral("Dependencies: ") + Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Runtime"))]].PackageFullName},
     };
     for (const auto &[Label, Caption] : Captions)
         EXPECT_EQ(Label->Caption(), Caption);
@@ -746,6 +748,7 @@ TEST_F(TMainFormTest, DetailsShowEveryPropertyAndTheApplications)
     ClickRow(F.PackageList, RowOf(QStringLiteral("Contoso.Runtime")));
     EXPECT_EQ(F.Pkg_Exec->ItemCount(), 0);
     EXPECT_EQ(F.Pgk_Framework->Caption(), QStringLiteral("Framework: true"));
+    EXPECT_EQ(F.Pgk_Dependencies->Caption(), QStringLiteral("Dependencies: none"));
     F.CButton1->Click();
     EXPECT_TRUE(F.ViewBox->isHidden());
     EXPECT_EQ(SelectedPackage, -1);

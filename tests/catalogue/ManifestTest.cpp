@@ -61,18 +61,24 @@ TEST_F(ManifestTest, DisplayNamesAreReadAndResourceReferencesStayOutOfSight)
 
 TEST_F(ManifestTest, TheDependenciesTheManifestDeclaresAreRead)
 {
-    // Package dependencies by their identity names, in order; what is not one is passed over.
+    // Package dependencies by their identity names, publishers and least versions, in order;
+    // what is not one is passed over.
     TAppPackage P = PackageWith("<?xml version=\"1.0\"?>\n<Package xmlns:uap=\"u\"><Dependencies>\n"
                                 "<TargetDeviceFamily Name=\"Windows.Desktop\" MinVersion=\"10.0.17763.0\"/>\n"
-                                "<PackageDependency Name=\"Microsoft.VCLibs.140.00\" MinVersion=\"14.0.30704.0\"/>\n"
+                                "<PackageDependency Name=\"Microsoft.VCLibs.140.00\" MinVersion=\"14.0.30704.0\" "
+                                "Publisher=\"CN=Microsoft Corporation, O=Microsoft Corporation, C=US\"/>\n"
                                 "<!-- a comment -->\n<PackageDependency Name=\" Microsoft.UI.Xaml.2.8 \" MinVersion=\"8.0\"/>\n"
                                 "<uap:PackageDependency Name=\"Microsoft.NET.Native.Runtime.2.2\"/>\n<PackageDependency/>\n"
                                 "</Dependencies></Package>\n");
     P.LoadExtendedInfo();
-    EXPECT_EQ(P.DeclaredDependencies,
-              QStringList({"Microsoft.VCLibs.140.00", "Microsoft.UI.Xaml.2.8", "Microsoft.NET.Native.Runtime.2.2"}));
+    const QList<TPackageDependency> Expected = {
+        {"Microsoft.VCLibs.140.00", "CN=Microsoft Corporation, O=Microsoft Corporation, C=US", "14.0.30704.0"},
+        {"Microsoft.UI.Xaml.2.8", "", "8.0"},
+        {"Microsoft.NET.Native.Runtime.2.2", "", ""},
+    };
+    EXPECT_EQ(P.DeclaredDependencies, Expected);
     P = PackageWith("<Package><Properties/></Package>");
-    P.DeclaredDependencies = QStringList{QStringLiteral("Left.Over")};
+    P.DeclaredDependencies = {{QStringLiteral("Left.Over"), QString(), QString()}};
     P.LoadExtendedInfo();
     EXPECT_TRUE(P.DeclaredDependencies.isEmpty());
 }

@@ -22,6 +22,7 @@ QList<TAppPackage> Store(const QStringList &Lines)
         if (P.IsFramework || P.NonRemovable)
             Name.chop(1);
         P.Name = Name;
+        P.Version = QStringLiteral("1.0.0.0");
         P.PackageFullName = Name + QStringLiteral("_1.0.0.0_x64__8wekyb3d8bbwe");
         P.PackageFamilyName = Name + QStringLiteral("_8wekyb3d8bbwe");
         QStringList Full;
@@ -173,4 +174,94 @@ TEST(RemovalOrder, ALongCircleAndALongChainEnd)
     ASSERT_EQ(LinePlan.Order.size(), Count);
     EXPECT_EQ(Line[LinePlan.Order.first()].Name, QStringLiteral("F%1").arg(Count - 1));
     EXPECT_EQ(Line[LinePlan.Order.last()].Name, QStringLiteral("F0"));
+}
+
+TEST(RemovalOrder, TheSamePackagesChosenInTheSameOrderGiveTheSamePlan)
+{
+    // Circles that share packages, two frameworks among them: refusing one circle and then
+    // looking again let the others' packages go or not, depending on which circle a search met
+    // first, and where it started hung on the process's hash seed.
+    const QList<TAppPackage> Packages = Store({"Fa*>C", "B>C>Fe", "C>Fa>Fe", "D>B", "Fe*>B>C"});
+    const QList<int32_t> Chosen = IndexesOf(Packages, {"Fa", "B", "C", "D", "Fe"});
+    const TRemovalPlan First = PlanRemoval(Packages, Chosen);
+    EXPECT_EQ(NamesOf(Packages, First.Order), QStringList{"D"});
+    const QString Circle =
+        QStringLiteral(": Its dependencies run in a circle of 4 packages (Fa \u2192 C \u2192 Fe \u2192 \u2026), so none "
+                       "of them can go first.");
+    EXPECT_EQ(Refusals(Packages, First), QStringList({"Fa" + Circle, "B" + Circle, "C" + Circle, "Fe" + Circle}));
+    for (int Run = 0; Run < 50; ++Run) {
+        QHashSeed::resetRandomGlobalSeed();
+        const TRemovalPlan Again = PlanRemoval(Packages, Chosen);
+        EXPECT_EQ(Again.Order, First.Order) << Run;
+        EXPECT_EQ(Refusals(Packages, Again), Refusals(Packages, First)) << Run;
+    }
+    QHashSeed::setDeterministicGlobalSeed();
+}
+
+TEST(RemovalOrder, ACircleIsNamedBrieflyWhateverItsLength)
+{
+    struct TCase
+    {
+        int32_t Length;
+        const char *Text;
+    };
+    const TCase Cases[] = {
+        {1, "It depends on itself, so Windows cannot remove it."},
+        {2, "Its dependencies run in a circle (P0 \u2192 P1 \u2192 P0), so none of them can go first."},
+        {3, "Its dependencies run in a circle (P0 \u2192 P1 \u2192 P2 \u2192 P0), so none of them can go first."},
+        {100, "Its dependencies run in a circle of 100 packages (P0 \u2192 P1 \u2192 P2 \u2192 \u2026), so none of them can go "
+              "first."},
+        {2500, "Its dependencies run in a circle of 2500 packages (P0 \u2192 P1 \u2192 P2 \u2192 \u2026), so none of them can go "
+               "first."},
+    };
+    for (const TCase &C : Cases) {
+        QStringList Lines;
+        for (int32_t I = 0; I < C.Length; ++I)
+            Lines.append(QStringLiteral("P%1>P%2").arg(I).arg((I + 1) % C.Length));
+        const QList<TAppPackage> Packages = Store(Lines);
+        QList<int32_t> All(C.Length);
+        std::iota(All.begin(), All.end(), 0);
+        const TRemovalPlan Plan = PlanRemoval(Packages, All);
+        ASSERT_EQ(Plan.Refused.size(), C.Length) << C.Length;
+        for (const TRemovalRefusal &R : {Plan.Refused.first(), Plan.Refused.last()})
+            EXPECT_EQ(RefusalText(R, Packages, [](const TAppPackage &P) { return P.Name; }), QString::fromUtf8(C.Text))
+                << C.Length;
+        EXPECT_EQ(Plan.Refused.last().Because.size(), C.Length);
+    }
+}
+
+TEST(RemovalOrder, AFrameworkAShortenedListLeavesOutIsStillNeeded)
+{
+    // The list names four of six frameworks and the manifest all six: the sixth is still in use.
+    QList<TAppPackage> Packages = Store({"Fw1*", "Fw2*", "Fw3*", "Fw4*", "Fw5*", "Fw6*", "App>Fw1>Fw2>Fw3>Fw4"});
+    TAppPackage &App = Packages.last();
+    App.Dependencies.replace(QLatin1Char('}'), QStringLiteral("...}"));
+    for (int I = 1; I <= 6; ++I)
+        App.DeclaredDependencies.append({QStringLiteral("Fw%1").arg(I), QString(), QStringLiteral("1.0.0.0")});
+    TRemovalPlan Plan = PlanRemoval(Packages, IndexesOf(Packages, {"Fw6"}));
+    EXPECT_EQ(Refusals(Packages, Plan), QStringList{"Fw6: It is a framework that App still depends on."});
+    EXPECT_EQ(NamesOf(Packages, Plan.OutsideDependents), QStringList{"App"});
+    Plan = PlanRemoval(Packages, IndexesOf(Packages, {"Fw6", "Fw5", "App"}));
+    EXPECT_EQ(NamesOf(Packages, Plan.Order), QStringList({"App", "Fw5", "Fw6"}));
+}
+
+TEST(RemovalOrder, ThousandsOfSmallCirclesAreEachRefusedWithTheirPartner)
+{
+    // Each round of a search for one circle at a time walked the whole set again.
+    constexpr int32_t Pairs = 4000;
+    QStringList Lines;
+    for (int32_t I = 0; I < Pairs; ++I)
+        Lines << QStringLiteral("A%1>B%1").arg(I) << QStringLiteral("B%1>A%1").arg(I);
+    const QList<TAppPackage> Packages = Store(Lines);
+    QList<int32_t> All(Packages.size());
+    std::iota(All.begin(), All.end(), 0);
+    const TRemovalPlan Plan = PlanRemoval(Packages, All);
+    EXPECT_TRUE(Plan.Order.isEmpty());
+    ASSERT_EQ(Plan.Refused.size(), 2 * Pairs);
+    for (const int32_t At : {0, 2 * Pairs - 1}) {
+        const TRemovalRefusal &R = Plan.Refused[At];
+        EXPECT_EQ(R.Kind, TRefusalKind::rfkCircle);
+        EXPECT_EQ(NamesOf(Packages, R.Because).size(), 2);
+        EXPECT_TRUE(R.Because.contains(R.Index));
+    }
 }
