@@ -286,6 +286,61 @@ TEST_F(PackagesTest, ADependencyNotInstalledIsMissingAndARowWhoseStatusIsNotOkIs
     EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"none"}));
 }
 
+TEST_F(PackagesTest, AShortenedListMakesNothingMissingAndWhatTheListNeverHoldsIsNamedForWhatItIs)
+{
+    // As Windows PowerShell lists them: an app's six frameworks cut to four names, and a
+    // calculator that names its resource packages and an add-on, which the list never holds.
+    PackageListQuery = [] {
+        auto Record = [](const QString &Name, bool Framework) {
+            TAppPackage P;
+            P.Name = Name;
+            P.Publisher = QStringLiteral("CN=Microsoft Corporation, O=Microsoft Corporation, C=US");
+            P.Version = QStringLiteral("1.0.0.0");
+            P.Architecture = QStringLiteral("X64");
+            P.PackageFamilyName = Name + QStringLiteral("_8wekyb3d8bbwe");
+            P.PackageFullName = Name + QStringLiteral("_1.0.0.0_x64__8wekyb3d8bbwe");
+            P.InstallLocation = QStringLiteral("/nonexistent");
+            P.IsFramework = Framework;
+            return P;
+        };
+        QList<TAppPackage> List;
+        TAppPackage Photos = Record(QStringLiteral("Contoso.Photos"), false);
+        QStringList Listed;
+        for (int I = 1; I <= 6; ++I) {
+            List.append(Record(QStringLiteral("Contoso.Framework%1").arg(I), true));
+            Listed.append(List.last().PackageFullName);
+            Photos.DeclaredDependencies.append({List.last().Name, List.last().Publisher, QStringLiteral("1.0.0.0")});
+        }
+        Photos.Dependencies = QLatin1Char('{') + Listed.mid(0, 4).join(QStringLiteral(", ")) + QStringLiteral("...}");
+        TAppPackage Calculator = Record(QStringLiteral("Contoso.Calculator"), false);
+        Calculator.Dependencies = QStringLiteral("{%1, Contoso.Calculator_1.0.0.0_neutral_split.scale-100_8wekyb3d8bbwe, "
+                                                 "Contoso.Calculator_1.0.0.0_neutral_split.language-ja_8wekyb3d8bbwe, "
+                                                 "Contoso.Calculator.Themes_1.0.0.0_x64__8wekyb3d8bbwe...}")
+                                      .arg(List.first().PackageFullName);
+        Calculator.DeclaredDependencies.append({List.first().Name, QString(), QString()});
+        return List << Photos << Calculator;
+    };
+    TForm1 &F = StartForm();
+    Open(QStringLiteral("Contoso.Photos"));
+    EXPECT_EQ(Captions(F.Dep_DependsOnLinks),
+              QStringList({"Contoso.Framework1 (X64)", "Contoso.Framework2 (X64)", "Contoso.Framework3 (X64)",
+                           "Contoso.Framework4 (X64)", "Contoso.Framework5 (X64)", "Contoso.Framework6 (X64)"}));
+    for (const char *Framework : {"Contoso.Framework4", "Contoso.Framework6"}) {
+        Open(QLatin1String(Framework));
+        EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"Contoso.Photos (X64)"})) << Framework;
+        EXPECT_EQ(PackagesDependingOn(Packages[SelectedPackage]).size(), 1) << Framework;
+    }
+    Open(QStringLiteral("Contoso.Framework1"));
+    EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"Contoso.Photos (X64)", "Contoso.Calculator (X64)"}));
+
+    Open(QStringLiteral("Contoso.Calculator"));
+    EXPECT_EQ(Captions(F.Dep_DependsOnLinks),
+              QStringList({"Contoso.Framework1 (X64)",
+                           "Contoso.Calculator (split.scale-100): a resource package of this app, not listed",
+                           "Contoso.Calculator (split.language-ja): a resource package of this app, not listed",
+                           "Contoso.Calculator.Themes: an optional package of this app, not listed"}));
+}
+
 TEST_F(PackagesTest, ThousandsOfDependenciesShowTheFirstHundredAndCopyTheRest)
 {
     // A runtime every one of 1,500 apps depends on, and an app that depends on all of them and
