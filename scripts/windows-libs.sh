@@ -56,7 +56,7 @@ if [ "${1:-}" = "--check" ]; then
   exit 0
 fi
 
-scripts/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev qt6-base-dev-tools googletest >&2
+scripts/deps.sh --windows >&2
 mkdir -p "$cache/src"
 find_prefixes
 

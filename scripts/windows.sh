@@ -38,8 +38,8 @@ case "$mode" in
   *) echo "windows.sh: no option '$mode' (see the top of scripts/windows.sh)" >&2; exit 2 ;;
 esac
 
-scripts/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 nsis zip \
-  fonts-open-sans fonts-dejavu-core fonts-dejavu-extra fonts-material-design-icons-iconfont >&2
+# Every package the steps below rely on, there before the long ones start.
+scripts/deps.sh --windows >&2
 
 # A Wine prefix made ready once: Wine's first start in a fresh prefix takes a while, and a
 # program run while wineserver still sets the prefix up may hang.
