@@ -140,8 +140,7 @@ void RecordHistory(THistoryEntry Entry, QString *Problem)
         // moved; whatever else stands there is refused by the append below.
         if (EntryKind(FileName) == TEntryKind::File && QFileInfo(FileName).size() + Line.size() > HistoryRotateSize) {
             RemoveStaleEntry(OlderHistoryFileName());
-            if (!QFile::rename(FileName, OlderHistoryFileName()))
-                throw EInOutError(QStringLiteral("\"%1\" could not be moved aside").arg(NativePath(FileName)), FileName);
+            MoveFileAside(FileName, OlderHistoryFileName());
         }
         AppendToFile(FileName, Line);
     } catch (const EInOutError &E) {

@@ -51,7 +51,14 @@ enum class TFileAccess { Private, AsBefore };
 // stood there (an old file, a link, a FIFO) is replaced, never written through or into. Raises
 // EInOutError, with the system's reason (a full disk says so), when it cannot be done; the
 // target is then as it was.
+// The new file's bytes reach the disk before it takes the name, so after a crash or a power loss
+// the name holds the old bytes or the new ones, never an empty file.
 void WriteFileAnew(const QString &FileName, const QByteArray &Bytes, TFileAccess Access = TFileAccess::Private);
+
+// Gives a file (never a link in its place) a new name, replacing what stands there, once its
+// bytes have reached the disk: after a crash it is whole under one name or the other. Raises
+// EInOutError with the system's reason.
+void MoveFileAside(const QString &FileName, const QString &NewName);
 
 // What stands at a path, the last part of it not followed when it is a link.
 enum class TEntryKind { None, File, Folder, Link, Other /* a FIFO, a device, a socket */ };

@@ -5,6 +5,7 @@
 #include "Platform.Files.h"
 
 #include "Platform.Exceptions.h"
+#include "Standin.FileDescriptor.h"
 #include "Standin.PackageStore.h"
 
 #include <QElapsedTimer>
@@ -33,23 +34,32 @@ QString SystemErrorText(int ErrorCode) { return QString::fromLocal8Bit(std::stre
     throw EInOutError(SystemErrorText(ErrorCode), FileName, ErrorCode);
 }
 
-// What the open handle is; the handle is closed and an error raised unless it is a regular file
-// (a FIFO, a device or a folder opened in a file's place).
-struct stat RegularFileInfo(int Handle, const QString &FileName)
+// What the open file is; an error is raised unless it is a regular file (a FIFO, a device or a
+// folder opened in a file's place).
+struct stat RegularFileInfo(const TFileDescriptor &File, const QString &FileName)
 {
     struct stat Info
     {
     };
-    if (::fstat(Handle, &Info) != 0) {
-        const int ErrorCode = errno;
-        ::close(Handle);
-        RaiseFileError(FileName, ErrorCode);
-    }
-    if (!S_ISREG(Info.st_mode)) {
-        ::close(Handle);
+    if (::fstat(File.Get(), &Info) != 0)
+        RaiseFileError(FileName, errno);
+    if (!S_ISREG(Info.st_mode))
         RaiseNotRegularFile(FileName);
-    }
     return Info;
+}
+
+// Writes all of Bytes; raises EInOutError with the system's reason, and with a full disk's when
+// the system takes nothing and names no reason (a write that took nothing would never end).
+void WriteAll(const TFileDescriptor &File, const QByteArray &Bytes, const QString &FileName)
+{
+    for (qint64 Written = 0; Written < Bytes.size();) {
+        const ssize_t Done = ::write(File.Get(), Bytes.constData() + Written, static_cast<size_t>(Bytes.size() - Written));
+        if (Done < 0 && errno == EINTR)
+            continue;
+        if (Done <= 0)
+            RaiseFileError(FileName, Done < 0 ? errno : ENOSPC);
+        Written += Done;
+    }
 }
 
 } // namespace
@@ -84,45 +94,35 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLi
 {
     const QByteArray Path = QFile::encodeName(NativePath(FileName));
     const int NoFollow = Links == TLinks::Refuse ? O_NOFOLLOW : 0;
-    const int Handle = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | NoFollow);
-    if (Handle < 0 && errno == ELOOP && NoFollow)
+    const TFileDescriptor File(::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | NoFollow));
+    if (!File.Valid() && errno == ELOOP && NoFollow)
         RaiseLinkRefused(FileName);
-    if (Handle < 0)
+    if (!File.Valid())
         RaiseFileError(FileName, errno);
-    const struct stat Info = RegularFileInfo(Handle, FileName);
+    const struct stat Info = RegularFileInfo(File, FileName);
     const bool Whole = MaxCount < 0;
-    auto TooLarge = [&] {
-        ::close(Handle);
-        RaiseFileTooLarge(FileName, SizeLimit);
-    };
     if (Whole && Info.st_size > SizeLimit)
-        TooLarge();
+        RaiseFileTooLarge(FileName, SizeLimit);
     // Read straight into the result, sized from the file; a file that grows meanwhile is still
     // read no further than its limit.
     const qint64 Limit = Whole ? SizeLimit + 1 : std::min(MaxCount, SizeLimit + 1);
     QByteArray Bytes;
     Bytes.resize(std::min<qint64>(Limit, std::max<qint64>(Info.st_size, 0) + 1));
     qint64 Filled = 0;
-    int ErrorCode = 0;
     while (Filled < Limit) {
         if (Filled == Bytes.size())
             Bytes.resize(std::min(Limit, Filled * 2 + 65536));
-        const ssize_t Got = ::read(Handle, Bytes.data() + Filled, Bytes.size() - Filled);
+        const ssize_t Got = ::read(File.Get(), Bytes.data() + Filled, Bytes.size() - Filled);
         if (Got < 0 && errno == EINTR)
             continue;
         if (Got < 0)
-            ErrorCode = errno;
-        if (Got <= 0)
+            RaiseFileError(FileName, errno);
+        if (Got == 0)
             break;
         Filled += Got;
     }
-    if (ErrorCode != 0) {
-        ::close(Handle);
-        RaiseFileError(FileName, ErrorCode);
-    }
     if (Whole && Filled > SizeLimit)
-        TooLarge();
-    ::close(Handle);
+        RaiseFileTooLarge(FileName, SizeLimit);
     Bytes.truncate(Filled);
     return Bytes;
 }
@@ -156,34 +156,43 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes, TFileAccess
     }
     // mkstemp creates the file exclusively: nothing that stands at its name is ever opened.
     QByteArray Fresh = QFile::encodeName(Folder + QStringLiteral("/.") + Target.mid(Slash + 1) + QStringLiteral(".XXXXXX"));
-    const int Handle = ::mkostemp(Fresh.data(), O_CLOEXEC);
-    if (Handle < 0)
+    TFileDescriptor File(::mkostemp(Fresh.data(), O_CLOEXEC));
+    if (!File.Valid())
         RaiseFileError(FileName, errno);
-    // What went wrong goes, with the half-made file.
-    auto Discard = [&](int ErrorCode) {
+    try {
+        if (Mode != 0600 && ::fchmod(File.Get(), Mode) != 0)
+            RaiseFileError(FileName, errno);
+        WriteAll(File, Bytes, FileName);
+        // On the disk before it takes the target's name: after a crash the name holds the old
+        // bytes or the new ones, never an empty file.
+        if (::fsync(File.Get()) != 0 || !File.Close())
+            RaiseFileError(FileName, errno);
+        if (::rename(Fresh.constData(), QFile::encodeName(Target).constData()) != 0)
+            RaiseFileError(FileName, errno);
+    } catch (const EInOutError &) {
+        // What went wrong goes, with the half-made file.
+        File.Close();
         ::unlink(Fresh.constData());
-        RaiseFileError(FileName, ErrorCode);
-    };
-    if (Mode != 0600 && ::fchmod(Handle, Mode) != 0) {
-        const int ErrorCode = errno;
-        ::close(Handle);
-        Discard(ErrorCode);
+        throw;
     }
-    for (qint64 Written = 0; Written < Bytes.size();) {
-        const ssize_t Put = ::write(Handle, Bytes.constData() + Written, static_cast<size_t>(Bytes.size() - Written));
-        if (Put < 0 && errno == EINTR)
-            continue;
-        if (Put <= 0) {
-            const int ErrorCode = Put < 0 ? errno : ENOSPC;
-            ::close(Handle);
-            Discard(ErrorCode);
-        }
-        Written += Put;
+}
+
+void MoveFileAside(const QString &FileName, const QString &NewName)
+{
+    const QByteArray Path = QFile::encodeName(NativePath(FileName));
+    {
+        const TFileDescriptor File(::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (!File.Valid() && errno == ELOOP)
+            RaiseLinkRefused(FileName);
+        if (!File.Valid())
+            RaiseFileError(FileName, errno);
+        RegularFileInfo(File, FileName);
+        // What was written to it reaches the disk before it is found under its new name.
+        if (::fsync(File.Get()) != 0)
+            RaiseFileError(FileName, errno);
     }
-    if (::close(Handle) != 0)
-        Discard(errno);
-    if (::rename(Fresh.constData(), QFile::encodeName(Target).constData()) != 0)
-        Discard(errno);
+    if (::rename(Path.constData(), QFile::encodeName(NativePath(NewName)).constData()) != 0)
+        RaiseFileError(FileName, errno);
 }
 
 TEntryKind EntryKind(const QString &Path)
@@ -222,13 +231,10 @@ unsigned InodeFlags(const QByteArray &Path, const struct stat &Info)
 {
     if (!S_ISREG(Info.st_mode) && !S_ISDIR(Info.st_mode))
         return 0;
-    const int Handle = ::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (Handle < 0)
-        return 0;
+    const TFileDescriptor File(::open(Path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     int Flags = 0;
-    if (::ioctl(Handle, FS_IOC_GETFLAGS, &Flags) != 0)
+    if (!File.Valid() || ::ioctl(File.Get(), FS_IOC_GETFLAGS, &Flags) != 0)
         Flags = 0;
-    ::close(Handle);
     return static_cast<unsigned>(Flags);
 }
 
@@ -296,24 +302,21 @@ TFileLock::TFileLock(QString FileName) : FFileName(std::move(FileName)) {}
 
 TFileLock::~TFileLock()
 {
-    if (FHandle >= 0)
-        ::close(static_cast<int>(FHandle)); // the lock goes with the last handle
+    const TFileDescriptor Lock(static_cast<int>(FHandle)); // the lock goes with the last handle
 }
 
 TFileLock::TResult TFileLock::Acquire(int32_t TimeLimit, int32_t Step, const std::function<bool()> &Stop)
 {
     if (FHandle < 0) {
         const QByteArray Path = QFile::encodeName(NativePath(FFileName));
-        const int Handle = ::open(Path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (Handle < 0)
+        TFileDescriptor File(::open(Path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        if (!File.Valid())
             RaiseFileError(FFileName, errno);
         struct stat Info = {};
-        if (::fstat(Handle, &Info) != 0 || !S_ISREG(Info.st_mode)) {
-            ::close(Handle);
+        if (::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode))
             throw EInOutError(
                 QStringLiteral("\"%1\" is not a regular file; it cannot serve as a lock.").arg(NativePath(FFileName)), FFileName);
-        }
-        FHandle = Handle;
+        FHandle = File.Release();
     }
     QElapsedTimer Waited;
     Waited.start();
@@ -396,27 +399,16 @@ void AppendToFile(const QString &FileName, const QByteArray &Bytes)
 {
     const QByteArray Path = QFile::encodeName(NativePath(FileName));
     // Without following a link and without waiting on a FIFO; what was opened must be a file.
-    const int Handle = ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (Handle < 0 && errno == ELOOP)
+    TFileDescriptor File(::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!File.Valid() && errno == ELOOP)
         RaiseLinkRefused(FileName);
-    if (Handle < 0 && (errno == ENXIO || errno == EISDIR))
+    if (!File.Valid() && (errno == ENXIO || errno == EISDIR))
         RaiseNotRegularFile(FileName);
-    if (Handle < 0)
+    if (!File.Valid())
         RaiseFileError(FileName, errno);
-    RegularFileInfo(Handle, FileName);
-    qint64 Written = 0;
-    while (Written < Bytes.size()) {
-        const ssize_t Done = ::write(Handle, Bytes.constData() + Written, static_cast<size_t>(Bytes.size() - Written));
-        if (Done < 0 && errno == EINTR)
-            continue;
-        if (Done < 0) {
-            const int ErrorCode = errno;
-            ::close(Handle);
-            RaiseFileError(FileName, ErrorCode);
-        }
-        Written += Done;
-    }
-    if (::close(Handle) != 0)
+    RegularFileInfo(File, FileName);
+    WriteAll(File, Bytes, FileName);
+    if (!File.Close())
         RaiseFileError(FileName, errno);
 }
 

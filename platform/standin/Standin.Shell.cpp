@@ -3,6 +3,7 @@
 #include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Platform.Shell.h"
+#include "Standin.FileDescriptor.h"
 #include "Standin.PackageStore.h"
 #include "Standin.SystemRoot.h"
 
@@ -19,18 +20,18 @@ void AppendLaunchLog(const QString &Line)
 {
     const QByteArray Path = QFile::encodeName(LaunchLogPath());
     // Appended to the log itself, never through a link planted in its place.
-    const int Handle = ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (Handle < 0)
+    const TFileDescriptor Log(
+        ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!Log.Valid())
         return;
     struct stat Info
     {
     };
     const QString Stamp = QDateTime::currentDateTime().toString(Qt::ISODate);
     const QByteArray Entry = (Stamp + QLatin1Char(' ') + EscapeControlCharacters(Line) + QLatin1Char('\n')).toUtf8();
-    if (::fstat(Handle, &Info) == 0 && S_ISREG(Info.st_mode)) {
-        [[maybe_unused]] const ssize_t Written = ::write(Handle, Entry.constData(), static_cast<size_t>(Entry.size()));
+    if (::fstat(Log.Get(), &Info) == 0 && S_ISREG(Info.st_mode)) {
+        [[maybe_unused]] const ssize_t Written = ::write(Log.Get(), Entry.constData(), static_cast<size_t>(Entry.size()));
     }
-    ::close(Handle);
 }
 
 namespace {

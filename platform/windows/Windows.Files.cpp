@@ -62,6 +62,41 @@ QString FinalPath(const THandle &Entry)
     }
 }
 
+// Opens a file for writing (Disposition: OPEN_EXISTING, or OPEN_ALWAYS to make it) as itself: a
+// reparse point in its place is opened as the link, then refused, and so is anything that is no
+// regular file on a disk.
+THandle OpenRegularFile(const QString &FileName, DWORD Access, DWORD Disposition)
+{
+    THandle File(::CreateFileW(WideText(NativePath(FileName)), Access | FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, Disposition,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!File.Valid())
+        RaiseFileError(FileName, ::GetLastError());
+    FILE_ATTRIBUTE_TAG_INFO Tag{};
+    if (!::GetFileInformationByHandleEx(File.Get(), FileAttributeTagInfo, &Tag, sizeof(Tag)))
+        RaiseFileError(FileName, ::GetLastError());
+    if (Tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        RaiseLinkRefused(FileName);
+    if (::GetFileType(File.Get()) != FILE_TYPE_DISK || (Tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        RaiseNotRegularFile(FileName);
+    return File;
+}
+
+// Writes all of Bytes; raises EInOutError with the system's reason, and with a full disk's when
+// the system takes nothing and names no reason (a write that took nothing would never end).
+void WriteAll(const THandle &File, const QByteArray &Bytes, const QString &FileName)
+{
+    for (qint64 Written = 0; Written < Bytes.size();) {
+        const DWORD Wanted = static_cast<DWORD>(std::min<qint64>(Bytes.size() - Written, 1 << 30));
+        DWORD Done = 0;
+        if (!::WriteFile(File.Get(), Bytes.constData() + Written, Wanted, &Done, nullptr))
+            RaiseFileError(FileName, ::GetLastError());
+        if (Done == 0)
+            RaiseFileError(FileName, ERROR_DISK_FULL);
+        Written += Done;
+    }
+}
+
 } // namespace
 
 QString NativePath(const QString &Path) { return QDir::toNativeSeparators(Path); }
@@ -152,25 +187,34 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes, TFileAccess
     }
     if (!File.Valid())
         RaiseFileError(FileName, ERROR_FILE_EXISTS);
-    // What went wrong goes, with the half-made file.
-    auto Discard = [&](DWORD ErrorCode) {
+    try {
+        WriteAll(File, Bytes, FileName);
+        // On the disk before it takes the target's name: after a crash the name holds the old
+        // bytes or the new ones, never an empty file.
+        if (!::FlushFileBuffers(File.Get()) || !File.Close())
+            RaiseFileError(FileName, ::GetLastError());
+        // The new file takes the target's name: a link standing there is replaced, not followed.
+        if (!::MoveFileExW(WideText(Fresh), WideText(Target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            RaiseFileError(FileName, ::GetLastError());
+    } catch (const EInOutError &) {
+        // What went wrong goes, with the half-made file.
         File.Close();
         ::DeleteFileW(WideText(Fresh));
-        RaiseFileError(FileName, ErrorCode);
-    };
-    for (qint64 Written = 0; Written < Bytes.size();) {
-        const DWORD Wanted = static_cast<DWORD>(std::min<qint64>(Bytes.size() - Written, 1 << 30));
-        DWORD Put = 0;
-        if (!::WriteFile(File.Get(), Bytes.constData() + Written, Wanted, &Put, nullptr))
-            Discard(::GetLastError());
-        if (Put == 0)
-            Discard(ERROR_DISK_FULL);
-        Written += Put;
+        throw;
     }
-    File.Close();
-    // The new file takes the target's name: a link standing there is replaced, not followed.
-    if (!::MoveFileExW(WideText(Fresh), WideText(Target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        Discard(::GetLastError());
+}
+
+void MoveFileAside(const QString &FileName, const QString &NewName)
+{
+    const QString Path = NativePath(FileName);
+    {
+        const THandle File = OpenRegularFile(FileName, GENERIC_WRITE, OPEN_EXISTING);
+        // What was written to it reaches the disk before it is found under its new name.
+        if (!::FlushFileBuffers(File.Get()))
+            RaiseFileError(FileName, ::GetLastError());
+    }
+    if (!::MoveFileExW(WideText(Path), WideText(NativePath(NewName)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        RaiseFileError(FileName, ::GetLastError());
 }
 
 void RemoveStaleEntry(const QString &FileName)
@@ -207,16 +251,13 @@ std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::functi
     while (!Pending.isEmpty()) {
         const QString Dir = Pending.takeLast();
         WIN32_FIND_DATAW Found{};
-        HANDLE Search = ::FindFirstFileExW(WideText(Dir + QStringLiteral("\\*")), FindExInfoBasic, &Found, FindExSearchNameMatch,
-                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (Search == INVALID_HANDLE_VALUE)
+        const TFindHandle Search(::FindFirstFileExW(WideText(Dir + QStringLiteral("\\*")), FindExInfoBasic, &Found,
+                                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+        if (!Search.Valid())
             return std::nullopt;
-        bool Failed = false;
         do {
-            if (Stop && Stop()) {
-                Failed = true;
-                break;
-            }
+            if (Stop && Stop())
+                return std::nullopt;
             const QString Name = FromWide(Found.cFileName);
             if (Name == QLatin1String(".") || Name == QLatin1String(".."))
                 continue;
@@ -231,18 +272,14 @@ std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::functi
             FILE_STANDARD_INFO Standard{};
             BY_HANDLE_FILE_INFORMATION Identity{};
             if (!Entry.Valid() || !::GetFileInformationByHandleEx(Entry.Get(), FileStandardInfo, &Standard, sizeof(Standard))
-                || !::GetFileInformationByHandle(Entry.Get(), &Identity)) {
-                Failed = true;
-                break;
-            }
+                || !::GetFileInformationByHandle(Entry.Get(), &Identity))
+                return std::nullopt;
             if (Identity.nNumberOfLinks > 1
                 && !Linked.emplace(Identity.dwVolumeSerialNumber, Identity.nFileIndexHigh, Identity.nFileIndexLow).second)
                 continue;
             Total += Standard.AllocationSize.QuadPart;
-        } while (::FindNextFileW(Search, &Found));
-        const DWORD Ended = ::GetLastError();
-        ::FindClose(Search);
-        if (Failed || Ended != ERROR_NO_MORE_FILES)
+        } while (::FindNextFileW(Search.Get(), &Found));
+        if (::GetLastError() != ERROR_NO_MORE_FILES)
             return std::nullopt;
     }
     return Total;
@@ -263,27 +300,8 @@ std::optional<TDateTime> FolderCreationTime(const QString &Folder)
 
 void AppendToFile(const QString &FileName, const QByteArray &Bytes)
 {
-    // Opened as itself: a reparse point in its place is opened as the link, then refused.
-    const THandle File(::CreateFileW(WideText(NativePath(FileName)), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!File.Valid())
-        RaiseFileError(FileName, ::GetLastError());
-    FILE_ATTRIBUTE_TAG_INFO Tag{};
-    if (!::GetFileInformationByHandleEx(File.Get(), FileAttributeTagInfo, &Tag, sizeof(Tag)))
-        RaiseFileError(FileName, ::GetLastError());
-    if (Tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        RaiseLinkRefused(FileName);
-    if (::GetFileType(File.Get()) != FILE_TYPE_DISK || (Tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        RaiseNotRegularFile(FileName);
-    qint64 Written = 0;
-    while (Written < Bytes.size()) {
-        const DWORD Wanted = static_cast<DWORD>(std::min<qint64>(Bytes.size() - Written, 1 << 30));
-        DWORD Done = 0;
-        if (!::WriteFile(File.Get(), Bytes.constData() + Written, Wanted, &Done, nullptr))
-            RaiseFileError(FileName, ::GetLastError());
-        Written += Done;
-    }
+    const THandle File = OpenRegularFile(FileName, FILE_APPEND_DATA, OPEN_ALWAYS);
+    WriteAll(File, Bytes, FileName);
 }
 
 QString MakePrivateFolder(const QString &Path, const QString &What)
@@ -393,16 +411,15 @@ QString FolderRemovalProblem(const QString &Folder)
         if (!(Attributes & FILE_ATTRIBUTE_DIRECTORY) || (Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
         WIN32_FIND_DATAW Found{};
-        HANDLE Search = ::FindFirstFileExW(WideText(Path + QStringLiteral("\\*")), FindExInfoBasic, &Found, FindExSearchNameMatch,
-                                           nullptr, 0);
-        if (Search == INVALID_HANDLE_VALUE)
+        const TFindHandle Search(::FindFirstFileExW(WideText(Path + QStringLiteral("\\*")), FindExInfoBasic, &Found,
+                                                    FindExSearchNameMatch, nullptr, 0));
+        if (!Search.Valid())
             return QStringLiteral("%1 cannot be read: %2").arg(Path, Win32ErrorText(::GetLastError()));
         do {
             const QString Name = FromWide(Found.cFileName);
             if (Name != QLatin1String(".") && Name != QLatin1String(".."))
                 Pending.append(Path + QLatin1Char('\\') + Name);
-        } while (::FindNextFileW(Search, &Found));
-        ::FindClose(Search);
+        } while (::FindNextFileW(Search.Get(), &Found));
     }
     return {};
 }
@@ -411,9 +428,7 @@ TFileLock::TFileLock(QString FileName) : FFileName(std::move(FileName)) {}
 
 TFileLock::~TFileLock()
 {
-    // The lock goes with the handle.
-    if (FHandle >= 0)
-        ::CloseHandle(reinterpret_cast<HANDLE>(FHandle));
+    const THandle Lock(reinterpret_cast<HANDLE>(FHandle)); // the lock goes with the handle
 }
 
 TFileLock::TResult TFileLock::Acquire(int32_t TimeLimit, int32_t Step, const std::function<bool()> &Stop)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 // The value types of the registry, as Win32 numbers them.
 constexpr uint32_t RawString = 1, RawExpandString = 2, RawBinary = 3, RawInteger = 4, RawMultiString = 7;
@@ -35,15 +36,12 @@ public:
     TRawRegistryNotice &operator=(const TRawRegistryNotice &) = delete;
 
     // The event, a Win32 HANDLE, signalled at the next change.
-    void *Event() const { return FEvent; }
+    void *Event() const;
     // Asks for the next change (a notice is given once); call after every signal.
     void Arm();
 
 private:
-    void Close();
-
+    struct THandles; // the event and the keys watched, owned
     QString FKey;
-    void *FEvent = nullptr;
-    void *FWatched = nullptr; // the key's HKEY while it exists
-    void *FAbove = nullptr;   // the HKEY of the nearest key above it that exists
+    std::unique_ptr<THandles> FHandles;
 };

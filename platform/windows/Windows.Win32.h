@@ -20,6 +20,8 @@
 #undef GetEnvironmentVariable
 #undef ShellExecute
 
+#include "Platform.OwnedHandle.h"
+
 #include <QString>
 
 // A QString's characters as the wide string Win32 takes; valid while Text lives unchanged.
@@ -30,40 +32,35 @@ inline QString FromWide(const wchar_t *Text, qsizetype Length = -1) { return QSt
 // The system's own text for a Win32 error code, without the line break it ends with.
 QString Win32ErrorText(DWORD ErrorCode);
 
-// Owns a handle and closes it once; INVALID_HANDLE_VALUE and null both mean none.
-class THandle
+// The handles of the Windows face, each kind owned by a type of its own and closed once.
+
+// A handle CloseHandle closes (files, events, processes, jobs, pipes); INVALID_HANDLE_VALUE and
+// null both mean none.
+struct TKernelHandleTraits
 {
-public:
-    THandle() = default;
-    explicit THandle(HANDLE AHandle) : FHandle(AHandle) {}
-    ~THandle() { Close(); }
-    THandle(const THandle &) = delete;
-    THandle &operator=(const THandle &) = delete;
-    THandle(THandle &&Other) noexcept : FHandle(Other.Release()) {}
-    THandle &operator=(THandle &&Other) noexcept
-    {
-        if (this != &Other) {
-            Close();
-            FHandle = Other.Release();
-        }
-        return *this;
-    }
-
-    HANDLE Get() const { return FHandle; }
-    bool Valid() const { return FHandle && FHandle != INVALID_HANDLE_VALUE; }
-    HANDLE Release()
-    {
-        HANDLE Handle = FHandle;
-        FHandle = nullptr;
-        return Handle;
-    }
-    void Close()
-    {
-        if (Valid())
-            ::CloseHandle(FHandle);
-        FHandle = nullptr;
-    }
-
-private:
-    HANDLE FHandle = nullptr;
+    using THandleType = HANDLE;
+    static constexpr HANDLE None() { return nullptr; }
+    static bool IsValid(HANDLE Handle) { return Handle && Handle != INVALID_HANDLE_VALUE; }
+    static bool Close(HANDLE Handle) { return ::CloseHandle(Handle); }
 };
+using THandle = TOwnedHandle<TKernelHandleTraits>;
+
+// A search of FindFirstFileExW, ended by FindClose.
+struct TFindHandleTraits
+{
+    using THandleType = HANDLE;
+    static HANDLE None() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(HANDLE Handle) { return Handle && Handle != INVALID_HANDLE_VALUE; }
+    static bool Close(HANDLE Handle) { return ::FindClose(Handle); }
+};
+using TFindHandle = TOwnedHandle<TFindHandleTraits>;
+
+// A registry key the program opened (never one of the roots).
+struct TRegistryKeyTraits
+{
+    using THandleType = HKEY;
+    static constexpr HKEY None() { return nullptr; }
+    static bool IsValid(HKEY Key) { return Key != nullptr; }
+    static bool Close(HKEY Key) { return ::RegCloseKey(Key) == ERROR_SUCCESS; }
+};
+using TRegistryKey = TOwnedHandle<TRegistryKeyTraits>;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "FileCallWatch.h"
 #include "TestSystem.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,109 @@ TEST(Files, AFileMadeAnewReplacesWhatStoodThereWithoutGoingThroughIt)
     QDir().mkpath(Dir.filePath(QStringLiteral("folder")));
     EXPECT_THROW(WriteFileAnew(Dir.filePath(QStringLiteral("folder")), "x"), EInOutError);
     EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("folder"))).isDir());
+}
+
+TEST(Files, WhatTakesANameReachesTheDiskFirst)
+{
+    // A file made anew is flushed while it still has its temporary name, so a crash after the
+    // move finds the new bytes under the name, never an empty file; a file moved aside is
+    // flushed before it moves.
+    QTemporaryDir Dir;
+    const QString Target = Dir.filePath(QStringLiteral("list.txt"));
+    WriteFileAnew(Target, "old");
+    auto Names = [](const QStringList &Paths) {
+        QStringList Names;
+        for (const QString &Path : Paths)
+            Names.append(QFileInfo(QDir::fromNativeSeparators(Path)).fileName());
+        return Names;
+    };
+    {
+        TFileCallWatch Watch;
+        WriteFileAnew(Target, "new");
+        ASSERT_FALSE(Watch.Flushed().isEmpty()) << "nothing was flushed";
+        EXPECT_TRUE(Names(Watch.Flushed()).first().startsWith(QLatin1String(".list.txt.")))
+            << qPrintable(Watch.Flushed().join(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(ReadFileBytes(Target), QByteArray("new"));
+
+    const QString Older = Dir.filePath(QStringLiteral("list.1.txt"));
+    WriteFileAnew(Older, "older");
+    {
+        TFileCallWatch Watch;
+        MoveFileAside(Target, Older);
+        EXPECT_EQ(Names(Watch.Flushed()), QStringList{QStringLiteral("list.txt")});
+    }
+    EXPECT_FALSE(QFile::exists(Target));
+    EXPECT_EQ(ReadFileBytes(Older), QByteArray("new")) << "what stood at the new name is replaced";
+    EXPECT_THROW(MoveFileAside(Target, Older), EInOutError) << "nothing to move";
+    EXPECT_EQ(ReadFileBytes(Older), QByteArray("new"));
+    if (MakeLink(Older, Target)) {
+        EXPECT_THROW(MoveFileAside(Target, Dir.filePath(QStringLiteral("moved.txt"))), EInOutError) << "a link is not moved";
+        EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("moved.txt"))));
+    }
+}
+
+TEST(Files, AWriteTheSystemTakesNothingOfEndsAsAFullDisk)
+{
+    // A system may take no bytes without naming a reason: writing again would never end.
+    QTemporaryDir Dir;
+    const QString Target = Dir.filePath(QStringLiteral("history.jsonl"));
+    WriteFileAnew(Target, "kept\n");
+    const struct
+    {
+        const char *What;
+        std::function<void()> Write;
+    } Cases[] = {
+        {"an append", [&] { AppendToFile(Target, "more\n"); }},
+        {"a file made anew", [&] { WriteFileAnew(Target, "other\n"); }},
+    };
+    for (const auto &C : Cases) {
+        TFileCallWatch Watch;
+        Watch.MakeWritesTakeNothing();
+        EXPECT_THROW(C.Write(), EInOutError) << C.What;
+        EXPECT_EQ(Watch.WritesTaken(), 1) << C.What << ": written again after the system took nothing";
+    }
+    EXPECT_EQ(ReadFileBytes(Target), QByteArray("kept\n"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1) << "a temporary is left";
+}
+
+TEST(Files, ACallThatFailsLeavesNoHandleOpen)
+{
+    QTemporaryDir Dir;
+    const QString Folder = Dir.filePath(QStringLiteral("folder")), File = Dir.filePath(QStringLiteral("file.txt")),
+                  Missing = Dir.filePath(QStringLiteral("missing/file.txt"));
+    QDir().mkpath(Folder);
+    WriteFileAnew(File, "0123456789");
+    const std::function<void()> Failing[] = {
+        [&] { ReadFileBytes(Folder); },
+        [&] { ReadFileBytes(Missing); },
+        [&] { ReadFileBytes(File, -1, 4); },
+        [&] { AppendToFile(Folder, "x"); },
+        [&] { WriteFileAnew(Missing, "x"); },
+        [&] { WriteFileAnew(Folder, "x"); },
+        [&] {
+            TFileCallWatch Watch;
+            Watch.MakeWritesTakeNothing();
+            WriteFileAnew(File, "x");
+        },
+        [&] {
+            TFileCallWatch Watch;
+            Watch.MakeWritesTakeNothing();
+            AppendToFile(File, "x");
+        },
+        [&] { MoveFileAside(Missing, File); },
+        [&] { MoveFileAside(Folder, File); },
+        [&] { TFileLock(Folder).Acquire(0, 1); },
+    };
+    auto RunAll = [&] {
+        for (const std::function<void()> &Call : Failing)
+            EXPECT_THROW(Call(), EInOutError);
+    };
+    RunAll(); // whatever the system opens once, on first use, stays open: it is not counted
+    const int Before = OpenHandleCount();
+    ASSERT_GT(Before, 0);
+    RunAll();
+    EXPECT_EQ(OpenHandleCount(), Before);
 }
 
 TEST(Files, ASaveNeverGoesThroughALinkAndKeepsThePermissionsOfWhatItReplaces)

@@ -1,5 +1,6 @@
 #include "TestSystem.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -94,6 +95,12 @@ bool ProcessIsRunning(qint64 Pid)
     const QByteArray Text = Stat.readAll();
     const qsizetype Close = Text.lastIndexOf(')');
     return Close >= 0 && Close + 2 < Text.size() && Text[Close + 2] != 'Z';
+}
+
+int OpenHandleCount()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 long PeakMemoryKiB()

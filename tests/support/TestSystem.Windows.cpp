@@ -117,6 +117,12 @@ bool ProcessIsRunning(qint64 Pid)
     return Running;
 }
 
+int OpenHandleCount()
+{
+    DWORD Count = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &Count) ? static_cast<int>(Count) : -1;
+}
+
 long PeakMemoryKiB()
 {
     PROCESS_MEMORY_COUNTERS Counters{};

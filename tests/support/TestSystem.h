@@ -58,6 +58,9 @@ bool SetFileLength(const QString &Path, qint64 Length);
 // waited for among them) does not.
 bool ProcessIsRunning(qint64 Pid);
 
+// How many handles this process holds open (file descriptors on Linux).
+int OpenHandleCount();
+
 // The most memory this process has held at once, in KiB.
 long PeakMemoryKiB();
 
