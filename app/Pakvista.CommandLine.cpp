@@ -1,5 +1,10 @@
 #include "Pakvista.CommandLine.h"
 
+#include "Pakvista.History.h"
+#include "Pakvista.Settings.h"
+#include "Platform.Files.h"
+#include "Platform.Startup.h"
+
 TCommandLine ParseCommandLine(const QStringList &Arguments)
 {
     TCommandLine Line;
@@ -39,7 +44,8 @@ QString UsageText()
                           "                     the list shows\n"
                           "  -h, --help         show this help and exit\n"
                           "  --version          show the version and exit\n"
-                          "\n"
-                          "The stand-in Windows is the folder $PAKVISTA_SYSTEM_ROOT\n"
-                          "(default ${XDG_DATA_HOME:-~/.local/share}/pakvista/system).\n");
+                          "\n")
+           + SystemHelpText()
+           + QStringLiteral("The window's arrangement is kept in %1,\nthe history in %2.\n")
+                 .arg(NativePath(ArrangementFileName()), NativePath(HistoryFileName()));
 }

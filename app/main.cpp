@@ -1,12 +1,11 @@
 // Pakvista: the opt-ins and the theme before any window, then the application object, the main
 // window and the message loop.
 
-#include "Lumo.ThemeManager.h"
 #include "Pakvista.CommandLine.h"
 #include "Pakvista.MainForm.h"
+#include "Pakvista.Modules.h"
 #include "Platform.Startup.h"
 #include "Tesk.Dialogs.h"
-#include "Tesk.Shell.h"
 #include "Toolkit.Application.h"
 
 #include <QApplication>
@@ -93,8 +92,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(PAKVISTA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(PAKVISTA_APP_ID));
 
-    AllowDarkModeForApp();
-    InitializeTheme();
+    const TProgramModules Modules;
     TApplication Application;
     QString Note;
     const QString Problem = PrepareSystem(Note);
@@ -104,14 +102,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
         if (Line.Action == TCommandLine::TAction::Run && Line.ScreenshotFile.isEmpty())
             ShowMessageDialog(QStringLiteral("Unable to start"), Problem, CMessageType::ctError, mbOK);
-        FinalizeTheme();
         return 1;
     }
-    if (Line.Action == TCommandLine::TAction::List) {
-        const int Result = PrintList();
-        FinalizeTheme();
-        return Result;
-    }
+    if (Line.Action == TCommandLine::TAction::List)
+        return PrintList();
 
     Application.MainFormOnTaskBar = true;
     Form1 = new TForm1();
@@ -121,6 +115,5 @@ int main(int argc, char *argv[])
         TakeScreenshotWhenLoaded(Form1, Line.ScreenshotFile);
     const int ExitCode = Application.Run();
     delete Form1;
-    FinalizeTheme();
     return ExitCode;
 }

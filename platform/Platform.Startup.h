@@ -10,6 +10,10 @@
 // receives what was done that the user may want to know (empty for nothing).
 QString PrepareSystem(QString &Note);
 
+// What the help says of the system the program works on and where it finds it, in lines that
+// each end in a line break.
+QString SystemHelpText();
+
 // Windowed programs on Windows have no console of their own: what the program prints (the list,
 // the help, the version) goes to the console it was started from, when there is one and the
 // output is not already redirected. Nothing elsewhere.

@@ -185,3 +185,5 @@ void ReleaseDarkModeOptIn()
         FreeSystemLibrary(ThemeLibrary);
     ThemeLibrary = nullptr;
 }
+
+bool DarkModeOptInHeld() { return ThemeLibrary != nullptr; }

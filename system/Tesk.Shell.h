@@ -50,3 +50,5 @@ enum class TDarkModeOptIn { dmoWindowsTooOld, dmoNoThemeLibrary, dmoEntryPointsM
 // loaded until ReleaseDarkModeOptIn.
 TDarkModeOptIn AllowDarkModeForApp();
 void ReleaseDarkModeOptIn();
+// Whether the opt-in holds the theme library now.
+bool DarkModeOptInHeld();

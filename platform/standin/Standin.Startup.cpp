@@ -20,6 +20,13 @@ QString PrepareSystem(QString &Note)
     return {};
 }
 
+QString SystemHelpText()
+{
+    return QStringLiteral("The stand-in Windows is the folder $PAKVISTA_SYSTEM_ROOT\n"
+                          "(default ${XDG_DATA_HOME:-~/.local/share}/pakvista/system); its stand-in powershell\n"
+                          "lists and removes the packages of its store.\n");
+}
+
 void AttachParentConsole() {}
 
 QStringList ProgramArguments(int argc, char *argv[])

@@ -13,6 +13,8 @@ QString PrepareSystem(QString &Note)
     return {};
 }
 
+QString SystemHelpText() { return QStringLiteral("The packages are the ones Windows PowerShell lists for the current user.\n"); }
+
 void AttachParentConsole()
 {
     // Output already redirected to a file or pipe stays there.

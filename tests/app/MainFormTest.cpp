@@ -1,10 +1,14 @@
 #include "AppTest.h"
 
 #include "Pakvista.CommandLine.h"
+#include "Pakvista.History.h"
 #include "Pakvista.Looks.h"
+#include "Pakvista.Modules.h"
+#include "Pakvista.Settings.h"
 #include "Pakvista.ShownText.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
+#include "Tesk.Shell.h"
 #include "Tesk.Strings.h"
 #include "TestSystem.h"
 
@@ -936,7 +940,33 @@ TEST(CommandLine, OptionsAsCommandLineProgramsTakeThem)
         EXPECT_EQ(Line.ScreenshotFile, QLatin1String(C.Screenshot));
         EXPECT_EQ(Line.Action == A::Invalid, !Line.Error.isEmpty());
     }
-    EXPECT_TRUE(UsageText().startsWith(QLatin1String("Usage: pakvista ")));
+}
+
+TEST(CommandLine, TheHelpSaysWhatIsTrueOnThisSystem)
+{
+    const QString Help = UsageText();
+    EXPECT_TRUE(Help.startsWith(QLatin1String("Usage: pakvista ")));
+    EXPECT_TRUE(Help.contains(NativePath(ArrangementFileName()))) << Help.toStdString();
+    EXPECT_TRUE(Help.contains(NativePath(HistoryFileName()))) << Help.toStdString();
+#if defined(Q_OS_WIN)
+    // Nothing of the stand-in's Linux: no system root, no XDG folders, no home folder's tilde.
+    for (const char *Foreign : {"stand-in", "XDG", "PAKVISTA_", "~/"})
+        EXPECT_FALSE(Help.contains(QLatin1String(Foreign))) << Foreign << " in\n" << Help.toStdString();
+    EXPECT_TRUE(Help.contains(QLatin1String("Windows PowerShell"))) << Help.toStdString();
+#else
+    EXPECT_TRUE(Help.contains(QLatin1String("$PAKVISTA_SYSTEM_ROOT"))) << Help.toStdString();
+#endif
+}
+
+TEST(ProgramStart, WhatStartsBeforeTheWindowsEndsAfterThem)
+{
+    {
+        const TProgramModules Modules;
+        ASSERT_NE(ThemeManager, nullptr);
+    }
+    EXPECT_EQ(ThemeManager, nullptr);
+    // Only Windows has the theme library (Wine too); elsewhere the opt-in never holds it.
+    EXPECT_FALSE(DarkModeOptInHeld()) << "the dark-mode opt-in still holds the theme library";
 }
 
 TEST(ProgramStart, ARootNoWindowsPathCanHoldIsRefusedWithItsName)
