@@ -77,15 +77,11 @@ QStringList SplitCommandLine(const QString &CommandLine)
 class TChildProcess::TErrorDrain
 {
 public:
-    TErrorDrain(const TErrorPipe &Pipe, qsizetype KeepBytes) : FPipe(Pipe), FKeepBytes(KeepBytes)
+    TErrorDrain(TErrorPipe Pipe, qsizetype KeepBytes) : FPipe(std::move(Pipe)), FKeepBytes(KeepBytes)
     {
         FThread = std::thread([this] { Run(); });
     }
-    ~TErrorDrain()
-    {
-        Stop();
-        ClosePipe(FPipe);
-    }
+    ~TErrorDrain() { Stop(); }
     // Waits at most that long for every writer to go, then stops reading.
     void Finish(int32_t Milliseconds)
     {
@@ -149,7 +145,6 @@ TChildProcess::~TChildProcess()
     if (FProcess && FProcess->state() != QProcess::NotRunning)
         Kill();
     Ended();
-    ClosePipe(FErrorPipe);
 }
 
 bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool ShowWindow)
@@ -167,7 +162,7 @@ bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool S
     SetChildArguments(*FProcess, CommandLine);
     FProcess->setInputChannelMode(QProcess::ForwardedInputChannel);
     if (!PrepareChildInGroup(*FProcess, ShowWindow, FErrorPipe, FStartProblem)) {
-        ClosePipe(FErrorPipe);
+        FErrorPipe = TErrorPipe();
         FProcess.reset();
         return false;
     }
@@ -186,7 +181,7 @@ bool TChildProcess::Start(const QString &CommandLine, bool CaptureOutput, bool S
         Started = false;
     }
     if (!Started) {
-        ClosePipe(FErrorPipe);
+        FErrorPipe = TErrorPipe();
         FProcess.reset();
         return false;
     }

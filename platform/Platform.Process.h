@@ -1,6 +1,8 @@
 #pragma once
 // Child processes, started from a command line written the Windows way.
 
+#include "Platform.OwnedHandle.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -36,16 +38,27 @@ QString ResolveProgram(const QString &Name);
 // under (pakvista-keeper, found beside the program or in its helper folder), which every process
 // the child leaves behind comes back to; a job object on Windows. Made by PrepareChildInGroup
 // and ChildStarted, ended as a whole by EndProcessGroup.
+// A handle of the system that the process code keeps (a file descriptor here, a HANDLE on
+// Windows), as an integer; each face closes its own.
+struct TSystemHandleTraits
+{
+    using THandleType = qintptr;
+    static constexpr qintptr None() { return -1; }
+    static bool IsValid(qintptr Handle) { return Handle >= 0; }
+    static bool Close(qintptr Handle);
+};
+using TSystemHandle = TOwnedHandle<TSystemHandleTraits>;
+
 struct TProcessGroup
 {
-    qint64 Id = -1; // -1: none
+    TSystemHandle Handle; // the keeper's process handle, or the job; none when there is no group
 };
 
 // A pipe the child writes its standard error into and this process reads, with what calls off a
 // read that waits on it.
 struct TErrorPipe
 {
-    qintptr Read = -1, Write = -1, Wake = -1; // -1: none
+    TSystemHandle Read, Write, Wake;
 };
 
 // Hands the arguments of a command line written the Windows way to the child: split by the
@@ -69,7 +82,6 @@ void EndProcessGroup(TProcessGroup &Group);
 qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size);
 // Makes a read of the pipe that waits on another thread, and every later one, return at once.
 void WakePipeReader(const TErrorPipe &Pipe);
-void ClosePipe(TErrorPipe &Pipe);
 
 // One child process. Nothing runs through a shell. Standard input is this process's; standard
 // error goes into a pipe that a thread of its own reads as fast as the child writes, so the child

@@ -64,6 +64,8 @@ QString KeeperProgram()
 
 } // namespace
 
+bool TSystemHandleTraits::Close(qintptr Handle) { return ::close(static_cast<int>(Handle)) == 0; }
+
 bool PrepareChildInGroup(QProcess &Process, bool /*ShowWindow*/, TErrorPipe &Pipe, QString &Problem)
 {
     const QString Keeper = KeeperProgram();
@@ -80,13 +82,13 @@ bool PrepareChildInGroup(QProcess &Process, bool /*ShowWindow*/, TErrorPipe &Pip
     int Ends[2];
     if (::pipe2(Ends, O_CLOEXEC) == 0) {
         ::fcntl(Ends[0], F_SETFL, ::fcntl(Ends[0], F_GETFL) | O_NONBLOCK);
-        Pipe.Read = Ends[0];
-        Pipe.Write = Ends[1];
-        Pipe.Wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        Pipe.Read = TSystemHandle(Ends[0]);
+        Pipe.Write = TSystemHandle(Ends[1]);
+        Pipe.Wake = TSystemHandle(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     }
     // The child's standard error is this process's until the modifier below puts the pipe in its place.
     Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const int Write = static_cast<int>(Pipe.Write);
+    const int Write = static_cast<int>(Pipe.Write.Get());
     const pid_t Parent = ::getpid();
     Process.setChildProcessModifier([Write, Parent] {
         // Between fork and exec, sharing this process's memory: only calls that are safe there.
@@ -109,39 +111,36 @@ bool PrepareChildInGroup(QProcess &Process, bool /*ShowWindow*/, TErrorPipe &Pip
 
 bool ChildStarted(const QProcess &Process, TErrorPipe &Pipe, TProcessGroup &Group, QString & /*Problem*/)
 {
-    if (Pipe.Write >= 0)
-        ::close(static_cast<int>(Pipe.Write)); // the child holds its own; the end of its writing is seen here
-    Pipe.Write = -1;
+    Pipe.Write.Close(); // the child holds its own; the end of its writing is seen here
     // The keeper, by a handle that can never name another process once it has gone.
     Group = TProcessGroup();
     if (Process.state() != QProcess::NotRunning)
-        Group.Id = ::syscall(SYS_pidfd_open, static_cast<pid_t>(Process.processId()), 0);
+        Group.Handle = TSystemHandle(::syscall(SYS_pidfd_open, static_cast<pid_t>(Process.processId()), 0));
     return true;
 }
 
 void EndProcessGroup(TProcessGroup &Group)
 {
-    if (Group.Id < 0)
+    if (!Group.Handle.Valid())
         return;
-    ::syscall(SYS_pidfd_send_signal, static_cast<int>(Group.Id), SIGTERM, nullptr, 0);
-    ::close(static_cast<int>(Group.Id));
+    ::syscall(SYS_pidfd_send_signal, static_cast<int>(Group.Handle.Get()), SIGTERM, nullptr, 0);
     Group = TProcessGroup();
 }
 
 qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size)
 {
-    if (Pipe.Read < 0)
+    if (!Pipe.Read.Valid())
         return 0;
     for (;;) {
-        pollfd Waited[2] = {{static_cast<int>(Pipe.Read), POLLIN, 0}, {static_cast<int>(Pipe.Wake), POLLIN, 0}};
-        if (::poll(Waited, Pipe.Wake >= 0 ? 2 : 1, -1) < 0) {
+        pollfd Waited[2] = {{static_cast<int>(Pipe.Read.Get()), POLLIN, 0}, {static_cast<int>(Pipe.Wake.Get()), POLLIN, 0}};
+        if (::poll(Waited, Pipe.Wake.Valid() ? 2 : 1, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return 0;
         }
         if (Waited[1].revents)
             return 0;
-        const ssize_t Got = ::read(static_cast<int>(Pipe.Read), Buffer, static_cast<size_t>(Size));
+        const ssize_t Got = ::read(static_cast<int>(Pipe.Read.Get()), Buffer, static_cast<size_t>(Size));
         if (Got >= 0)
             return Got;
         if (errno != EAGAIN && errno != EINTR)
@@ -151,19 +150,10 @@ qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size)
 
 void WakePipeReader(const TErrorPipe &Pipe)
 {
-    if (Pipe.Wake >= 0) {
+    if (Pipe.Wake.Valid()) {
         const uint64_t One = 1;
-        [[maybe_unused]] const ssize_t Written = ::write(static_cast<int>(Pipe.Wake), &One, sizeof One);
+        [[maybe_unused]] const ssize_t Written = ::write(static_cast<int>(Pipe.Wake.Get()), &One, sizeof One);
     }
-}
-
-void ClosePipe(TErrorPipe &Pipe)
-{
-    for (qintptr *End : {&Pipe.Read, &Pipe.Write, &Pipe.Wake})
-        if (*End >= 0) {
-            ::close(static_cast<int>(*End));
-            *End = -1;
-        }
 }
 
 void SetChildArguments(QProcess &Process, const QString &CommandLine)

@@ -40,7 +40,13 @@ bool IsProgramFile(const QString &Path)
     return Info.isFile() && Info.isExecutable();
 }
 
-HANDLE HandleOf(qintptr Value) { return reinterpret_cast<HANDLE>(Value); }
+HANDLE HandleOf(const TSystemHandle &Handle) { return reinterpret_cast<HANDLE>(Handle.Get()); }
+
+// The handle, from now on kept by the process code.
+TSystemHandle Kept(THandle &&Handle)
+{
+    return Handle.Valid() ? TSystemHandle(reinterpret_cast<qintptr>(Handle.Release())) : TSystemHandle();
+}
 
 // What a child needs between its start and its joining the job: where the system put its handles.
 // One child is started at a time on a thread, so one place a thread suffices.
@@ -108,18 +114,19 @@ TErrorPipe MakeErrorPipe()
     THandle Wake(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!Write.Valid() || !Wake.Valid())
         return {};
-    return {reinterpret_cast<qintptr>(Read.Release()), reinterpret_cast<qintptr>(Write.Release()),
-            reinterpret_cast<qintptr>(Wake.Release())};
+    return {Kept(std::move(Read)), Kept(std::move(Write)), Kept(std::move(Wake))};
 }
 
 } // namespace
+
+bool TSystemHandleTraits::Close(qintptr Handle) { return ::CloseHandle(reinterpret_cast<HANDLE>(Handle)); }
 
 TJoinJobObject JoinJobObject = ::AssignProcessToJobObject;
 
 bool PrepareChildInGroup(QProcess &Process, bool ShowWindow, TErrorPipe &Pipe, QString & /*Problem*/)
 {
     Pipe = MakeErrorPipe();
-    const HANDLE Write = Pipe.Write >= 0 ? HandleOf(Pipe.Write) : nullptr;
+    const HANDLE Write = Pipe.Write.Valid() ? HandleOf(Pipe.Write) : nullptr;
     // The child's standard error is nobody's until the modifier below puts the pipe in its place.
     Process.setStandardErrorFile(QProcess::nullDevice());
     Process.setCreateProcessArgumentsModifier([Write, ShowWindow](QProcess::CreateProcessArguments *Arguments) {
@@ -142,9 +149,7 @@ bool PrepareChildInGroup(QProcess &Process, bool ShowWindow, TErrorPipe &Pipe, Q
 
 bool ChildStarted(const QProcess &Process, TErrorPipe &Pipe, TProcessGroup &Group, QString &Problem)
 {
-    if (Pipe.Write >= 0)
-        ::CloseHandle(HandleOf(Pipe.Write)); // the child holds its own; the end of its writing is seen here
-    Pipe.Write = -1;
+    Pipe.Write.Close(); // the child holds its own; the end of its writing is seen here
     Group = TProcessGroup();
     PROCESS_INFORMATION *Started = std::exchange(Starting, nullptr);
     if (Process.state() == QProcess::NotRunning || !Started)
@@ -164,29 +169,27 @@ bool ChildStarted(const QProcess &Process, TErrorPipe &Pipe, TProcessGroup &Grou
         return false;
     }
     ::ResumeThread(Started->hThread);
-    Group.Id = reinterpret_cast<qint64>(Job.Release());
+    Group.Handle = Kept(std::move(Job));
     return true;
 }
 
 void EndProcessGroup(TProcessGroup &Group)
 {
-    if (Group.Id < 0)
+    if (!Group.Handle.Valid())
         return;
-    const HANDLE Job = reinterpret_cast<HANDLE>(Group.Id);
-    ::TerminateJobObject(Job, 1);
-    ::CloseHandle(Job);
+    ::TerminateJobObject(HandleOf(Group.Handle), 1);
     Group = TProcessGroup();
 }
 
 qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size)
 {
-    if (Pipe.Read < 0)
+    if (!Pipe.Read.Valid())
         return 0;
     THandle Done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!Done.Valid())
         return 0;
     for (;;) {
-        if (Pipe.Wake >= 0 && ::WaitForSingleObject(HandleOf(Pipe.Wake), 0) == WAIT_OBJECT_0)
+        if (Pipe.Wake.Valid() && ::WaitForSingleObject(HandleOf(Pipe.Wake), 0) == WAIT_OBJECT_0)
             return 0;
         OVERLAPPED Reading{};
         Reading.hEvent = Done.Get();
@@ -195,7 +198,7 @@ qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size)
             if (::GetLastError() != ERROR_IO_PENDING)
                 return 0; // the writers have gone (a broken pipe), or the pipe failed
             const HANDLE Waited[] = {Done.Get(), HandleOf(Pipe.Wake)};
-            if (::WaitForMultipleObjects(Pipe.Wake >= 0 ? 2 : 1, Waited, FALSE, INFINITE) != WAIT_OBJECT_0)
+            if (::WaitForMultipleObjects(Pipe.Wake.Valid() ? 2 : 1, Waited, FALSE, INFINITE) != WAIT_OBJECT_0)
                 ::CancelIoEx(HandleOf(Pipe.Read), &Reading);
             // The read must be over before its buffer and event go, however it ended.
             if (!::GetOverlappedResult(HandleOf(Pipe.Read), &Reading, &Got, TRUE))
@@ -209,15 +212,6 @@ qint64 ReadPipeWaiting(const TErrorPipe &Pipe, char *Buffer, qint64 Size)
 
 void WakePipeReader(const TErrorPipe &Pipe)
 {
-    if (Pipe.Wake >= 0)
+    if (Pipe.Wake.Valid())
         ::SetEvent(HandleOf(Pipe.Wake));
-}
-
-void ClosePipe(TErrorPipe &Pipe)
-{
-    for (qintptr *End : {&Pipe.Read, &Pipe.Write, &Pipe.Wake})
-        if (*End >= 0) {
-            ::CloseHandle(HandleOf(*End));
-            *End = -1;
-        }
 }

@@ -63,6 +63,34 @@ TEST(ChildProcess, ReportsAProgramThatCannotStart)
     EXPECT_TRUE(Child.WaitForExit(0));
 }
 
+TEST(ChildProcess, LeavesNoHandleOpenOnceItHasGone)
+{
+    // A start that fails, a child that exits and one that is ended: the pipe, its wake-up and the
+    // group's handle all go with the child.
+    const QString Refused = QStringLiteral("powershell -NoProfile -NonInteractive -Command No-SuchCommand");
+    auto RunAll = [&] {
+        {
+            TChildProcess Missing;
+            EXPECT_FALSE(Missing.Start(QStringLiteral("no-such-program-anywhere"), false, false));
+        }
+        {
+            TChildProcess Exiting;
+            ASSERT_TRUE(Exiting.Start(Refused, true, false)) << Exiting.StartProblem().toStdString();
+            EXPECT_EQ(Exiting.WaitForExitWithin(60000, 20), TChildProcess::TWaitResult::Exited);
+            EXPECT_FALSE(Exiting.ErrorOutput().isEmpty());
+        }
+        {
+            TChildProcess Ended;
+            ASSERT_TRUE(Ended.Start(Refused, false, false));
+            Ended.Kill();
+        }
+    };
+    RunAll(); // whatever the system opens once, on first use, stays open: it is not counted
+    const int Before = OpenHandleCount();
+    RunAll();
+    EXPECT_EQ(OpenHandleCount(), Before);
+}
+
 TEST(ChildProcess, CapturesOutputAndNeverBlocksOnALoudErrorStream)
 {
     // 4 MB on standard error is far more than a pipe holds; the wait must still end.
