@@ -1,8 +1,33 @@
 #include "Pakvista.Looks.h"
 
+#include "Tesk.Strings.h"
+#include "Toolkit.Controls.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
+
+std::function<void(QMenu &Menu)> OnPopupMenuForTesting;
+
 namespace {
 
 constexpr TColor WindowButtonFontColor = 0xD7821A;
+// How much of the menu's colour the text of an item that cannot be chosen takes, of 255.
+constexpr uint8_t DisabledTextBlend = 130;
+
+// The one style the menus are drawn by, the application's while it lives.
+QStyle *MenuStyle()
+{
+    static QPointer<QStyle> Style;
+    if (!Style) {
+        Style = QStyleFactory::create(QStringLiteral("Fusion"));
+        if (Style)
+            Style->setParent(qApp);
+    }
+    return Style;
+}
 
 } // namespace
 
@@ -42,4 +67,24 @@ void SetButtonColors(CButton *Button, const TButtonColorSet &Colors)
     Button->Colors().Down = Colors.Down;
     Button->Colors().BLine = Colors.BLine;
     Button->Pen().Color = Colors.Pen;
+}
+
+void PopupMenu(QMenu &Menu, const QWidget *Over, const QPoint &At)
+{
+    Menu.setFont(QFont(QStringLiteral("Segoe UI"), 10));
+    if (QStyle *Style = MenuStyle())
+        Menu.setStyle(Style);
+    const TColor Back = WidgetColor(Over);
+    MatchPaletteToColor(&Menu, Back);
+    QPalette Colors = Menu.palette();
+    const QColor Text = Colors.color(QPalette::Active, QPalette::Text);
+    const QColor Dimmed = ToQColor(BlendColors(ColorToRGB(FromQColor(Text)), ColorToRGB(Back), DisabledTextBlend));
+    for (const QPalette::ColorRole Role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        Colors.setColor(QPalette::Disabled, Role, Dimmed);
+    Menu.setPalette(Colors);
+    if (OnPopupMenuForTesting) {
+        OnPopupMenuForTesting(Menu);
+        return;
+    }
+    Menu.exec(At);
 }

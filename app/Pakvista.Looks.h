@@ -4,6 +4,10 @@
 #include "Tesk.Visual.Button.h"
 #include "Toolkit.Graphics.h"
 
+#include <functional>
+
+class QMenu;
+
 // A font of the program's windows: a face at a height in pixels, with a style.
 TFont FontOf(const char *Name, int32_t Pixels, TFontStyles Style = 0);
 
@@ -22,3 +26,11 @@ constexpr TButtonColorSet TaskButtonColors{0x4A84FF, 0x225CFB, 0x0034D3, 0x0034D
 constexpr TButtonColorSet CloseButtonColors{0x5353FF, RGB(255, 0, 0), RGB(128, 0, 0), 0x33606C, 0xE1E1E1};
 
 void SetButtonColors(CButton *Button, const TButtonColorSet &Colors);
+
+// Shows a popup menu of the program's windows at a point of the screen and returns when it has
+// gone: in the program's font and in the colours of the window it opens over (light or dark),
+// every one of them, drawn by a style that takes them all from its palette (a platform's own
+// style may draw the menu's body itself and leave only the text to the palette).
+void PopupMenu(QMenu &Menu, const QWidget *Over, const QPoint &At);
+// Tests see the menu, dressed, instead of its being shown.
+extern std::function<void(QMenu &Menu)> OnPopupMenuForTesting;

@@ -192,13 +192,6 @@ void TForm1::PackageListContextPopup(TControlList *Sender, const QPoint &At)
     if (Tasks.isEmpty())
         return;
     QMenu Menu(this);
-    Menu.setFont(QFont(QStringLiteral("Segoe UI"), 10));
-    QPalette Colors = Menu.palette();
-    Colors.setColor(QPalette::Window, ToQColor(Color()));
-    Colors.setColor(QPalette::WindowText, ToQColor(Font().Color));
-    Colors.setColor(QPalette::Text, ToQColor(Font().Color));
-    Colors.setColor(QPalette::ButtonText, ToQColor(Font().Color));
-    Menu.setPalette(Colors);
     for (const TRowTask &Task : Tasks) {
         QAction *Action = Menu.addAction(Task.Caption);
         Action->setEnabled(Task.Enabled);
@@ -208,5 +201,5 @@ void TForm1::PackageListContextPopup(TControlList *Sender, const QPoint &At)
                 this, [Run] { Dispatch(Run); }, Qt::QueuedConnection);
         });
     }
-    Menu.exec(Sender->mapToGlobal(At));
+    PopupMenu(Menu, this, Sender->mapToGlobal(At));
 }

@@ -4,6 +4,7 @@
 #include "Pakvista.MainForm.h"
 
 #include "Pakvista.Assets.h"
+#include "Pakvista.Looks.h"
 #include "Pakvista.PackageStatus.h"
 #include "Pakvista.Settings.h"
 #include "Pakvista.ShownText.h"
@@ -243,7 +244,6 @@ void TForm1::SetSortOrder(const TSortOrder &Value)
 void TForm1::Sort_OrderClick(CButton *Sender)
 {
     QMenu Menu(this);
-    Menu.setFont(QFont(QStringLiteral("Segoe UI"), 10));
     for (const TSortKeyInfo &Info : SortKeys) {
         QAction *Action = Menu.addAction(QLatin1String(Info.Caption));
         Action->setCheckable(true);
@@ -261,7 +261,7 @@ void TForm1::Sort_OrderClick(CButton *Sender)
             Dispatch([this, Descending] { SetSortOrder({FSortOrder.Key, Descending}); });
         });
     }
-    Menu.exec(Sender->mapToGlobal(QPoint(0, Sender->height())));
+    PopupMenu(Menu, this, Sender->mapToGlobal(QPoint(0, Sender->height())));
 }
 
 void TForm1::PackageListBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)

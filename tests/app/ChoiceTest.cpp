@@ -3,10 +3,13 @@
 
 #include "AppTest.h"
 
+#include "Lumo.ThemeManager.h"
+#include "Pakvista.Looks.h"
 #include "Pakvista.PackageTags.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QScrollBar>
 
 namespace {
@@ -290,4 +293,50 @@ TEST_F(ChoiceTest, TheRowsMenuActsOnThePackagesItShowedWhenTheListMovedMeanwhile
     Task(One, QStringLiteral("Show details"))();
     EXPECT_EQ(Dialogs.size(), 1);
     EXPECT_EQ(F.ShownPackage(), nullptr);
+}
+
+TEST_F(ChoiceTest, TheMenusAreReadableInTheDarkTheme)
+{
+    AddStore();
+    Root.WriteRegistry(QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize]\n"
+                                      "\"AppsUseLightTheme\"=dword:00000000\n"));
+    TForm1 &F = StartForm();
+    ASSERT_TRUE(WaitUntil([&] { return ThemeManager->DarkTheme() && IsDarkColor(F.Color()); }));
+    // Each item of each menu as it is drawn: its text stands out from the menu's body, which is
+    // the window's; an item that cannot be chosen less, but still.
+    struct TItem
+    {
+        QString Caption;
+        bool Enabled;
+        TColor Body;
+        double Contrast; // of its most distinct pixel against the body
+    };
+    QList<TItem> Items;
+    OnPopupMenuForTesting = [&](QMenu &Menu) {
+        Menu.adjustSize();
+        const QImage Shot = Menu.grab().toImage();
+        for (QAction *Action : Menu.actions()) {
+            const QRect R = Menu.actionGeometry(Action);
+            if (Action->isSeparator() || R.isEmpty())
+                continue;
+            const TColor Body = FromQColor(QColor(Shot.pixel(R.right() - 2, R.center().y())));
+            double Most = 1;
+            for (int Y = R.top(); Y <= R.bottom(); ++Y)
+                for (int X = R.left(); X <= R.right(); ++X)
+                    Most = std::max(Most, ContrastRatio(Body, FromQColor(QColor(Shot.pixel(X, Y)))));
+            Items.append({Action->text(), Action->isEnabled(), Body, Most});
+        }
+    };
+    ChooseWithCtrl({QStringLiteral("Contoso.Free")}); // no applications: "Launch" cannot be chosen
+    F.PackageListContextPopup(F.PackageList, QPoint(20, 10));
+    F.Sort_OrderClick(F.Sort_Order);
+    OnPopupMenuForTesting = nullptr;
+    ASSERT_GE(Items.size(), 8);
+    for (const TItem &Item : Items) {
+        EXPECT_TRUE(IsDarkColor(Item.Body)) << Item.Caption.toStdString();
+        EXPECT_GE(Item.Contrast, Item.Enabled ? 4.5 : 2.0) << Item.Caption.toStdString();
+        if (!Item.Enabled) {
+            EXPECT_LT(Item.Contrast, 4.5) << Item.Caption.toStdString();
+        }
+    }
 }
