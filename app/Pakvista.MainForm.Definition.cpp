@@ -99,11 +99,15 @@ void TForm1::CreateParts()
     ViewBox->SetColor(DetailsColor);
     Place(ViewBox, 0, 0, DetailsWidth, CPanel1->height(), TAlign::alLeft);
     ViewBox->hide();
+    FDetailsWidth = FFittedDetailsWidth = DetailsWidth;
+    ViewBox->OnResize = [this](CPanel *) { TakeDetailsWidth(); };
     Splitter1 = new TSplitter(this, CPanel1);
     Splitter1->setGeometry(DetailsWidth, 0, SplitterWidth, CPanel1->height());
     Splitter1->SetBeveled(true);
     Splitter1->SetMinSize(SplitterMinSize);
+    Splitter1->SetMinRestSize(ListMinWidth);
     Splitter1->SetResizeControl(ViewBox);
+    CPanel1->OnResize = [this](CPanel *) { FitDetailsPanel(); };
     CPanel4 = new CPanel(this, CPanel1);
     Place(CPanel4, DetailsWidth + SplitterWidth, 0, RowTemplateWidth, CPanel1->height(), TAlign::alClient);
     WithMargins(CPanel4, TMargins());

@@ -74,7 +74,8 @@ void TForm1::SetSizeLimits()
                                  static_cast<TControl *>(Sort_Order), static_cast<TControl *>(Filter_HideFrameworks)})
         RightGroup += RoomOf(Part);
     const int32_t MenuWidth = std::max(Buttons, RightGroup);
-    const int32_t Panels = 2 * Splitter1->MinSize() + Splitter1->width() + CPanel4->Margins().Left + CPanel4->Margins().Right;
+    const int32_t Panels =
+        Splitter1->MinSize() + Splitter1->width() + Splitter1->MinRestSize() + CPanel4->Margins().Left + CPanel4->Margins().Right;
     const QRect Menu = CPanel2->geometry();
     const int32_t Width = std::max(Menu.left() + MenuWidth + (ClientArea()->width() - Menu.right() - 1), Panels);
 
@@ -93,9 +94,35 @@ void TForm1::SetSizeLimits()
 void TForm1::Resized()
 {
     FXForm::Resized();
-    // The details panel never takes the room the list needs.
+    FitDetailsPanel();
+}
+
+void TForm1::SetDetailsWidth(int32_t Value)
+{
+    FDetailsWidth = std::max(Value, Splitter1->MinSize());
+    FitDetailsPanel();
+}
+
+void TForm1::TakeDetailsWidth()
+{
+    if (FFittingDetails || ViewBox->width() == FFittedDetailsWidth)
+        return;
+    FDetailsWidth = ViewBox->width();
+    FitDetailsPanel();
+    FDetailsWidth = ViewBox->width();
+}
+
+void TForm1::FitDetailsPanel()
+{
+    // The details panel never takes the room the list needs, and takes back its width when the
+    // window grows again (maximised after it was small).
     const int32_t Widest =
-        CPanel1->width() - Splitter1->width() - Splitter1->MinSize() - CPanel4->Margins().Left - CPanel4->Margins().Right;
-    if (ViewBox->width() > Widest)
-        ViewBox->resize(std::max(Widest, Splitter1->MinSize()), ViewBox->height());
+        CPanel1->width() - Splitter1->width() - Splitter1->MinRestSize() - CPanel4->Margins().Left - CPanel4->Margins().Right;
+    const int32_t Width = std::max(std::min(FDetailsWidth, Widest), Splitter1->MinSize());
+    FFittedDetailsWidth = Width;
+    if (ViewBox->width() == Width)
+        return;
+    FFittingDetails = true;
+    ViewBox->resize(Width, ViewBox->height());
+    FFittingDetails = false;
 }

@@ -91,8 +91,7 @@ void TForm1::RestoreArrangement()
         Screen = QGuiApplication::primaryScreen();
     setGeometry(PlaceOnScreen(Saved->Geometry.size(), minimumSize(), Saved->Geometry.center(), Screen->availableGeometry()));
     if (Saved->DetailsWidth > 0)
-        ViewBox->resize(Saved->DetailsWidth, ViewBox->height());
-    Resized(); // within what leaves the list its room
+        SetDetailsWidth(Saved->DetailsWidth); // shown within what leaves the list its room
     if (Saved->Maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -100,8 +99,9 @@ void TForm1::RestoreArrangement()
 void TForm1::SaveArrangement() const
 {
     QString Problem;
-    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()},
-                      &Problem);
+    // A panel resized while hidden has not told its width yet.
+    const int32_t Details = ViewBox->width() != FFittedDetailsWidth ? ViewBox->width() : FDetailsWidth;
+    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), Details}, &Problem);
     if (Problem.isEmpty())
         SaveSortOrder(FSortOrder, &Problem);
     if (!Problem.isEmpty())

@@ -191,6 +191,14 @@ public:
     // search and the rest of the list stay as they are.
     void RemovePackageFromList(const QString &PackageFullName);
 
+    // The least width the package list keeps beside the details panel: a logo and a name of
+    // some thirty characters.
+    static constexpr int32_t ListMinWidth = 340;
+    // The details panel's width as the user gave it (by its splitter, or as the window was
+    // left); it shows narrower while the window leaves less beside the list.
+    int32_t WantedDetailsWidth() const { return FDetailsWidth; }
+    void SetDetailsWidth(int32_t Value);
+
     // ---- Loading ----
     void ReloadPackages();
     void CButton6Click(CButton *Sender);
@@ -347,6 +355,13 @@ private:
     };
     QList<TMenuPlace> MenuBarPlaces(int32_t Width, int32_t &Rows) const;
     void LayoutMenuBar();
+    // Gives the details panel the width the user gave it, as far as the list keeps its least.
+    void FitDetailsPanel();
+    // The panel resized by its splitter (or by anyone but FitDetailsPanel): the width it takes,
+    // within what the list leaves, is the width wanted from now on.
+    void TakeDetailsWidth();
+    int32_t FDetailsWidth = 0, FFittedDetailsWidth = 0;
+    bool FFittingDetails = false;
     static constexpr int32_t MenuRowHeight = 28;
     // Ends a running load: the job stops after the package it reads and the window waits for it,
     // so it never touches released data.

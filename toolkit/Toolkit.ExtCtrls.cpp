@@ -79,12 +79,12 @@ void TSplitter::Paint()
 
 int32_t TSplitter::MaxSize() const
 {
-    // What the control may take without leaving less than MinSize to the control filling the rest.
+    // What the control may take without leaving less than MinRestSize to the control filling the rest.
     int32_t Rest = 0;
     for (QObject *Child : parentWidget()->children())
         if (auto *Other = dynamic_cast<TControl *>(Child); Other && !Other->isHidden() && Other->Align() == TAlign::alClient)
             Rest = Other->width() + (Other->AlignWithMargins() ? Other->Margins().Left + Other->Margins().Right : 0);
-    return std::max(FMinSize, FControl->width() + Rest - FMinSize);
+    return std::max(FMinSize, FControl->width() + Rest - MinRestSize());
 }
 
 QRect TSplitter::GripBeyond() const { return QRect(x() + width(), y(), SplitterGripBeyond, height()); }

@@ -19,6 +19,9 @@ public:
 
     int32_t MinSize() const { return FMinSize; }
     void SetMinSize(int32_t Value) { FMinSize = std::max(1, Value); }
+    // The least the control filling the rest keeps (MinSize until set).
+    int32_t MinRestSize() const { return std::max(FMinSize, FMinRestSize); }
+    void SetMinRestSize(int32_t Value) { FMinRestSize = std::max(0, Value); }
     bool Beveled() const { return FBeveled; }
     void SetBeveled(bool Value);
     // The control it resizes; it follows that control's visibility.
@@ -42,7 +45,7 @@ private:
     void DragTo(const QPointF &GlobalAt);
     bool ParentEvent(QEvent *Event);
 
-    int32_t FMinSize = 30;
+    int32_t FMinSize = 30, FMinRestSize = 0;
     bool FBeveled = false;
     TControl *FControl = nullptr;
     bool FDragging = false;

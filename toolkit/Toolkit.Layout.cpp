@@ -28,11 +28,11 @@ protected:
     }
 };
 
-QList<TControl *> Children(QWidget *Container)
+QList<TControl *> Children(QWidget *Container, bool Hidden = false)
 {
     QList<TControl *> Controls;
     for (QObject *Child : Container->children())
-        if (auto *Control = dynamic_cast<TControl *>(Child); Control && !Control->isHidden())
+        if (auto *Control = dynamic_cast<TControl *>(Child); Control && (Hidden || !Control->isHidden()))
             Controls.append(Control);
     return Controls;
 }
@@ -110,8 +110,10 @@ void AlignControls(QWidget *Container)
                              std::max(0, Free.height() - M.Top - M.Bottom));
     }
 
-    // Anchored controls keep their distance to the right and bottom edges they are anchored to.
-    for (TControl *Control : Controls) {
+    // Anchored controls keep their distance to the right and bottom edges they are anchored to,
+    // those out of sight too: one shown later stands where its edge is then. (Left behind, its
+    // place was taken for its distance when it showed.)
+    for (TControl *Control : Children(Container, true)) {
         if (Control->Align() != TAlign::alNone)
             continue;
         const TAnchors A = Control->Anchors();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include <atomic>
@@ -250,4 +251,70 @@ TEST_F(ScreenTest, ASettingsFileThatIsAFolderIsNeitherReadNorWritten)
     EXPECT_EQ(Back->Geometry, QRect(1, 2, 640, 480));
     EXPECT_TRUE(Back->Maximized);
     QFile::remove(File);
+}
+
+TEST_F(ScreenTest, PartsKeptAtAnEdgeFollowItWhileOutOfSight)
+{
+    // "Compact" keeps to the right edge of its section, which grew while the section was
+    // closed; the line of a search that finds nothing spans the list's place, which grew while
+    // the line was not shown, and so stands in its middle.
+    ASSERT_TRUE(CopyDemoSystem(Root));
+    TForm1 &F = StartForm();
+    F.resize(1200, 800);
+    ClickRow(F.PackageList, 0);
+    ASSERT_TRUE(WaitSectionsSettled());
+    F.ViewBox->resize(620, F.ViewBox->height());
+    // On a display, Qt delivers a move it held back while the check box was out of sight as the
+    // section opens; the box takes its place then for its distance to the edge.
+    QMoveEvent HeldBack(F.Pkg_MiniSize->pos(), F.Pkg_MiniSize->pos());
+    QCoreApplication::sendEvent(F.Pkg_MiniSize, &HeldBack);
+    F.CMinimisePanel2->ToggleMinimised();
+    ASSERT_TRUE(WaitSectionsSettled());
+    ASSERT_GE(F.CMinimisePanel2->width(), 600);
+    EXPECT_EQ(F.CMinimisePanel2->width() - F.Pkg_MiniSize->geometry().right() - 1, 8);
+    EXPECT_LE(F.Label1->width() - F.Label1->Margins().Right, F.Pkg_MiniSize->x()); // the heading wraps before it
+
+    Press(F.CButton1);
+    F.Search_Filter->SetText(QStringLiteral("nothing is called this"));
+    ASSERT_FALSE(F.NoMatch_Info->isHidden());
+    EXPECT_EQ(F.NoMatch_Info->x(), 0);
+    EXPECT_EQ(F.NoMatch_Info->width(), F.CPanel4->width());
+}
+
+TEST_F(ScreenTest, TheDetailsPanelTakesWhatTheListLeavesAndItsWidthBackWhenTheWindowGrows)
+{
+    AddPackage(TFixturePackage());
+    QFile::remove(ArrangementFileName());
+    // Left wide in a large window; opened in a small one (800 x 500, a small screen at scale 2).
+    SaveArrangement(TWindowArrangement{QRect(20, 20, 800, 500), false, 595});
+    Form = std::make_unique<TForm1>();
+    Form->RestoreArrangement();
+    Form->show();
+    ASSERT_TRUE(WaitLoaded());
+    TForm1 &F = *Form;
+    ClickRow(F.PackageList, 0);
+    ASSERT_EQ(F.width(), 800);
+    EXPECT_GE(F.PackageList->width(), TForm1::ListMinWidth);
+    EXPECT_LT(F.ViewBox->width(), 595);
+
+    // The window grows (maximised): the panel has its width again; small again, it gives way.
+    F.resize(1400, 900);
+    EXPECT_EQ(F.ViewBox->width(), 595);
+    F.resize(640, 500);
+    EXPECT_GE(F.PackageList->width(), TForm1::ListMinWidth);
+    F.resize(1400, 900);
+    EXPECT_EQ(F.ViewBox->width(), 595);
+
+    // Narrowed by the user, that is the width kept; widened past what the list leaves, it
+    // stops there.
+    F.ViewBox->resize(400, F.ViewBox->height());
+    F.resize(700, 500);
+    F.resize(1400, 900);
+    EXPECT_EQ(F.ViewBox->width(), 400);
+    F.ViewBox->resize(1300, F.ViewBox->height());
+    EXPECT_GE(F.PackageList->width(), TForm1::ListMinWidth);
+    const int32_t Widest = F.ViewBox->width();
+    F.resize(700, 500);
+    ASSERT_TRUE(F.close());
+    EXPECT_EQ(LoadArrangement()->DetailsWidth, Widest);
 }
