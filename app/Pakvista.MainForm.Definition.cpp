@@ -132,7 +132,7 @@ void TForm1::CreateParts()
     Default_Picture->SetPicture(LoadAssetPicture(QStringLiteral("default-package.png")));
 
     SaveDialog1 = new TSaveDialog(this);
-    SaveDialog1->Filter = QStringLiteral("Text Files|*.txt|All Files|*");
+    SaveDialog1->Filter = QStringLiteral("Text Files|*.txt|All Files|*|CSV Files (the packages listed)|*.csv");
     SetTabOrder();
     SetSizeLimits();
 }

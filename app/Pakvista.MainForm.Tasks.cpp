@@ -5,6 +5,7 @@
 #include "Pakvista.History.h"
 #include "Pakvista.HistoryWindow.h"
 #include "Pakvista.MainForm.h"
+#include "Pakvista.PackageCsv.h"
 #include "Pakvista.ShownText.h"
 
 #include "Platform.Files.h"
@@ -12,6 +13,10 @@
 #include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
 #include "Toolkit.Dialogs.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -35,6 +40,25 @@ const TTaskCondition TaskConditions[] = {
 };
 // How many dependent packages the uninstall question names before it only counts the rest.
 constexpr qsizetype DependentsNamed = 5;
+
+// The save dialog's filter of comma-separated values, after the two of PowerShell's list.
+constexpr int32_t CsvFilter = 3;
+
+// The folder a path names a file in.
+QString ExtractFileDir(const QString &FileName)
+{
+    const qsizetype Separator = std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
+    return Separator < 0 ? QString() : FileName.left(Separator);
+}
+
+// The user's documents folder, as the system's shell folders name it.
+QString DocumentsFolder()
+{
+    const QString Personal = ExpandPath(QStringLiteral("shell:Personal"));
+    if (!Personal.startsWith(QLatin1String("shell:")) && DirectoryExists(Personal))
+        return Personal;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 // The extension of the file name's last part, with its point; empty when it has none.
 QString ExtractFileExt(const QString &FileName)
@@ -242,11 +266,23 @@ void TForm1::ControlListButton3Click(TControlListButton *)
 
 void TForm1::CButton8Click(CButton *)
 {
+    // It starts in the folder of the last export, else the user's documents, with a name that
+    // says what and when.
+    const QString Folder =
+        QDir::fromNativeSeparators(SaveDialog1->FileName.isEmpty() ? DocumentsFolder() : ExtractFileDir(SaveDialog1->FileName));
+    SaveDialog1->FileName = Folder + QStringLiteral("/packages-")
+                            + QDateTime::fromMSecsSinceEpoch(DateTimeToUnixMSecs(Now())).toString(QStringLiteral("yyyy-MM-dd"))
+                            + (SaveDialog1->FilterIndex == CsvFilter ? QStringLiteral(".csv") : QStringLiteral(".txt"));
     if (!SaveDialog1->Execute(this))
         return;
     QString FileName = SaveDialog1->FileName;
     if (ExtractFileExt(FileName).isEmpty() && SaveDialog1->FilterIndex == 1)
         FileName += QStringLiteral(".txt");
+    // Beside PowerShell's list, the packages the list shows, for a spreadsheet.
+    const bool Csv = SaveDialog1->FilterIndex == CsvFilter
+                     || ExtractFileExt(FileName).compare(QLatin1String(".csv"), Qt::CaseInsensitive) == 0;
+    if (ExtractFileExt(FileName).isEmpty() && Csv)
+        FileName += QStringLiteral(".csv");
     const QString Unable = QStringLiteral("Unable to export the package list");
     // A link would take the list somewhere the name does not say.
     const TEntryKind There = EntryKind(FileName);
@@ -265,9 +301,20 @@ void TForm1::CButton8Click(CButton *)
                       CMessageType::ctWarning, mbYes | mbNo)
                != mrYes)
         return;
+    QStringList CsvLines;
+    if (Csv) {
+        QList<const TAppPackage *> Shown;
+        for (const int32_t I : std::as_const(VisibleIndexes))
+            Shown.append(&Packages[I]);
+        CsvLines = PackageCsvLines(Shown);
+    }
     RunRequest(
         QStringLiteral("Exporting the package list"),
-        [FileName] {
+        [FileName, Csv, CsvLines] {
+            if (Csv) { // UTF-8 with its mark, which spreadsheets take as such
+                SaveStringsToFile(FileName, CsvLines, TEncoding::UTF8);
+                return;
+            }
             TEncoding Encoding;
             const QStringList Lines = QueryPackageList(Encoding);
             SaveStringsToFile(FileName, Lines, Encoding);

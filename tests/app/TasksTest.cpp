@@ -6,9 +6,10 @@
 #include "Standin.PackageStore.h"
 #include "TestSystem.h"
 
-#include <QFileInfo>
+#include "Pakvista.PackageCsv.h"
 #include "Toolkit.Application.h"
 #include "Toolkit.Dialogs.h"
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -567,6 +568,89 @@ TEST_F(TasksTest, ExportWritesTheListAsThePowerShellPrintedIt)
         << History[0].Detail.toStdString();
     EXPECT_EQ(History[1].Outcome, QStringLiteral("saved"));
     EXPECT_EQ(History[1].Detail, NativePath(Folder + QStringLiteral("/other.log")));
+}
+
+TEST(PackageCsv, FieldsAreQuotedAsSpreadsheetsReadThemAndNeverRunAsFormulas)
+{
+    struct Case
+    {
+        const char *Text, *Field;
+    };
+    for (const Case &C : {Case{"Contoso.Notes", "Contoso.Notes"}, Case{"CN=Contoso, O=Contoso", "\"CN=Contoso, O=Contoso\""},
+                          Case{"a \"quoted\" word", "\"a \"\"quoted\"\" word\""}, Case{"two\nlines", "\"two\nlines\""},
+                          Case{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""}, Case{"+1", "'+1"}, Case{"-2", "'-2"},
+                          Case{"@SUM(A1)", "'@SUM(A1)"}, Case{"", ""}, Case{"M\u00FCller", "M\u00FCller"}})
+        EXPECT_EQ(CsvField(QString::fromUtf8(C.Text)), QString::fromUtf8(C.Field)) << C.Text;
+}
+
+TEST_F(TasksTest, ExportStartsInTheDocumentsAndOffersTheListedPackagesAsCsv)
+{
+    const QString Documents = Root.Path() + QStringLiteral("/Documents");
+    QDir().mkpath(Documents);
+    Root.WriteRegistry(
+        QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\n"
+                       "\"Personal\"=\"%1\"\n")
+            .arg(Documents));
+    TFixturePackage Notes;
+    Notes.Name = QStringLiteral("Contoso.Notes");
+    Notes.Publisher = QStringLiteral("CN=Contoso, O=Contoso, C=US");
+    AddPackage(Notes);
+    TFixturePackage Runtime;
+    Runtime.Name = QStringLiteral("Contoso.Runtime");
+    Runtime.PropertiesXml = QStringLiteral("<Framework>true</Framework>\n");
+    AddPackage(Runtime);
+    TFixturePackage Hidden;
+    Hidden.Name = QStringLiteral("Fabrikam.Hidden");
+    Hidden.Publisher = QStringLiteral("CN=Fabrikam");
+    AddPackage(Hidden);
+    TForm1 &F = StartForm();
+    ASSERT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
+    SetClock([] { return DateTimeFromUnixMSecs(QDateTime(QDate(2026, 3, 9), QTime(14, 0)).toMSecsSinceEpoch()); });
+
+    // Where the dialog opens, and with what name.
+    QString Opened;
+    QStringList Filters;
+    TSaveDialog::OnShowForTesting = [&](TSaveDialog *, QFileDialog *Dialog) {
+        Opened = Dialog->selectedFiles().value(0);
+        Filters = Dialog->nameFilters();
+        QTimer::singleShot(0, Dialog, [Dialog] { static_cast<QDialog *>(Dialog)->reject(); });
+    };
+    Press(F.CButton8);
+    SetClock(nullptr);
+    EXPECT_EQ(QFileInfo(Opened).absoluteFilePath(),
+              QFileInfo(Documents + QStringLiteral("/packages-2026-03-09.txt")).absoluteFilePath());
+    ASSERT_EQ(Filters.size(), 3);
+    EXPECT_TRUE(Filters[0].startsWith(QStringLiteral("Text Files"))); // as before, first
+    EXPECT_TRUE(Filters[2].contains(QStringLiteral("*.csv")));
+
+    // The CSV: the packages the list shows (the search leaves one out), in its order.
+    F.Search_Filter->SetText(QStringLiteral("contoso."));
+    Export(Documents + QStringLiteral("/listed"), 3);
+    QFile File(Documents + QStringLiteral("/listed.csv"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = File.readAll();
+    EXPECT_TRUE(Bytes.startsWith("\xEF\xBB\xBF")); // UTF-8, marked so
+    const QStringList Lines = DecodeText(Bytes).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(Lines.size(), 4) << DecodeText(Bytes).toStdString(); // names, two packages, the last break
+    EXPECT_EQ(Lines[0],
+              QStringLiteral("Name,Shown name,Version,Architecture,Publisher,Kind,Size (bytes),App data (bytes),Install date"));
+    const TAppPackage &P = Packages[VisibleIndexes[0]];
+    EXPECT_EQ(Lines[1],
+              QStringLiteral("Contoso.Notes,%1,1.0.0.0,X64,%2,App,%3,%4,%5")
+                  .arg(CsvField(P.DisplayName), CsvField(P.PublisherDisplayName.isEmpty() ? P.Publisher : P.PublisherDisplayName))
+                  .arg(P.SizeOnDisk)
+                  .arg(P.AppDataSize >= 0 ? QString::number(P.AppDataSize) : QString(), InstallDateText(P.InstallDate)));
+    EXPECT_TRUE(Lines[2].startsWith(QStringLiteral("Contoso.Runtime,"))) << Lines[2].toStdString();
+    EXPECT_TRUE(Lines[2].contains(QStringLiteral(",Framework,"))) << Lines[2].toStdString();
+    EXPECT_TRUE(Lines[3].isEmpty());
+
+    // A name ending in .csv is a CSV too; the design's list stays what the first two filters write.
+    Export(Documents + QStringLiteral("/named.csv"), 2);
+    EXPECT_TRUE(
+        DecodeText(ReadFileBytes(Documents + QStringLiteral("/named.csv"))).startsWith(QStringLiteral("Name,Shown name,")));
+    Export(Documents + QStringLiteral("/list"), 1);
+    EXPECT_TRUE(ReadFileBytes(Documents + QStringLiteral("/list.txt")).startsWith("\xFF\xFE"));
+    EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(TasksTest, ExportAsksBeforeReplacingAFile)
