@@ -20,6 +20,7 @@ namespace {
 const QString ListPhaseCaption = QStringLiteral("Indexing master packages list");
 const QString ManifestPhaseCaption = QStringLiteral("Loading extended package information");
 const QString LoadFailedTitle = QStringLiteral("Unable to load the package list");
+const QString LoadCancelledText = QStringLiteral("Loading the package list was cancelled.");
 
 bool LoadRunning = false;
 TLoadJob *RunningJob = nullptr;
@@ -120,6 +121,10 @@ void TForm1::ReloadPackages()
     Item_Working->AnimateProgress().AnimationSelector = CProgressAnimTypes::atySolid;
     Item_Working->TextOverlay().SetIncludePercent(false);
     Item_Working->TextOverlay().SetCaptionText(ListPhaseCaption);
+    // The same Cancel (and Escape) as the requests to PowerShell have.
+    Cancel_Request->SetEnabled(true);
+    Cancel_Request->show();
+    Cancel_Request->raise();
 
     FLoadError.clear();
     RunningJob = new TLoadJob(this);
@@ -152,6 +157,7 @@ void TForm1::CompleteLoad(QList<TAppPackage> Loaded)
     FKeptPackage.clear();
     FKeptSearch.clear();
     Item_Working->hide();
+    Cancel_Request->hide();
     CButton6->SetEnabled(true);
     CButton8->SetEnabled(true);
     Search_Filter->SetEnabled(true);
@@ -173,6 +179,22 @@ void TForm1::LoadFailed(const QString &Message)
     CompleteLoad(std::move(Kept));
     QTimer::singleShot(0, this, [Message] { TaskDialog(LoadFailedTitle, Message, CMessageType::ctError, mbOK); });
 }
+
+void TForm1::CancelLoad()
+{
+    if (!RunningJob)
+        return;
+    // The job's PowerShell ends at its next look at the stop; the job then leaves the window alone.
+    RunningJob->Terminate();
+    RunningJob->WaitFor();
+    if (!LoadRunning)
+        return; // it had ended meanwhile, and its end has been shown
+    FLoadError = LoadCancelledText;
+    QList<TAppPackage> Kept = Packages;
+    CompleteLoad(std::move(Kept));
+}
+
+bool TForm1::LoadCancelled() const { return FLoadError == LoadCancelledText; }
 
 void TForm1::StopLoad()
 {

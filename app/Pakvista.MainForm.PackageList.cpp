@@ -203,6 +203,7 @@ void TForm1::ShowCounts(const QString &Text)
     QString Empty;
     if (All == 0)
         Empty = LoadError().isEmpty() ? QStringLiteral("No packages are installed for this user.")
+                : LoadCancelled()     ? LoadError()
                                       : QStringLiteral("The package list could not be loaded.");
     else if (Shown == 0 && !Text.isEmpty())
         Empty = QStringLiteral("No package matches \"%1\"").arg(Text);

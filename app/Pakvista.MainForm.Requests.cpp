@@ -100,6 +100,10 @@ bool TForm1::RequestRunning() const { return FRequest != nullptr; }
 
 void TForm1::Cancel_RequestClick(CButton *)
 {
+    if (!FRequest && Loading()) {
+        CancelLoad();
+        return;
+    }
     // A request of several steps ends after the step that runs, and says so.
     if (FRequest && FRequestStopSoon) {
         FRequestStopSoon->store(true);

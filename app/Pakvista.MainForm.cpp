@@ -170,10 +170,10 @@ void TForm1::keyPressEvent(QKeyEvent *Event)
             Dispatch([this] { CButton6Click(CButton6); });
         return;
     }
-    // Escape cancels a request to PowerShell first, then empties the search, then closes the
-    // details panel; the keyboard goes back to the list, where the package was.
+    // Escape cancels a request to PowerShell (or the load) first, then empties the search, then
+    // closes the details panel; the keyboard goes back to the list, where the package was.
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        if (RequestRunning()) {
+        if (RequestRunning() || Loading()) {
             Cancel_RequestClick(Cancel_Request);
             return;
         }

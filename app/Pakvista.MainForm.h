@@ -206,6 +206,11 @@ public:
     bool Loading() const;
     // Why the last load failed; empty when it succeeded (or runs).
     QString LoadError() const { return FLoadError; }
+    // Stops the running load, as Cancel on the progress bar (or Escape) does: its PowerShell and
+    // all it started end, and the window is ready again with the list it had.
+    void CancelLoad();
+    // Whether the last load was cancelled (LoadError says so then).
+    bool LoadCancelled() const;
 
     // ---- Package list, logos and search ----
     void PackageListBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);

@@ -348,6 +348,53 @@ TEST_F(TMainFormTest, ClosingDuringTheLoadEndsPowerShellAndWhatItStarted)
     EXPECT_TRUE(WaitUntil([&] { return !Running(); }, 5000)) << "the program PowerShell started outlived it";
 }
 
+TEST_F(TMainFormTest, ALoadIsCancelledByTheButtonOrEscapeAndItsPowerShellEnds)
+{
+    // The real query, through a PowerShell that hangs with a program it started.
+    const QString Script = Root.Path() + QStringLiteral("/hanging-powershell"), Pids = Root.Path() + QStringLiteral("/pids");
+    {
+        QFile File(Script);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("#!/bin/sh\nsleep 300 &\necho $$ $! > '" + QFile::encodeName(Pids) + ".new'\nmv '" + QFile::encodeName(Pids)
+                   + ".new' '" + QFile::encodeName(Pids) + "'\nwait\n");
+        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(Script));
+    for (const bool ByEscape : {false, true}) {
+        const char *Way = ByEscape ? "Escape" : "the button";
+        QFile::remove(Pids);
+        Form = std::make_unique<TForm1>();
+        Form->show();
+        QList<qint64> Started;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                Started.clear();
+                QFile File(Pids);
+                if (File.open(QIODevice::ReadOnly))
+                    for (const QByteArray &Number : File.readAll().simplified().split(' '))
+                        Started.append(Number.toLongLong());
+                return Started.size() == 2;
+            },
+            10000))
+            << Way;
+        ASSERT_TRUE(Form->Loading()) << Way;
+        ASSERT_FALSE(Form->Cancel_Request->isHidden()) << "no Cancel on the load's progress bar";
+        if (ByEscape)
+            PressKey(Form.get(), Qt::Key_Escape);
+        else
+            Press(Form->Cancel_Request);
+        EXPECT_TRUE(WaitLoaded()) << Way;
+        EXPECT_TRUE(Form->Cancel_Request->isHidden()) << Way;
+        EXPECT_TRUE(Form->Item_Working->isHidden()) << Way;
+        EXPECT_TRUE(Form->CButton6->isEnabled()) << Way; // Reload is there again
+        EXPECT_EQ(Form->NoMatch_Info->Caption(), QStringLiteral("Loading the package list was cancelled.")) << Way;
+        for (const qint64 Pid : Started)
+            EXPECT_TRUE(WaitUntil([Pid] { return !ProcessIsRunning(Pid); }, 5000)) << Way << ": " << Pid << " still runs";
+        Form.reset();
+    }
+    qunsetenv("PAKVISTA_POWERSHELL");
+}
+
 TEST_F(TMainFormTest, ClosingDuringALoadWaitsForTheJobAndReleasesEverything)
 {
     // Closing while the query still runs, and while the manifests are read.
