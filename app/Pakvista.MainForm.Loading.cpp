@@ -4,6 +4,7 @@
 
 #include "Pakvista.MainForm.h"
 
+#include "Pakvista.ShownText.h"
 #include "Platform.Math.h"
 #include "Tesk.Dialogs.h"
 #include "Toolkit.Threads.h"
@@ -177,7 +178,7 @@ void TForm1::LoadFailed(const QString &Message)
     FLoadError = Message;
     QList<TAppPackage> Kept = Packages;
     CompleteLoad(std::move(Kept));
-    QTimer::singleShot(0, this, [Message] { TaskDialog(LoadFailedTitle, Message, CMessageType::ctError, mbOK); });
+    QTimer::singleShot(0, this, [Message] { TaskDialog(LoadFailedTitle, ShownMessage(Message), CMessageType::ctError, mbOK); });
 }
 
 void TForm1::CancelLoad()

@@ -44,3 +44,11 @@ QString Neutralised(const QString &Text, bool KeepLineBreaks)
 QString ShownText(const QString &Text) { return Neutralised(Text, false); }
 
 QString ShownMessage(const QString &Text) { return Neutralised(Text, true); }
+
+QString ShownOnTerminal(const QString &Text)
+{
+    QString Lines = Text;
+    Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return Neutralised(Lines, true);
+}

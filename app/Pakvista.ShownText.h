@@ -15,3 +15,6 @@ constexpr qsizetype ShownTextLimit = 300;
 QString ShownText(const QString &Text);
 // The same with line breaks kept, for a message of several lines.
 QString ShownMessage(const QString &Text);
+// A message for a terminal: as ShownMessage, with every line break a line feed alone (a carriage
+// return alone would let the text that follows it write over what came before).
+QString ShownOnTerminal(const QString &Text);

@@ -4,6 +4,7 @@
 #include "Pakvista.CommandLine.h"
 #include "Pakvista.MainForm.h"
 #include "Pakvista.Modules.h"
+#include "Pakvista.ShownText.h"
 #include "Platform.Startup.h"
 #include "Tesk.Dialogs.h"
 #include "Toolkit.Application.h"
@@ -22,7 +23,7 @@ int PrintList()
     try {
         List = GetAppPackages();
     } catch (const Exception &E) {
-        std::fprintf(stderr, "pakvista: %s\n", qPrintable(E.Message));
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(ShownOnTerminal(E.Message)));
         return 1;
     }
     if (List.isEmpty()) {
@@ -34,7 +35,8 @@ int PrintList()
     else
         std::printf("%d packages are installed:\n", static_cast<int>(List.size()));
     for (const TAppPackage &Package : List)
-        std::printf("  %s %s (%s)\n", qPrintable(Package.Name), qPrintable(Package.Version), qPrintable(Package.Architecture));
+        std::printf("  %s %s (%s)\n", qPrintable(ShownText(Package.Name)), qPrintable(ShownText(Package.Version)),
+                    qPrintable(ShownText(Package.Architecture)));
     return 0;
 }
 
@@ -55,7 +57,7 @@ void TakeScreenshotWhenLoaded(TForm1 *Form, const QString &FileName)
                     Form->PackageList->ItemCount());
         std::fflush(stdout);
         if (!Form->LoadError().isEmpty())
-            std::fprintf(stderr, "pakvista: %s\n", qPrintable(Form->LoadError()));
+            std::fprintf(stderr, "pakvista: %s\n", qPrintable(ShownOnTerminal(Form->LoadError())));
         QApplication::closeAllWindows(); // a dialog on screen ends its own loop
         QApplication::exit(Saved && Form->LoadError().isEmpty() ? 0 : 1);
     });
@@ -77,7 +79,8 @@ int main(int argc, char *argv[])
         std::printf("pakvista %s\n", PAKVISTA_VERSION);
         return 0;
     case TCommandLine::TAction::Invalid:
-        std::fprintf(stderr, "pakvista: %s\nTry 'pakvista --help' for more information.\n", qPrintable(Line.Error));
+        std::fprintf(stderr, "pakvista: %s\nTry 'pakvista --help' for more information.\n",
+                     qPrintable(ShownOnTerminal(Line.Error)));
         return 2;
     case TCommandLine::TAction::List:
     case TCommandLine::TAction::Run:
@@ -97,11 +100,11 @@ int main(int argc, char *argv[])
     QString Note;
     const QString Problem = PrepareSystem(Note);
     if (!Note.isEmpty())
-        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Note));
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(ShownOnTerminal(Note)));
     if (!Problem.isEmpty()) {
-        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
+        std::fprintf(stderr, "pakvista: %s\n", qPrintable(ShownOnTerminal(Problem)));
         if (Line.Action == TCommandLine::TAction::Run && Line.ScreenshotFile.isEmpty())
-            ShowMessageDialog(QStringLiteral("Unable to start"), Problem, CMessageType::ctError, mbOK);
+            ShowMessageDialog(QStringLiteral("Unable to start"), ShownMessage(Problem), CMessageType::ctError, mbOK);
         return 1;
     }
     if (Line.Action == TCommandLine::TAction::List)

@@ -569,6 +569,20 @@ TEST(ShownText, ControlsAreShownNotObeyedAndLongNamesAreCut)
     for (const Case &C : Cases)
         EXPECT_EQ(ShownText(C.Text), C.Shown) << C.Text.left(40).toStdString();
     EXPECT_EQ(ShownMessage(QStringLiteral("first\nsecond\r\n\u202Ethird")), QStringLiteral("first\nsecond\r\n\uFFFDthird"));
+    EXPECT_EQ(ShownOnTerminal(QStringLiteral("first\nsecond\r\nthird\rfourth\u001B[2J\u202E")),
+              QStringLiteral("first\nsecond\nthird\nfourth\u241B[2J\uFFFD"));
+}
+
+TEST_F(TMainFormTest, TheDialogOfAFailedLoadShowsPowerShellsTextNeutralised)
+{
+    PackageListQuery = []() -> QList<TAppPackage> {
+        throw Exception(QStringLiteral("Get-AppxPackage : refused \u202Egnp.exe\u202C\u001B[2J\nsecond line"));
+    };
+    AnswerDialogs(mrOk);
+    StartForm();
+    ASSERT_TRUE(WaitUntil([&] { return !Dialogs.isEmpty(); }));
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Unable to load the package list"));
+    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Get-AppxPackage : refused \uFFFDgnp.exe\uFFFD\u241B[2J\nsecond line"));
 }
 
 TEST_F(TMainFormTest, NamesThatWouldSpoofOrFreezeShowNeutralisedAndCut)
@@ -1049,6 +1063,56 @@ TEST(ProgramStart, ARefusedTemporaryFolderEndsTheListAndTheScreenshotWithItsReas
         EXPECT_TRUE(Error.contains(QStringLiteral("The temporary folder is not private"))) << Error.toStdString();
     }
     EXPECT_TRUE(QFile::exists(Shot)); // the window as it was, saved all the same
+}
+
+TEST(ProgramStart, TheListReachesTheTerminalNeutralised)
+{
+    // A PowerShell whose list names a package with an escape sequence and a right-to-left
+    // override, and one that fails saying as much on its error stream.
+    TFixtureRoot Root;
+    QDir().mkpath(Root.Path() + QStringLiteral("/Temp"));
+    SetUnixMode(Root.Path() + QStringLiteral("/Temp"), 0700);
+    const QByteArray ListFile = QFile::encodeName(Root.Path() + QStringLiteral("/Temp/temp-applist.txt"));
+    const QByteArray Hostile = "Evil\\033]0;owned\\007\\033[2J\\342\\200\\256gnp.exe";
+    struct TCase
+    {
+        const char *What;
+        QByteArray Script;
+        int ExitCode;
+        QString Shown;
+    };
+    const TCase Cases[] = {
+        {"a listed name",
+         "#!/bin/sh\nprintf '\\357\\273\\277Name : " + Hostile
+             + "\\r\\nVersion : 1.0.0.0\\r\\nArchitecture : X64\\r\\n"
+               "PackageFullName : Evil_1.0.0.0_x64__8wekyb3d8bbwe\\r\\n' > '"
+             + ListFile + "'\n",
+         0, QStringLiteral("Evil\u241B]0;owned\u2407\u241B[2J\uFFFDgnp.exe")},
+        {"PowerShell's error", "#!/bin/sh\nprintf 'refused " + Hostile + "\\rover' >&2\nexit 1\n", 1,
+         QStringLiteral("refused Evil\u241B]0;owned\u2407\u241B[2J\uFFFDgnp.exe\nover")},
+    };
+    for (const TCase &C : Cases) {
+        const QString Script = Root.Path() + QStringLiteral("/powershell-script");
+        QFile File(Script);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(C.Script);
+        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        File.close();
+        QProcess Program;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("PAKVISTA_POWERSHELL"), Script);
+        Program.setProcessEnvironment(Environment);
+        Program.start(ExecutableDir() + QStringLiteral("/pakvista"), {QStringLiteral("--list")});
+        ASSERT_TRUE(Program.waitForFinished(30000)) << C.What;
+        const QByteArray Out = Program.readAllStandardOutput(), Error = Program.readAllStandardError();
+        EXPECT_EQ(Program.exitCode(), C.ExitCode) << C.What << "\n" << Error.constData();
+        for (const QByteArray &Stream : {Out, Error}) {
+            EXPECT_FALSE(Stream.contains('\033') || Stream.contains('\007') || Stream.contains('\r')) << C.What;
+            EXPECT_FALSE(Stream.contains("\342\200\256")) << C.What; // the override
+        }
+        EXPECT_TRUE(QString::fromUtf8(C.ExitCode == 0 ? Out : Error).contains(C.Shown)) << C.What << "\n"
+                                                                                        << Out.constData() << Error.constData();
+    }
 }
 
 TEST(ProgramStart, AProgramKilledDuringTheListLeavesNothingOfPowerShellRunning)
