@@ -5,37 +5,80 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <filesystem>
 
+namespace {
+
+// The variable the system root's path comes from, and the rest of the path after it.
+struct TRootSource
+{
+    const char *Variable;
+    QString Rest;
+};
+
+TRootSource RootSource()
+{
+    if (!qEnvironmentVariableIsEmpty("PAKVISTA_SYSTEM_ROOT"))
+        return {"PAKVISTA_SYSTEM_ROOT", QString()};
+    if (!qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+        return {"XDG_DATA_HOME", QStringLiteral("/pakvista/system")};
+    return {"HOME", QStringLiteral("/.local/share/pakvista/system")};
+}
+
+// The first byte of Bytes that is not part of UTF-8 text; -1 when they all are. What comes before
+// it decodes and encodes back to itself.
+qsizetype FirstByteThatIsNoText(const QByteArray &Bytes)
+{
+    QStringDecoder Decoder(QStringDecoder::Utf8);
+    const QString Text = Decoder.decode(Bytes);
+    const QByteArray Back = Text.toUtf8();
+    if (!Decoder.hasError())
+        return -1;
+    qsizetype At = 0;
+    while (At < Bytes.size() && At < Back.size() && Bytes[At] == Back[At])
+        ++At;
+    return std::min(At, Bytes.size() - 1);
+}
+
+} // namespace
+
 QString SystemRootPath()
 {
-    const QString Configured = qEnvironmentVariable("PAKVISTA_SYSTEM_ROOT");
-    if (!Configured.isEmpty())
-        return QDir::cleanPath(Configured);
-    QString DataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (DataHome.isEmpty())
-        DataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return QDir::cleanPath(DataHome + QStringLiteral("/pakvista/system"));
+    const TRootSource Source = RootSource();
+    if (Source.Rest.isEmpty())
+        return QDir::cleanPath(qEnvironmentVariable(Source.Variable));
+    const QString Base = qstrcmp(Source.Variable, "HOME") == 0 ? QDir::homePath() : qEnvironmentVariable(Source.Variable);
+    return QDir::cleanPath(Base + Source.Rest);
 }
 
 QString SystemRootProblem()
 {
     const QString Root = SystemRootPath();
-    for (const QChar C : Root) {
-        QString Named;
-        if (C == QLatin1Char('"'))
-            Named = QStringLiteral("the double quote (\"), which no Windows path can hold");
-        else if (C == QLatin1Char('\\'))
-            Named = QStringLiteral("a backslash (\\), which paths of Windows take as a separator of folders");
-        else if (C.category() == QChar::Other_Control)
-            Named = QStringLiteral("the control character U+%1, which no Windows path can hold")
-                        .arg(QString::number(C.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-        else
-            continue;
+    auto Refused = [&](const QString &Named) {
         return QStringLiteral("The system root \"%1\" cannot stand in for Windows: its path holds %2. "
                               "Choose another folder with PAKVISTA_SYSTEM_ROOT.")
             .arg(Root, Named);
+    };
+    // A byte that is no text would be read as U+FFFD: the program would seed and use another folder.
+    const TRootSource Source = RootSource();
+    const QByteArray Bytes = qgetenv(Source.Variable);
+    if (const qsizetype At = FirstByteThatIsNoText(Bytes); At >= 0)
+        return Refused(QStringLiteral("the byte 0x%1 (in %2), which is no UTF-8 text, so the folder could not be named")
+                           .arg(static_cast<uchar>(Bytes[At]), 2, 16, QLatin1Char('0'))
+                           .arg(QLatin1String(Source.Variable)));
+    for (const QChar C : Root) {
+        const QString Code = QString::number(C.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        if (C == QLatin1Char('"'))
+            return Refused(QStringLiteral("the double quote (\"), which no Windows path can hold"));
+        if (C == QLatin1Char('\\'))
+            return Refused(QStringLiteral("a backslash (\\), which paths of Windows take as a separator of folders"));
+        if (C.category() == QChar::Other_Control)
+            return Refused(QStringLiteral("the control character U+%1, which no Windows path can hold").arg(Code));
+        // The stand-in registers no package whose install folder holds one, as it would a line break.
+        if (C.category() == QChar::Separator_Line || C.category() == QChar::Separator_Paragraph)
+            return Refused(QStringLiteral("the separator U+%1, which no package's install folder may hold").arg(Code));
     }
     return {};
 }

@@ -11,8 +11,11 @@ QString SystemRootPath();
 
 // Why the system root cannot play a Windows system: its path holds a character that no Windows
 // path can hold (a double quote, which the PowerShell runner turns into a single one, or a
-// control character), or a backslash, which paths that come back from the Windows side turn into
-// a separator, so that they would name another folder than the root's. Empty when the root is fine.
+// control character), a backslash, which paths that come back from the Windows side turn into
+// a separator, so that they would name another folder than the root's, a line or paragraph
+// separator, which the stand-in refuses in every install folder, or a byte that is no UTF-8 text
+// (in the variable the path comes from), which would name another folder. Empty when the root
+// is fine.
 QString SystemRootProblem();
 
 // Where packages are installed: one folder per package.

@@ -1032,15 +1032,33 @@ TEST(ProgramStart, WhatStartsBeforeTheWindowsEndsAfterThem)
 
 TEST(ProgramStart, ARootNoWindowsPathCanHoldIsRefusedWithItsName)
 {
-    TFixtureRoot Root(QStringLiteral("say \"cheese\""));
-    QProcess Program;
-    Program.start(ExecutableDir() + QStringLiteral("/pakvista"), {QStringLiteral("--list")});
-    ASSERT_TRUE(Program.waitForFinished(30000));
-    EXPECT_EQ(Program.exitCode(), 1);
-    const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
-    EXPECT_TRUE(Error.contains(Root.Path())) << Error.toStdString();
-    EXPECT_TRUE(Error.contains(QStringLiteral("double quote")));
-    EXPECT_TRUE(Program.readAllStandardOutput().isEmpty());
+    // Before anything is made of it: a root no Windows path can hold, one whose install folders the
+    // stand-in would all refuse, one whose name is no text (read, it would name another folder).
+    struct TCase
+    {
+        const char *Folder;
+        const char *Reason;
+    };
+    const TCase Cases[] = {
+        {"say \"cheese\"", "double quote"},
+        {"one\u2028two", "U+2028"},
+        {"bad\xff", "0xff"},
+    };
+    for (const TCase &C : Cases) {
+        TFixtureRoot Root;
+        const QByteArray Folder = QFile::encodeName(Root.Path()) + "/../" + C.Folder;
+        qputenv("PAKVISTA_SYSTEM_ROOT", Folder); // the bytes as they are; the fixture puts the variable back
+        QProcess Program;
+        Program.start(ExecutableDir() + QStringLiteral("/pakvista"), {QStringLiteral("--list")});
+        ASSERT_TRUE(Program.waitForFinished(30000)) << C.Folder;
+        EXPECT_EQ(Program.exitCode(), 1) << C.Folder;
+        const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
+        EXPECT_TRUE(Error.contains(QLatin1String(C.Reason))) << Error.toStdString();
+        EXPECT_TRUE(Error.contains(QStringLiteral("Choose another folder"))) << Error.toStdString();
+        EXPECT_TRUE(Program.readAllStandardOutput().isEmpty()) << C.Folder;
+        EXPECT_EQ(QDir(Root.Path() + QStringLiteral("/..")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1)
+            << C.Folder << ": a root was made";
+    }
 }
 
 TEST(ProgramStart, ARefusedTemporaryFolderEndsTheListAndTheScreenshotWithItsReason)

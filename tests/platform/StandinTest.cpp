@@ -502,6 +502,31 @@ TEST(SystemRoot, PathsNoWindowsPathCanHoldAreRefused)
         TFixtureRoot Root(QStringLiteral("line\nbreak"));
         EXPECT_TRUE(SystemRootProblem().contains(QStringLiteral("the control character U+000A"))) << SystemRootProblem().toStdString();
     }
+    // A separator the stand-in refuses in every install folder, so that it would register nothing.
+    for (const QString &Separator : {QStringLiteral("\u2028"), QStringLiteral("\u2029")}) {
+        TFixtureRoot Root(QStringLiteral("one") + Separator + QStringLiteral("two"));
+        Root.AddPackage(Calculator());
+        const QString Problem = SystemRootProblem();
+        EXPECT_TRUE(Problem.contains(QStringLiteral("U+") + QString::number(Separator[0].unicode(), 16).toUpper()))
+            << Problem.toStdString();
+        const TRun Run = RunStandin({"-c", "Get-AppxPackage"});
+        EXPECT_EQ(Run.ExitCode, 1);
+        EXPECT_TRUE(Run.Error.contains("separator")) << Run.Error.constData();
+    }
+    {
+        // A byte that is no UTF-8: read as U+FFFD, the path would name another folder.
+        TFixtureRoot Root;
+        const QByteArray Raw = QFile::encodeName(Root.Path()) + "/bad\xff";
+        qputenv("PAKVISTA_SYSTEM_ROOT", Raw);
+        const QString Problem = SystemRootProblem();
+        EXPECT_TRUE(Problem.contains(QStringLiteral("0xff"))) << Problem.toStdString();
+        EXPECT_TRUE(Problem.contains(QStringLiteral("UTF-8"))) << Problem.toStdString();
+        EXPECT_THROW(PrivateTempFolder(), EInOutError);
+        const TRun Run = RunStandin({"-c", "Get-AppxPackage"});
+        EXPECT_EQ(Run.ExitCode, 1);
+        EXPECT_TRUE(Run.Error.contains("UTF-8")) << Run.Error.constData();
+        EXPECT_FALSE(QFileInfo::exists(Root.Path() + QStringLiteral("/bad\uFFFD")));
+    }
     {
         // A backslash: what comes back from the Windows side names ".../bs/root", another folder.
         TFixtureRoot Root(QStringLiteral("bs\\root"));
