@@ -51,6 +51,36 @@ QList<int32_t> Range(int32_t From, int32_t To, QList<int32_t> Without = {})
     return Values;
 }
 
+// An executable script at Path that holds Text.
+void WriteScript(const QString &Path, const QByteArray &Text)
+{
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Text);
+    File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A PowerShell that hangs with a program it started, as a script in Folder; it writes its own
+// number and that program's to PidsFile once both run.
+QString WriteHangingPowerShell(const QString &Folder, const QString &PidsFile)
+{
+    const QString Script = Folder + QStringLiteral("/hanging-powershell");
+    const QByteArray Pids = QFile::encodeName(PidsFile);
+    WriteScript(Script, "#!/bin/sh\nsleep 300 &\necho $$ $! > '" + Pids + ".new'\nmv '" + Pids + ".new' '" + Pids + "'\nwait\n");
+    return Script;
+}
+
+// The numbers the hanging PowerShell wrote; none until it has.
+QList<qint64> WrittenPids(const QString &PidsFile)
+{
+    QList<qint64> Pids;
+    QFile File(PidsFile);
+    if (File.open(QIODevice::ReadOnly))
+        for (const QByteArray &Number : File.readAll().simplified().split(' '))
+            Pids.append(Number.toLongLong());
+    return Pids;
+}
+
 // A canvas for calling the row fillers by hand; they do not draw on it.
 TCanvas &ACanvas()
 {
@@ -351,14 +381,8 @@ TEST_F(TMainFormTest, ClosingDuringTheLoadEndsPowerShellAndWhatItStarted)
 TEST_F(TMainFormTest, ALoadIsCancelledByTheButtonOrEscapeAndItsPowerShellEnds)
 {
     // The real query, through a PowerShell that hangs with a program it started.
-    const QString Script = Root.Path() + QStringLiteral("/hanging-powershell"), Pids = Root.Path() + QStringLiteral("/pids");
-    {
-        QFile File(Script);
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write("#!/bin/sh\nsleep 300 &\necho $$ $! > '" + QFile::encodeName(Pids) + ".new'\nmv '" + QFile::encodeName(Pids)
-                   + ".new' '" + QFile::encodeName(Pids) + "'\nwait\n");
-        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString Pids = Root.Path() + QStringLiteral("/pids");
+    const QString Script = WriteHangingPowerShell(Root.Path(), Pids);
     qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(Script));
     for (const bool ByEscape : {false, true}) {
         const char *Way = ByEscape ? "Escape" : "the button";
@@ -368,11 +392,7 @@ TEST_F(TMainFormTest, ALoadIsCancelledByTheButtonOrEscapeAndItsPowerShellEnds)
         QList<qint64> Started;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                Started.clear();
-                QFile File(Pids);
-                if (File.open(QIODevice::ReadOnly))
-                    for (const QByteArray &Number : File.readAll().simplified().split(' '))
-                        Started.append(Number.toLongLong());
+                Started = WrittenPids(Pids);
                 return Started.size() == 2;
             },
             10000))
@@ -1111,11 +1131,7 @@ TEST(ProgramStart, TheListReachesTheTerminalNeutralised)
     };
     for (const TCase &C : Cases) {
         const QString Script = Root.Path() + QStringLiteral("/powershell-script");
-        QFile File(Script);
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        File.write(C.Script);
-        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        File.close();
+        WriteScript(Script, C.Script);
         QProcess Program;
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert(QStringLiteral("PAKVISTA_POWERSHELL"), Script);
@@ -1137,14 +1153,8 @@ TEST(ProgramStart, AProgramKilledDuringTheListLeavesNothingOfPowerShellRunning)
 {
     // PowerShell hangs on the list, with a program it started; the program is killed outright.
     TFixtureRoot Root;
-    const QString Script = Root.Path() + QStringLiteral("/hanging-powershell"), Pids = Root.Path() + QStringLiteral("/pids");
-    {
-        QFile File(Script);
-        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-        File.write("#!/bin/sh\nsleep 300 &\necho $$ $! > '" + QFile::encodeName(Pids) + ".new'\nmv '" + QFile::encodeName(Pids)
-                   + ".new' '" + QFile::encodeName(Pids) + "'\nwait\n");
-        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString Pids = Root.Path() + QStringLiteral("/pids");
+    const QString Script = WriteHangingPowerShell(Root.Path(), Pids);
     QProcess Program;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert(QStringLiteral("PAKVISTA_POWERSHELL"), Script);
@@ -1154,11 +1164,7 @@ TEST(ProgramStart, AProgramKilledDuringTheListLeavesNothingOfPowerShellRunning)
     const QDeadlineTimer Deadline(30000);
     while (Started.size() < 2 && !Deadline.hasExpired()) {
         QThread::msleep(20);
-        Started.clear();
-        QFile File(Pids);
-        if (File.open(QIODevice::ReadOnly))
-            for (const QByteArray &Number : File.readAll().simplified().split(' '))
-                Started.append(Number.toLongLong());
+        Started = WrittenPids(Pids);
     }
     ASSERT_EQ(Started.size(), 2) << "PowerShell never started";
     Program.kill();
