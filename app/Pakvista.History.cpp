@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <QMutex>
+#include <QSet>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -24,7 +27,12 @@ struct THistoryKey
 const THistoryKey HistoryKeys[] = {
     {"action", &THistoryEntry::Action},     {"outcome", &THistoryEntry::Outcome}, {"name", &THistoryEntry::Name},
     {"fullName", &THistoryEntry::FullName}, {"version", &THistoryEntry::Version}, {"detail", &THistoryEntry::Detail},
+    {"installLocation", &THistoryEntry::InstallLocation}, {"familyName", &THistoryEntry::FamilyName},
 };
+
+// How long a program waits for another's turn at the files: a turn is one short append (or a
+// read of the files), so this is only reached when something holds the lock for good.
+constexpr int32_t TurnTimeLimit = 10000, TurnStep = 5; // milliseconds
 
 QString TimeText(qint64 Time) { return QDateTime::fromMSecsSinceEpoch(Time, Qt::UTC).toString(Qt::ISODateWithMs); }
 
@@ -57,17 +65,16 @@ qint64 ParseTime(const QString &Text)
 
 QString Folder() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pakvista"); }
 
-// The entries of one file, oldest first.
-void ReadEntries(const QString &FileName, QList<THistoryEntry> &Entries, QString *Problem)
+// The entries of one file, oldest first; why it could not be read goes to Problems.
+void ReadEntries(const QString &FileName, QList<THistoryEntry> &Entries, QStringList &Problems)
 {
     if (EntryKind(FileName) == TEntryKind::None)
         return;
     QByteArray Bytes;
     try {
-        Bytes = ReadFileBytes(FileName, -1, 4 * HistoryRotateSize, TLinks::Refuse);
+        Bytes = ReadFileBytes(FileName, -1, HistoryReadLimit, TLinks::Refuse);
     } catch (const EInOutError &E) {
-        if (Problem)
-            *Problem = E.Message;
+        Problems.append(E.Message);
         return;
     }
     THistoryEntry Entry;
@@ -79,6 +86,52 @@ void ReadEntries(const QString &FileName, QList<THistoryEntry> &Entries, QString
             Entries.append(Entry);
         Start = End + 1;
     }
+}
+
+QString LockFileName() { return Folder() + QStringLiteral("/history.lock"); }
+
+// Takes this program's turn at the files; whether it has it. A lock that cannot be had (a
+// folder in its place, another program that never lets go) does not stop the history: the
+// caller goes on without its turn, and Problem says why.
+bool TakeTurn(TFileLock &Turn, QString &Problem)
+{
+    try {
+        if (Turn.Acquire(TurnTimeLimit, TurnStep) == TFileLock::TResult::Locked)
+            return true;
+        Problem = QStringLiteral("another program has held \"%1\" for over %2 seconds")
+                      .arg(NativePath(LockFileName()))
+                      .arg(TurnTimeLimit / 1000);
+    } catch (const EInOutError &E) {
+        Problem = E.Message;
+    }
+    return false;
+}
+
+// Moves the current file aside, each older one a place further; the oldest goes. Only regular
+// files are moved or removed: anything else in one of the places (a folder, a link) stops the
+// move, and the reason is returned; empty when the move was made.
+QString MoveAside()
+{
+    for (int Number = 1; Number <= HistoryOlderFiles; ++Number) {
+        const QString Older = OlderHistoryFileName(Number);
+        if (const TEntryKind Kind = EntryKind(Older); Kind != TEntryKind::None && Kind != TEntryKind::File)
+            return QStringLiteral("\"%1\" is not a file, so older entries cannot be moved there").arg(NativePath(Older));
+    }
+    try {
+        RemoveStaleEntry(OlderHistoryFileName(HistoryOlderFiles));
+    } catch (const EInOutError &E) {
+        return E.Message;
+    }
+    try {
+        for (int Number = HistoryOlderFiles; Number >= 1; --Number) {
+            const QString From = Number == 1 ? HistoryFileName() : OlderHistoryFileName(Number - 1);
+            if (EntryKind(From) == TEntryKind::File)
+                MoveFileAside(From, OlderHistoryFileName(Number));
+        }
+    } catch (const EInOutError &E) {
+        return E.Message;
+    }
+    return {};
 }
 
 // Whether the file's last line lacks its break (a write that a crash cut short).
@@ -96,7 +149,7 @@ bool EndsTorn(const QString &FileName)
 } // namespace
 
 QString HistoryFileName() { return Folder() + QStringLiteral("/history.jsonl"); }
-QString OlderHistoryFileName() { return Folder() + QStringLiteral("/history.1.jsonl"); }
+QString OlderHistoryFileName(int Number) { return Folder() + QStringLiteral("/history.%1.jsonl").arg(Number); }
 
 QString HistoryLine(const THistoryEntry &Entry)
 {
@@ -129,40 +182,82 @@ void RecordHistory(THistoryEntry Entry, QString *Problem)
 {
     if (Entry.Time == 0)
         Entry.Time = DateTimeToUnixMSecs(Now());
+    if (Entry.Detail.size() > HistoryDetailLimit)
+        Entry.Detail = Entry.Detail.left(HistoryDetailLimit - 1) + QChar(0x2026);
     QByteArray Line = HistoryLine(Entry).toUtf8() + '\n';
     const QString FileName = HistoryFileName();
+    QString Kept; // what went wrong while the entry was kept all the same
     try {
+        QDir().mkpath(Folder());
+        TFileLock Turn(LockFileName());
+        if (!TakeTurn(Turn, Kept))
+            Kept = QStringLiteral("it was written without its turn: ") + Kept;
         // A line torn by a crash keeps to itself: the new one starts on a line of its own.
         if (EndsTorn(FileName))
             Line.prepend('\n');
-        QDir().mkpath(Folder());
-        // Grown past its size: it becomes the older file, and a new one starts. Only a file is
-        // moved; whatever else stands there is refused by the append below.
-        if (EntryKind(FileName) == TEntryKind::File && QFileInfo(FileName).size() + Line.size() > HistoryRotateSize) {
-            RemoveStaleEntry(OlderHistoryFileName());
-            MoveFileAside(FileName, OlderHistoryFileName());
-        }
+        // Grown past its size: it moves aside, and a new one starts. When it cannot move, it
+        // grows on rather than lose what is recorded.
+        if (Kept.isEmpty() && EntryKind(FileName) == TEntryKind::File
+            && QFileInfo(FileName).size() + Line.size() > HistoryRotateSize)
+            if (const QString Why = MoveAside(); !Why.isEmpty())
+                Kept = Why + QStringLiteral("; it goes on in \"%1\", which grows past its size").arg(NativePath(FileName));
         AppendToFile(FileName, Line);
     } catch (const EInOutError &E) {
         if (Problem)
             *Problem = QStringLiteral("The history is not kept: %1").arg(E.Message);
+        return;
     }
+    if (Problem && !Kept.isEmpty())
+        *Problem = QStringLiteral("The history is kept, but %1.").arg(Kept);
+}
+
+namespace {
+
+QMutex ToldMutex;
+QSet<QString> Told;                                   // the problems told in this run of the program
+std::function<void(const QString &Problem)> Listener; // who tells the user
+
+} // namespace
+
+void SetHistoryProblemListener(std::function<void(const QString &Problem)> NewListener)
+{
+    const QMutexLocker Lock(&ToldMutex);
+    Listener = std::move(NewListener);
 }
 
 void NoteHistory(const THistoryEntry &Entry)
 {
     QString Problem;
     RecordHistory(Entry, &Problem);
-    if (!Problem.isEmpty())
-        std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
+    if (Problem.isEmpty())
+        return;
+    std::fprintf(stderr, "pakvista: %s\n", qPrintable(Problem));
+    std::function<void(const QString &)> Tell;
+    {
+        const QMutexLocker Lock(&ToldMutex);
+        if (!Listener || Told.contains(Problem))
+            return;
+        Told.insert(Problem);
+        Tell = Listener;
+    }
+    Tell(Problem);
 }
 
 QList<THistoryEntry> ReadHistory(QString *Problem)
 {
     QList<THistoryEntry> Entries;
-    ReadEntries(OlderHistoryFileName(), Entries, Problem);
-    ReadEntries(HistoryFileName(), Entries, Problem);
+    QStringList Problems;
+    // While it is read, no program moves a file aside under it; without a turn the files are
+    // read all the same.
+    TFileLock Turn(LockFileName());
+    if (QString NoTurn; EntryKind(Folder()) == TEntryKind::Folder)
+        TakeTurn(Turn, NoTurn);
+    for (int Number = HistoryOlderFiles; Number >= 1; --Number)
+        ReadEntries(OlderHistoryFileName(Number), Entries, Problems);
+    ReadEntries(HistoryFileName(), Entries, Problems);
     std::reverse(Entries.begin(), Entries.end());
+    if (Problem)
+        *Problem = Problems.join(QLatin1Char('\n'));
     return Entries;
 }
 

@@ -49,6 +49,16 @@ void THistoryWindow::CreateParts()
     History_Count->setGeometry(8, 5, ClientWidth - 280, 24);
     History_Count->SetAnchors(akLeft | akTop | akRight);
 
+    History_Problem = new TLabel(this, ClientArea());
+    History_Problem->SetFont(FontOf("Segoe UI", 13));
+    History_Problem->SetWordWrap(true);
+    History_Problem->ShowAccelChar = false;
+    History_Problem->setGeometry(8, BarHeight, ClientWidth - 16, 24);
+    History_Problem->SetAlign(TAlign::alTop);
+    History_Problem->SetMargins({8, 0, 8, 6});
+    History_Problem->SetAlignWithMargins(true);
+    History_Problem->hide();
+
     auto *Bottom = new CPanel(this, ClientArea());
     Bottom->setGeometry(0, ClientHeight - BarHeight - 6, ClientWidth, BarHeight + 6);
     Bottom->SetAlign(TAlign::alBottom);
@@ -84,6 +94,8 @@ void THistoryWindow::CreateParts()
     History_List->OnBeforeDrawItem = [this](TControlList *, int32_t Row, TCanvas &, const TRect &, TOwnerDrawState) {
         Entry_Text->SetCaption(ShownText(TextOf(FShown[Row])));
     };
+    History_Word = new TTaskWord(this, History_List);
+    History_Word->SetFont(FontOf("Segoe UI", 13));
     QWidget::setTabOrder(History_Search, History_List);
     QWidget::setTabOrder(History_List, History_Copy);
     QWidget::setTabOrder(History_Copy, History_Close);
@@ -108,10 +120,10 @@ void THistoryWindow::Filter(const QString &Text)
     History_List->Invalidate();
     QString Count = Wanted.isEmpty() ? QStringLiteral("%1 entr%2").arg(FEntries.size()).arg(FEntries.size() == 1 ? "y" : "ies")
                                      : QStringLiteral("%1 of %2").arg(FShown.size()).arg(FEntries.size());
+    // Nothing shown for a history that could not be read says nothing of what was done.
     if (FEntries.isEmpty())
-        Count = QStringLiteral("Nothing has been removed, exported or launched yet.");
-    if (!FProblem.isEmpty())
-        Count += QStringLiteral(" \u2014 ") + ShownText(FProblem);
+        Count = FProblem.isEmpty() ? QStringLiteral("Nothing has been removed, exported or launched yet.")
+                                   : QStringLiteral("No entries could be read.");
     History_Count->SetCaption(Count);
     History_Copy->SetEnabled(!FShown.isEmpty());
 }
@@ -119,6 +131,9 @@ void THistoryWindow::Filter(const QString &Text)
 void THistoryWindow::SetProblem(const QString &Problem)
 {
     FProblem = Problem;
+    History_Problem->SetCaption(Problem.isEmpty() ? QString() : QStringLiteral("The history could not be read: ") + ShownMessage(Problem));
+    History_Problem->setVisible(!Problem.isEmpty());
+    AlignControls(ClientArea());
     Filter(History_Search->Text());
 }
 
@@ -131,6 +146,11 @@ void THistoryWindow::History_CopyClick(CButton *)
     for (const int32_t I : std::as_const(FShown))
         Lines.append(TextOf(I));
     SetClipboardText(Lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    History_Word->SetColor(Color());
+    TFont Themed = History_Word->Font();
+    Themed.Color = Font().Color;
+    History_Word->SetFont(Themed);
+    History_Word->Say(QStringLiteral("Copied ") + CountText(Lines.size(), "entry", "entries"));
 }
 
 void THistoryWindow::FormThemeChange(FXForm *, FXThemeType, bool, TColor)
@@ -153,8 +173,7 @@ void ShowHistoryWindow(TComponent *Owner)
     QString Problem;
     QList<THistoryEntry> Entries = ReadHistory(&Problem);
     const std::unique_ptr<THistoryWindow> Window(new THistoryWindow(Owner, std::move(Entries)));
-    if (!Problem.isEmpty())
-        Window->SetProblem(QStringLiteral("the history could not be read: ") + Problem);
+    Window->SetProblem(Problem);
     Window->FormThemeChange(Window.get(), FXThemeType(), false, 0);
     Window->ShowModal();
 }

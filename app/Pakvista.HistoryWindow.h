@@ -4,6 +4,7 @@
 
 #include "Lumo.Forms.h"
 #include "Pakvista.History.h"
+#include "Pakvista.TaskWord.h"
 #include "Tesk.Visual.Button.h"
 #include "Toolkit.ControlList.h"
 #include "Toolkit.SearchBox.h"
@@ -16,11 +17,13 @@ public:
     explicit THistoryWindow(TComponent *AOwner, QList<THistoryEntry> Entries);
 
     TSearchBox *History_Search;
-    TLabel *History_Count; // "12 entries", "3 of 12"; why the file could not be read
+    TLabel *History_Count;   // "12 entries", "3 of 12"
+    TLabel *History_Problem; // why the history could not be read, in full; hidden when it could
     TControlList *History_List;
     TLabel *Entry_Text;     // the row template's line
     CButton *History_Copy;  // "Copy"
     CButton *History_Close; // "Close"
+    TTaskWord *History_Word; // over the list: what Copy did
 
     // The entries the list shows now, in order (places in Entries()).
     const QList<int32_t> &Shown() const { return FShown; }

@@ -114,6 +114,8 @@ void TForm1::CreateParts()
     CreatePackageList();
     CreateChosenBar();
     CreateDetailsPanel();
+    Task_Word = new TTaskWord(this, CPanel1);
+    Task_Word->SetFont(FontOf("Segoe UI", 13));
 
     NoMatch_Info = new TLabel(this, CPanel4);
     NoMatch_Info->SetAutoSize(false);

@@ -1,6 +1,8 @@
-// Uninstalling several packages at once: one question that says what goes, in what order, and
-// what Windows will refuse; the removals one after the other on a thread of their own, with the
-// progress bar naming each; a summary of what became of every package.
+// Uninstalling packages, one or several, by one set of rules: one plan and one question that
+// says what goes, what Windows will refuse and why, what depends on it and that its app data
+// goes; the removals one after the other on a thread of their own, each written to the history
+// as it finishes, with the bar showing how far the run has got; then a word, or a summary that
+// counts what became of every package.
 
 #include "Pakvista.History.h"
 #include "Pakvista.MainForm.h"
@@ -11,12 +13,22 @@
 #include "Tesk.PackageCommands.h"
 #include "Tesk.RemovalOrder.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 // How many packages the question and the summary list before they count the rest: a screenful.
 constexpr qsizetype PackagesListed = 15;
 constexpr qsizetype RefusalsListed = 8;
 constexpr qsizetype DependentsNamed = 5;
+// How many packages a line for several not tried names before it counts the rest.
+constexpr qsizetype NotTriedNamed = 5;
+// Past this many, a removal asks for one more step taken on purpose: no single key starts it.
+constexpr qsizetype ManyPackages = 10;
+// How many packages must have gone before the bar says how long the rest will take.
+constexpr qsizetype PackagesBeforeTimeLeft = 3;
+// What Windows answers a removal of a package that is not installed (ERROR_NOT_FOUND's HRESULT).
+constexpr const char *PackageNotFoundCode = "0x80073CF1";
 
 QString ShownName(const TAppPackage &P) { return ShownText(P.Name); }
 
@@ -31,15 +43,33 @@ QString Described(const TAppPackage &P)
     return Text;
 }
 
-// Lines of a list, the first Limit of them, then how many more there are.
-QString Bulleted(const QStringList &Lines, qsizetype Limit)
+// The same as the question of a single package names it: "Name (version 1.0.0.0, X64)".
+QString Identified(const TAppPackage &P)
+{
+    return QStringLiteral("%1 (version %2, %3)").arg(ShownText(P.Name), ShownText(P.Version), ShownText(P.Architecture));
+}
+
+// Lines of a list made as they are needed, the first Limit of them, then how many more there are.
+QString Bulleted(qsizetype Count, qsizetype Limit, const std::function<QString(qsizetype)> &Line)
 {
     QString Text;
-    for (qsizetype I = 0; I < Lines.size() && I < Limit; ++I)
-        Text += QStringLiteral("\u2022 ") + Lines[I] + QLatin1Char('\n');
-    if (Lines.size() > Limit)
-        Text += QStringLiteral("\u2026and %1 more\n").arg(Lines.size() - Limit);
+    for (qsizetype I = 0; I < Count && I < Limit; ++I)
+        Text += QStringLiteral("\u2022 ") + Line(I) + QLatin1Char('\n');
+    if (Count > Limit)
+        Text += QStringLiteral("\u2026and %1 more\n").arg(NumberText(Count - Limit));
     return Text;
+}
+
+// Names of packages, the first few, then how many more: "A, B and 3 more".
+QString NamedFew(const QList<int32_t> &Indexes)
+{
+    QStringList Names;
+    for (qsizetype I = 0; I < Indexes.size() && I < DependentsNamed; ++I)
+        Names.append(ShownText(Packages[Indexes[I]].Name));
+    QString Named = Names.join(QStringLiteral(", "));
+    if (Indexes.size() > DependentsNamed)
+        Named += QStringLiteral(" and %1 more").arg(NumberText(Indexes.size() - DependentsNamed));
+    return Named;
 }
 
 QString RefusalLine(const TRemovalRefusal &Refusal)
@@ -47,44 +77,93 @@ QString RefusalLine(const TRemovalRefusal &Refusal)
     return Described(Packages[Refusal.Index]) + QStringLiteral(": ") + RefusalText(Refusal, Packages, ShownName);
 }
 
-// The question before a removal of several packages.
-QString RemovalQuestion(const TRemovalPlan &Plan)
+// What the question says of the app data that goes.
+QString AppDataSentence(const QList<int32_t> &Going)
 {
-    QString Text;
-    if (!Plan.Order.isEmpty()) {
-        QStringList Going;
-        for (const int32_t I : Plan.Order)
-            Going.append(Described(Packages[I]));
-        Text += (Plan.Order.size() == 1 ? QStringLiteral("Uninstall this package?\n")
-                                        : QStringLiteral("Uninstall these %1 packages, in this order?\n").arg(Plan.Order.size()))
-                + Bulleted(Going, PackagesListed);
-    }
-    if (!Plan.Refused.isEmpty()) {
-        QStringList Refused;
-        for (const TRemovalRefusal &R : Plan.Refused)
-            Refused.append(RefusalLine(R));
-        if (!Text.isEmpty())
-            Text += QLatin1Char('\n');
-        Text += QStringLiteral("Windows will refuse %1, so %2 left out:\n")
-                    .arg(Plan.Refused.size() == 1 ? QStringLiteral("this one") : QStringLiteral("these"),
-                         Plan.Refused.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"))
-                + Bulleted(Refused, RefusalsListed);
-    }
-    if (!Plan.OutsideDependents.isEmpty()) {
-        QStringList Names;
-        for (const int32_t I : Plan.OutsideDependents)
-            Names.append(ShownText(Packages[I].Name));
-        QString Named = Names.mid(0, DependentsNamed).join(QStringLiteral(", "));
-        if (Names.size() > DependentsNamed)
-            Named += QStringLiteral(" and %1 more").arg(Names.size() - DependentsNamed);
-        Text += QStringLiteral("\nPackages that stay depend on what is chosen: ") + Named + QStringLiteral(".\n");
-    }
-    if (!Plan.Order.isEmpty())
-        Text += QStringLiteral("\nWindows removes each package's app data (its settings and files) with it.");
-    return Text.trimmed();
+    if (Going.size() != 1)
+        return QStringLiteral("Windows removes each package's app data (its settings and files) with it.");
+    const int64_t Size = Packages[Going.first()].AppDataSize;
+    return Size > 0 ? QStringLiteral("Windows removes its app data (%1 of settings and files) with it.").arg(SizeText(Size))
+                    : QStringLiteral("Windows removes its app data (its settings and files) with it.");
 }
 
-enum class TRemovalResult { rrNotTried, rrRemoved, rrRefused, rrUnknown };
+struct TRemovalQuestion
+{
+    QString Title, Text;
+    TMsgDlgButtons Buttons = mbYes | mbNo;
+    CMessageType Kind = CMessageType::ctQuestion;
+    int32_t Default = mrNone; // No where Windows will refuse, others depend, or many go
+    QString Confirm;          // the step taken on purpose before many go
+    bool NothingGoes = false; // several chosen, Windows would refuse them all: said, not asked
+};
+
+// The question of one package: the sentence every uninstall has asked first, then what Windows
+// will refuse and why, what depends on it, and that its app data goes. A package Windows will
+// refuse can still be tried when the user answers Yes.
+TRemovalQuestion SingleQuestion(const TRemovalPlan &Plan, int32_t Index)
+{
+    TRemovalQuestion Q;
+    Q.Title = QStringLiteral("Are you sure?");
+    Q.Text = QStringLiteral("Are you sure you wish to uninstall ") + Identified(Packages[Index]) + QLatin1Char('?');
+    bool DependentsSaid = false;
+    for (const TRemovalRefusal &R : Plan.Refused) {
+        Q.Text += QStringLiteral("\n\nWindows will refuse it: ") + RefusalText(R, Packages, ShownName);
+        DependentsSaid = DependentsSaid || R.Kind == TRefusalKind::rfkNeededFramework;
+    }
+    if (!Plan.OutsideDependents.isEmpty() && !DependentsSaid)
+        Q.Text += QStringLiteral("\n\n%1 on it: %2.")
+                      .arg(Plan.OutsideDependents.size() == 1
+                               ? QStringLiteral("1 installed package depends")
+                               : QStringLiteral("%1 installed packages depend").arg(NumberText(Plan.OutsideDependents.size())),
+                           NamedFew(Plan.OutsideDependents));
+    Q.Text += QStringLiteral("\n\n") + AppDataSentence({Index});
+    if (!Plan.Refused.isEmpty() || !Plan.OutsideDependents.isEmpty())
+        Q.Default = mrNo;
+    return Q;
+}
+
+// The question of several: what goes in what order, what Windows will refuse and why (those are
+// left out), what stays depending on them, and that their app data goes. Only what is listed is
+// described, so the question of ten thousand takes no longer than that of twenty.
+TRemovalQuestion SeveralQuestion(const TRemovalPlan &Plan)
+{
+    TRemovalQuestion Q;
+    QString Text;
+    const qsizetype Going = Plan.Order.size();
+    if (Going > 0)
+        Text += (Going == 1 ? QStringLiteral("Uninstall this package?\n")
+                            : QStringLiteral("Uninstall these %1 packages, in this order?\n").arg(NumberText(Going)))
+                + Bulleted(Going, PackagesListed, [&](qsizetype I) { return Described(Packages[Plan.Order[I]]); });
+    if (!Plan.Refused.isEmpty()) {
+        if (!Text.isEmpty())
+            Text += QLatin1Char('\n');
+        Text += (Plan.Refused.size() == 1 ? QStringLiteral("Windows will refuse this one, so it is left out:\n")
+                                          : QStringLiteral("Windows will refuse these %1, so they are left out:\n")
+                                                .arg(NumberText(Plan.Refused.size())))
+                + Bulleted(Plan.Refused.size(), RefusalsListed, [&](qsizetype I) { return RefusalLine(Plan.Refused[I]); });
+    }
+    if (!Plan.OutsideDependents.isEmpty())
+        Text += QStringLiteral("\nPackages that stay depend on what is chosen: ") + NamedFew(Plan.OutsideDependents)
+                + QStringLiteral(".\n");
+    if (Going > 0)
+        Text += QLatin1Char('\n') + AppDataSentence(Plan.Order);
+    Q.Text = Text.trimmed();
+    if (Going == 0) {
+        Q.Title = QStringLiteral("Nothing can be uninstalled");
+        Q.Buttons = mbOK;
+        Q.Kind = CMessageType::ctInformation;
+        Q.NothingGoes = true;
+        return Q;
+    }
+    Q.Title = QStringLiteral("Are you sure?");
+    if (!Plan.Refused.isEmpty() || !Plan.OutsideDependents.isEmpty() || Going > ManyPackages)
+        Q.Default = mrNo;
+    if (Going > ManyPackages)
+        Q.Confirm = QStringLiteral("Yes, uninstall all %1 packages").arg(NumberText(Going));
+    return Q;
+}
+
+enum class TRemovalResult { rrNotTried, rrRemoved, rrRefused, rrUnknown, rrStopped, rrAlreadyGone };
 
 struct TRemovalStep
 {
@@ -94,131 +173,318 @@ struct TRemovalStep
     qint64 At = 0;  // when it was tried (milliseconds since 1970), for the history
 };
 
+// Why a package the plan leaves out is not tried, in a few words, for a line about many.
+QString LeftOutWhy(TRefusalKind Kind)
+{
+    switch (Kind) {
+    case TRefusalKind::rfkSystem:
+        return QStringLiteral("system packages Windows does not remove");
+    case TRefusalKind::rfkNeededFramework:
+        return QStringLiteral("frameworks that packages staying need");
+    case TRefusalKind::rfkCircle:
+        return QStringLiteral("dependencies in a circle");
+    }
+    return QStringLiteral("Windows would refuse them");
+}
+
+const QString Cancelled = QStringLiteral("the uninstall was cancelled");
+
 struct TRemovalRun
 {
     QList<TRemovalStep> Steps;   // in the order of removal
-    QList<TRemovalStep> LeftOut; // refused before anything ran
-    bool Stopped = false;        // "Cancel" ended it before its last step
+    QList<TRemovalStep> LeftOut; // refused by the plan before anything ran, with a word why
+    QStringList LeftOutWhy;      // beside LeftOut: why, in a few words, for a line about many
+    qsizetype Reached = 0;       // the steps looked at: those after it were not tried
+    bool Stopped = false;        // "Cancel" (or a close) ended it before its last step
 };
 
-QString StepCaption(qsizetype Number, qsizetype Count, const TAppPackage &P)
+THistoryEntry RemovalEntry(const TRemovalStep &Step, const QString &Outcome, const QString &Detail)
 {
-    return QStringLiteral("Removing %1 of %2: %3").arg(Number).arg(Count).arg(ShownText(P.Name));
+    const TAppPackage &P = Step.Package;
+    return {.Time = Step.At,
+            .Action = QStringLiteral("removal"),
+            .Outcome = Outcome,
+            .Name = P.Name,
+            .FullName = P.PackageFullName,
+            .Version = P.Version,
+            .Detail = Detail,
+            .InstallLocation = P.InstallLocation,
+            .FamilyName = P.PackageFamilyName};
 }
 
-// Removes each package in turn, looking between them for "Cancel"; what the system says now
-// decides whether one went.
-void RunRemovals(TForm1 *Form, TRemovalRun &Run, const std::atomic<bool> &StopSoon)
-{
-    const qsizetype Count = Run.Steps.size();
-    for (qsizetype I = 0; I < Count; ++I) {
-        if (StopSoon.load() || ThreadStopRequested()) {
-            Run.Stopped = true;
-            for (qsizetype Left = I; Left < Count; ++Left)
-                Run.Steps[Left].Reason = QStringLiteral("Not tried: the uninstall was cancelled.");
-            return;
-        }
-        TRemovalStep &Step = Run.Steps[I];
-        Form->ShowRequestStep(StepCaption(I + 1, Count, Step.Package), static_cast<int32_t>(I * 100 / Count));
-        TPowerShellOutcome Outcome;
-        try {
-            Step.Package.Uninstall(Outcome);
-            const bool Installed = IsPackageInstalled(Step.Package.PackageFullName);
-            Step.Result = Installed ? TRemovalResult::rrRefused : TRemovalResult::rrRemoved;
-            if (Installed) {
-                Step.Reason = Outcome.Errors.trimmed();
-                if (Step.Reason.isEmpty())
-                    Step.Reason = Outcome.Succeeded() ? QStringLiteral("It is still installed.") : Outcome.FailureText();
-            }
-        } catch (const Exception &E) {
-            Step.Result = TRemovalResult::rrUnknown;
-            Step.Reason = QStringLiteral("Whether it was uninstalled could not be checked. ") + E.Message;
-        }
-        Step.At = DateTimeToUnixMSecs(Now());
-    }
-    Form->ShowRequestStep(QStringLiteral("Removed %1 of %1").arg(Count), 100);
-}
-
-QString ResultWord(TRemovalResult Result)
+QString OutcomeWord(TRemovalResult Result)
 {
     static const QHash<TRemovalResult, QString> Words = {
-        {TRemovalResult::rrRemoved, QStringLiteral("Removed")},
-        {TRemovalResult::rrRefused, QStringLiteral("Refused")},
-        {TRemovalResult::rrUnknown, QStringLiteral("Unknown")},
-        {TRemovalResult::rrNotTried, QStringLiteral("Not tried")},
+        {TRemovalResult::rrRemoved, QStringLiteral("removed")},     {TRemovalResult::rrRefused, QStringLiteral("refused")},
+        {TRemovalResult::rrUnknown, QStringLiteral("unknown")},     {TRemovalResult::rrStopped, QStringLiteral("stopped")},
+        {TRemovalResult::rrNotTried, QStringLiteral("not tried")}, {TRemovalResult::rrAlreadyGone, QStringLiteral("already gone")},
     };
     return Words.value(Result);
 }
 
-QString SummaryLine(const TRemovalStep &Step)
+// The packages of a run not tried: how many, why, and the first few by name.
+QString NotTriedText(const TRemovalRun &Run)
 {
-    QString Line = ResultWord(Step.Result) + QStringLiteral(": ") + Described(Step.Package);
-    if (!Step.Reason.isEmpty() && !Step.Reason.startsWith(QStringLiteral("Not tried: ")))
-        Line += QStringLiteral("\n    ") + ShownMessage(Step.Reason).replace(QLatin1Char('\n'), QStringLiteral("\n    "));
-    else if (!Step.Reason.isEmpty())
-        Line += QStringLiteral(" \u2014 ") + Step.Reason.mid(11);
-    return Line;
+    QList<const TAppPackage *> Packages;
+    QStringList Why;
+    QHash<QString, qsizetype> Counts;
+    auto Count = [&](const TAppPackage &P, const QString &Reason) {
+        Packages.append(&P);
+        if (!Counts.contains(Reason))
+            Why.append(Reason);
+        ++Counts[Reason];
+    };
+    for (qsizetype I = 0; I < Run.LeftOut.size(); ++I)
+        Count(Run.LeftOut[I].Package, Run.LeftOutWhy.value(I));
+    for (qsizetype I = Run.Reached; I < Run.Steps.size(); ++I)
+        Count(Run.Steps[I].Package, Cancelled);
+    QStringList Reasons;
+    for (const QString &Reason : std::as_const(Why))
+        Reasons.append(QStringLiteral("%1 (%2)").arg(Reason, NumberText(Counts[Reason])));
+    QStringList Names;
+    for (qsizetype I = 0; I < Packages.size() && I < NotTriedNamed; ++I)
+        Names.append(Packages[I]->Name);
+    QString Text = CountText(Packages.size(), "package", "packages") + QStringLiteral(": ") + Reasons.join(QStringLiteral("; "))
+                   + QStringLiteral(". ") + Names.join(QStringLiteral(", "));
+    if (Packages.size() > NotTriedNamed)
+        Text += QStringLiteral(" and %1 more").arg(NumberText(Packages.size() - NotTriedNamed));
+    return Text + QLatin1Char('.');
+}
+
+// One line for the packages of a run not tried, never one each: a cancelled run of thousands
+// writes a line, not thousands. A single one is recorded by name, with its own reason.
+void RecordNotTried(const TRemovalRun &Run)
+{
+    const qsizetype Count = Run.LeftOut.size() + Run.Steps.size() - Run.Reached;
+    if (Count == 0)
+        return;
+    if (Count == 1) {
+        TRemovalStep Step = Run.LeftOut.isEmpty() ? Run.Steps.last() : Run.LeftOut.first();
+        Step.At = DateTimeToUnixMSecs(Now());
+        NoteHistory(RemovalEntry(Step, OutcomeWord(TRemovalResult::rrNotTried), Run.LeftOut.isEmpty() ? Cancelled : Step.Reason));
+        return;
+    }
+    NoteHistory({.Action = QStringLiteral("removal"), .Outcome = OutcomeWord(TRemovalResult::rrNotTried), .Detail = NotTriedText(Run)});
+}
+
+// "about 3 min left", once a few have gone.
+QString TimeLeft(qint64 Elapsed, qsizetype Done, qsizetype Count)
+{
+    if (Done < PackagesBeforeTimeLeft || Done >= Count)
+        return {};
+    const qint64 Seconds = Elapsed * (Count - Done) / Done / 1000;
+    if (Seconds < 60)
+        return QStringLiteral(" \u2014 about %1 s left").arg(std::max<qint64>(Seconds, 1));
+    if (Seconds < 2 * 3600)
+        return QStringLiteral(" \u2014 about %1 min left").arg((Seconds + 30) / 60);
+    return QStringLiteral(" \u2014 about %1 h left").arg((Seconds + 1800) / 3600);
+}
+
+// Removes one package and asks the system whether it went.
+void RemoveOne(TRemovalStep &Step, TForm1::TRequestStop &Stop)
+{
+    TPowerShellOutcome Outcome;
+    try {
+        // The removal takes as long as it takes; its wait ends only when the user stops waiting
+        // (or the window goes, which stops waiting too).
+        const std::atomic<bool> *Own = ThreadStopFlag();
+        SetThreadStopFlag(&Stop.Waiting);
+        try {
+            Step.Package.Uninstall(Outcome);
+        } catch (...) {
+            SetThreadStopFlag(Own);
+            throw;
+        }
+        SetThreadStopFlag(Own);
+        if (Outcome.Stopped && ThreadStopRequested()) {
+            Step.Result = TRemovalResult::rrStopped;
+            Step.Reason = QStringLiteral("Pakvista stopped waiting for it; Windows may still finish removing it.");
+            return;
+        }
+        const bool Installed = IsPackageInstalled(Step.Package.PackageFullName);
+        if (Outcome.Stopped) {
+            Step.Result = Installed ? TRemovalResult::rrStopped : TRemovalResult::rrRemoved;
+            if (Installed)
+                Step.Reason = QStringLiteral("Pakvista stopped waiting for it; Windows may still finish removing it.");
+            return;
+        }
+        // Not found when its turn came (another window removed it since this list was read):
+        // Windows says so by its code, and it went before, not now.
+        if (!Installed && !Outcome.Succeeded() && Outcome.Errors.contains(QLatin1String(PackageNotFoundCode), Qt::CaseInsensitive)) {
+            Step.Result = TRemovalResult::rrAlreadyGone;
+            Step.Reason = QStringLiteral("It was no longer installed when its turn came.");
+            return;
+        }
+        Step.Result = Installed ? TRemovalResult::rrRefused : TRemovalResult::rrRemoved;
+        if (Installed) {
+            Step.Reason = Outcome.Errors.trimmed();
+            if (Step.Reason.isEmpty())
+                Step.Reason = Outcome.Succeeded() ? QStringLiteral("It is still installed.") : Outcome.FailureText();
+        }
+    } catch (const Exception &E) {
+        Step.Result = TRemovalResult::rrUnknown;
+        Step.Reason = QStringLiteral("Whether it was uninstalled could not be checked. ") + E.Message;
+    }
+}
+
+// Removes each package in turn, looking between them for "Cancel"; what the system says now
+// decides whether one went. Each finished removal is written to the history at once, so a
+// window closed (or a program ended) during the run loses none of them.
+void RunRemovals(TForm1 *Form, TRemovalRun &Run, TForm1::TRequestStop &Stop)
+{
+    const qsizetype Count = Run.Steps.size();
+    QElapsedTimer Clock;
+    Clock.start();
+    for (; Run.Reached < Count; ++Run.Reached) {
+        if (Stop.Soon.load() || ThreadStopRequested()) {
+            Run.Stopped = true;
+            break;
+        }
+        TRemovalStep &Step = Run.Steps[Run.Reached];
+        Form->ShowRequestStep(QStringLiteral("Removing %1 of %2: ").arg(NumberText(Run.Reached + 1), NumberText(Count)),
+                              ShownText(Step.Package.Name), TimeLeft(Clock.elapsed(), Run.Reached, Count),
+                              static_cast<int32_t>(Run.Reached * 100 / Count));
+        RemoveOne(Step, Stop);
+        Step.At = DateTimeToUnixMSecs(Now());
+        NoteHistory(RemovalEntry(Step, OutcomeWord(Step.Result), Step.Reason));
+    }
+    RecordNotTried(Run);
+    Form->ShowRequestStep(QStringLiteral("Removed %1 of %1").arg(NumberText(Count)), QString(), QString(), 100);
+}
+
+// The counts first, then what went, then what Windows refused with its reasons, then the rest.
+QString SummaryText(const TRemovalRun &Run)
+{
+    QHash<TRemovalResult, QList<const TRemovalStep *>> By;
+    for (qsizetype I = 0; I < Run.Reached; ++I)
+        By[Run.Steps[I].Result].append(&Run.Steps[I]);
+    const qsizetype NotTried = Run.LeftOut.size() + Run.Steps.size() - Run.Reached;
+    QStringList Counts = {QStringLiteral("Removed ") + NumberText(By[TRemovalResult::rrRemoved].size()),
+                          QStringLiteral("refused ") + NumberText(By[TRemovalResult::rrRefused].size()),
+                          QStringLiteral("not tried ") + NumberText(NotTried)};
+    for (const TRemovalResult Other : {TRemovalResult::rrAlreadyGone, TRemovalResult::rrStopped, TRemovalResult::rrUnknown})
+        if (!By[Other].isEmpty())
+            Counts.append(OutcomeWord(Other) + QLatin1Char(' ') + NumberText(By[Other].size()));
+    QString Text = Counts.join(QStringLiteral(" \u00B7 ")) + QLatin1Char('\n');
+
+    auto Section = [&](const QString &Heading, const QList<const TRemovalStep *> &Steps, qsizetype Limit, bool WithReason) {
+        if (Steps.isEmpty())
+            return;
+        Text += QLatin1Char('\n') + Heading + QStringLiteral(":\n") + Bulleted(Steps.size(), Limit, [&](qsizetype I) {
+                    QString Line = Described(Steps[I]->Package);
+                    if (WithReason && !Steps[I]->Reason.isEmpty())
+                        Line += QStringLiteral("\n    ") + ShownMessage(Steps[I]->Reason).replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+                    return Line;
+                });
+    };
+    Section(QStringLiteral("Removed"), By[TRemovalResult::rrRemoved], PackagesListed, false);
+    Section(QStringLiteral("Refused"), By[TRemovalResult::rrRefused], RefusalsListed, true);
+    Section(QStringLiteral("Could not be checked"), By[TRemovalResult::rrUnknown], RefusalsListed, true);
+    Section(QStringLiteral("Still being removed by Windows"), By[TRemovalResult::rrStopped], RefusalsListed, true);
+    Section(QStringLiteral("Already gone"), By[TRemovalResult::rrAlreadyGone], PackagesListed, false);
+    if (NotTried > 0)
+        Text += QStringLiteral("\nNot tried: ") + NotTriedText(Run) + QLatin1Char('\n');
+    return Text.trimmed();
 }
 
 } // namespace
 
-void TForm1::UninstallChosen()
+void TForm1::UninstallChosen() { UninstallPackages(ChosenPackages()); }
+
+void TForm1::UninstallPackages(const QList<int32_t> &Chosen)
 {
-    if (Loading() || RequestRunning())
-        return;
-    const QList<int32_t> Chosen = ChosenPackages();
-    if (Chosen.isEmpty())
+    if (Loading() || RequestRunning() || Chosen.isEmpty())
         return;
     const TRemovalPlan Plan = PlanRemoval(Packages, PackageGraph, Chosen);
-    const QString Question = RemovalQuestion(Plan);
-    if (Plan.Order.isEmpty()) {
-        TaskDialog(QStringLiteral("Nothing can be uninstalled"), Question, CMessageType::ctInformation, mbOK);
+    const bool Single = Plan.Order.size() + Plan.Refused.size() == 1;
+    const TRemovalQuestion Q = Single ? SingleQuestion(Plan, Plan.Order.isEmpty() ? Plan.Refused.first().Index : Plan.Order.first())
+                                      : SeveralQuestion(Plan);
+    if (Q.NothingGoes) {
+        TaskDialog(Q.Title, Q.Text, Q.Kind, Q.Buttons);
         return;
     }
-    // While packages that stay depend on what goes, Enter answers No.
-    if (TaskDialog(QStringLiteral("Are you sure?"), Question, CMessageType::ctQuestion, mbYes | mbNo,
-                   Plan.OutsideDependents.isEmpty() ? mrNone : mrNo)
-        != mrYes)
+    if (TaskDialog(Q.Title, Q.Text, Q.Kind, Q.Buttons, Q.Default, Q.Confirm) != mrYes)
         return;
 
     const auto Run = std::make_shared<TRemovalRun>();
-    for (const int32_t I : Plan.Order)
-        Run->Steps.append({Packages[I], TRemovalResult::rrNotTried, QString()});
-    for (const TRemovalRefusal &R : Plan.Refused)
-        Run->LeftOut.append(
-            {Packages[R.Index], TRemovalResult::rrNotTried, QStringLiteral("Not tried: ") + RefusalText(R, Packages, ShownName)});
-    const auto StopSoon = std::make_shared<std::atomic<bool>>(false);
+    // One package is tried even where Windows will refuse it, as the user still asked for it;
+    // of several, those are left out.
+    const QList<int32_t> Order = Single ? QList<int32_t>{Plan.Order.isEmpty() ? Plan.Refused.first().Index : Plan.Order.first()}
+                                        : Plan.Order;
+    for (const int32_t I : Order) {
+        RemovePackageByFullNameCommand(Packages[I].PackageFullName); // a name no package can have is refused here, before anything runs
+        Run->Steps.append({Packages[I], TRemovalResult::rrNotTried, QString(), 0});
+    }
+    if (!Single)
+        for (const TRemovalRefusal &R : Plan.Refused) {
+            Run->LeftOut.append({Packages[R.Index], TRemovalResult::rrNotTried, RefusalText(R, Packages, ShownName), 0});
+            Run->LeftOutWhy.append(LeftOutWhy(R.Kind));
+        }
+    const auto Stop = std::make_shared<TRequestStop>();
+    const TAppPackage First = Run->Steps.first().Package;
     RunSteppedRequest(
-        StepCaption(1, Run->Steps.size(), Run->Steps.first().Package), StopSoon,
-        [this, Run, StopSoon] { RunRemovals(this, *Run, *StopSoon); },
-        [this, Run](const QString &Error) {
-            // What did not go comes first, so a long summary never hides it below "and N more".
-            QSet<QString> Removed;
-            QStringList Lines, RemovedLines;
-            for (const QList<TRemovalStep> *Part : {&Run->Steps, &Run->LeftOut})
-                for (const TRemovalStep &Step : *Part) {
-                    if (Step.Result == TRemovalResult::rrRemoved) {
-                        Removed.insert(Step.Package.PackageFullName);
-                        RemovedLines.append(SummaryLine(Step));
-                    } else
-                        Lines.append(SummaryLine(Step));
-                }
-            const bool AllWent = Lines.isEmpty();
-            Lines += RemovedLines;
-            for (const QList<TRemovalStep> *Part : {&Run->Steps, &Run->LeftOut})
-                for (const TRemovalStep &Step : *Part)
-                    NoteHistory({Step.At, QStringLiteral("removal"), ResultWord(Step.Result).toLower(), Step.Package.Name,
-                                 Step.Package.PackageFullName, Step.Package.Version,
-                                 Step.Reason.startsWith(QStringLiteral("Not tried: ")) ? Step.Reason.mid(11) : Step.Reason});
-            RemovePackagesFromList(Removed);
-            QString Text = Lines.mid(0, PackagesListed).join(QLatin1Char('\n'));
-            if (Lines.size() > PackagesListed)
-                Text += QStringLiteral("\n\u2026and %1 more").arg(Lines.size() - PackagesListed);
+        QStringLiteral("Removing %1 of %2: ").arg(1).arg(NumberText(Run->Steps.size())) + ShownText(First.Name),
+        Run->Steps.size(), Stop, [this, Run, Stop] { RunRemovals(this, *Run, *Stop); },
+        [this, Run, Single](const QString &Error) {
+            QSet<QString> Gone;
+            for (qsizetype I = 0; I < Run->Reached; ++I)
+                if (const TRemovalStep &Step = Run->Steps[I];
+                    Step.Result == TRemovalResult::rrRemoved || Step.Result == TRemovalResult::rrAlreadyGone)
+                    Gone.insert(Step.Package.PackageFullName);
+            if (Single) {
+                FinishSingleRemoval(Run->Steps.first().Package, OutcomeWord(Run->Steps.first().Result), Run->Steps.first().Reason,
+                                    Error);
+                return;
+            }
+            RemovePackagesFromList(Gone);
+            QString Text = SummaryText(*Run);
             if (!Error.isEmpty())
                 Text += QStringLiteral("\n\n") + ShownMessage(Error);
+            const bool AllWent = Gone.size() == Run->Steps.size() + Run->LeftOut.size();
             TaskDialog(Run->Stopped ? QStringLiteral("Uninstall stopped") : QStringLiteral("Uninstall finished"), Text,
                        AllWent ? CMessageType::ctInformation : CMessageType::ctWarning, mbOK);
         });
+}
+
+void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, const QString &Reason, const QString &Error)
+{
+    if (!Error.isEmpty()) {
+        TaskDialog(QStringLiteral("Unable to uninstall"), Identified(P) + QStringLiteral(": ") + ShownMessage(Error),
+                   CMessageType::ctError, mbOK);
+        return;
+    }
+    if (Outcome == QLatin1String("removed") || Outcome == QLatin1String("already gone")) {
+        RemovePackageFromList(P.PackageFullName);
+        SayDone(Outcome == QLatin1String("removed") ? QStringLiteral("Removed ") + ShownText(P.Name)
+                                                   : ShownText(P.Name) + QStringLiteral(" was already uninstalled"));
+        return;
+    }
+    if (Outcome == QLatin1String("not tried")) {
+        SayDone(QStringLiteral("The uninstall of %1 was cancelled").arg(ShownText(P.Name)));
+        return;
+    }
+    if (Outcome == QLatin1String("unknown"))
+        TaskDialog(QStringLiteral("Unable to check the uninstall"),
+                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), ShownMessage(Reason)),
+                   CMessageType::ctError, mbOK);
+    else if (Outcome == QLatin1String("stopped"))
+        TaskDialog(QStringLiteral("Uninstall stopped"),
+                   QStringLiteral("Pakvista stopped waiting for Windows to uninstall %1. Windows may still finish it: it is "
+                                  "installed now, so it stays in the list; reload the list later to see.")
+                       .arg(Identified(P)),
+                   CMessageType::ctInformation, mbOK);
+    // The note on a system app follows every attempt, also one whose outcome could not be checked.
+    if (P.NonRemovable)
+        TaskDialog(QStringLiteral("This app is marked as system"),
+                   QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but "
+                                  "most likely It's still there."),
+                   CMessageType::ctError, mbOK);
+    else if (Outcome == QLatin1String("refused")) {
+        const QString Said = ShownMessage(Reason);
+        TaskDialog(QStringLiteral("Unable to uninstall"),
+                   Identified(P) + QStringLiteral(" is still installed.") + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
+                   CMessageType::ctError, mbOK);
+    }
 }
 
 void TForm1::RemovePackagesFromList(const QSet<QString> &FullNames)

@@ -1,6 +1,7 @@
 // Requests to PowerShell other than the load (an uninstall, an export): each runs on a thread of
 // its own while the progress bar says what it does and "Cancel" (or Escape) can stop it, so the
-// window goes on repainting and can be closed, which ends the request too.
+// window goes on repainting and can be closed, which ends the request too (a run of several
+// removals asks first whether to stop after the one being removed).
 
 #include "Pakvista.MainForm.h"
 
@@ -8,6 +9,7 @@
 #include "Toolkit.Application.h"
 #include "Toolkit.Threads.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 
 #include <exception>
@@ -51,36 +53,60 @@ private:
     std::function<void()> FWork;
 };
 
-void TForm1::RunSteppedRequest(const QString &Caption, std::shared_ptr<std::atomic<bool>> StopSoon, std::function<void()> Work,
-                               std::function<void(const QString &Error)> Done)
+namespace {
+
+// Room the bar's text keeps from the Cancel button at its right end, on both sides as the text
+// is centred.
+constexpr int32_t CancelRoom = 8;
+
+} // namespace
+
+void TForm1::RunSteppedRequest(const QString &Caption, qsizetype Steps, std::shared_ptr<TRequestStop> Stop,
+                               std::function<void()> Work, std::function<void(const QString &Error)> Done)
 {
     RunRequest(Caption, std::move(Work), std::move(Done));
-    FRequestStopSoon = std::move(StopSoon);
+    FRequestStop = std::move(Stop);
+    FRequestSteps = Steps;
+    // Several steps fill the bar as they go; one step of unknown length shows that it runs.
+    if (Steps > 1)
+        Item_Working->AnimateProgress().AnimationSelector = CProgressAnimTypes::atyFade;
 }
 
-void TForm1::ShowRequestStep(const QString &Caption, int32_t Position)
+void TForm1::ShowRequestStep(const QString &Before, const QString &Name, const QString &After, int32_t Position)
 {
     if (!TThread::IsMainThread()) {
         QMetaObject::invokeMethod(
             this,
-            [Form = QPointer<TForm1>(this), Caption, Position, Number = FRequestNumber] {
+            [Form = QPointer<TForm1>(this), Before, Name, After, Position, Number = FRequestNumber] {
                 // A step of a request that has ended since is not shown over what came after it.
                 if (Form && Form->FRequest && Form->FRequestNumber == Number)
-                    Form->ShowRequestStep(Caption, Position);
+                    Form->ShowRequestStep(Before, Name, After, Position);
             },
             Qt::QueuedConnection);
         return;
     }
-    if (FRequestStopSoon && FRequestStopSoon->load())
+    if (FRequestStop && FRequestStop->Soon.load())
         return; // it says that it stops
+    // The whole text where it fits beside Cancel; else the name shortened in its middle, so its
+    // start and its end both show.
+    const CProgressText &Overlay = Item_Working->TextOverlay();
+    TFont Font;
+    Font.Name = Overlay.FontName();
+    Font.SetSize(Overlay.FontSize());
+    const QFontMetrics Metrics(Font.ToQFont());
+    const int32_t Room = Item_Working->width() - 2 * (Cancel_Request->width() + CancelRoom);
+    const QString Shown =
+        Metrics.elidedText(Name, Qt::ElideMiddle, std::max(0, Room - Metrics.horizontalAdvance(Before + After)));
     Item_Working->SetPosition(Position);
-    Item_Working->TextOverlay().SetCaptionText(Caption);
+    Item_Working->TextOverlay().SetCaptionText(Before + Shown + After);
 }
 
 void TForm1::RunRequest(const QString &Caption, std::function<void()> Work, std::function<void(const QString &Error)> Done)
 {
     StopRequest(); // never two at once: the buttons that start one are off while one runs
-    FRequestStopSoon = nullptr;
+    FRequestStop = nullptr;
+    FRequestSteps = 0;
+    FCloseAfterRequest = false;
     FRequestDone = std::move(Done);
     FRequestHadKeyboard = focusWidget();
     for (CButton *Control : {CButton6, CButton8, CButton4, Chosen_Uninstall})
@@ -89,7 +115,10 @@ void TForm1::RunRequest(const QString &Caption, std::function<void()> Work, std:
     Item_Working->SetPosition(0);
     Item_Working->AnimateProgress().AnimationSelector = CProgressAnimTypes::atySolid;
     Item_Working->TextOverlay().SetIncludePercent(false);
+    Item_Working->TextOverlay().SetTextWidthLimit(0); // the request fits its own text beside Cancel
     Item_Working->TextOverlay().SetCaptionText(Caption);
+    Cancel_Request->SetText(QStringLiteral("Cancel"));
+    Cancel_Request->SetHint(QString());
     Cancel_Request->show();
     Cancel_Request->raise();
     FRequest = new TRequestJob(this, ++FRequestNumber, std::move(Work));
@@ -104,21 +133,57 @@ void TForm1::Cancel_RequestClick(CButton *)
         CancelLoad();
         return;
     }
-    // A request of several steps ends after the step that runs, and says so.
-    if (FRequest && FRequestStopSoon) {
-        FRequestStopSoon->store(true);
-        Item_Working->TextOverlay().SetCaptionText(QStringLiteral("Stopping after the package being removed\u2026"));
-        Cancel_Request->SetEnabled(false);
+    // Each press goes a step further. A request of several steps first ends after the step that
+    // runs; then (for a single step at once) it stops waiting for that step, which Windows may
+    // still finish, and checks what became of it; then it ends at once.
+    if (!FRequest || !FRequestStop || FRequestStop->Waiting.load()) {
+        StopRequest();
         return;
     }
-    StopRequest();
+    if (!FRequestStop->Soon.load() && FRequestSteps > 1) {
+        FRequestStop->Soon.store(true);
+        Item_Working->TextOverlay().SetCaptionText(QStringLiteral("Stopping after the package being removed\u2026"));
+        Cancel_Request->SetText(QStringLiteral("Stop now"));
+        Cancel_Request->SetHint(QStringLiteral("Stop waiting for the package being removed; Windows may still finish it"));
+        return;
+    }
+    FRequestStop->Soon.store(true);
+    FRequestStop->Waiting.store(true);
+    Item_Working->TextOverlay().SetCaptionText(
+        QStringLiteral("No longer waiting; Windows may still finish. Checking what it has done\u2026"));
+    Cancel_Request->SetText(QStringLiteral("End now"));
+    Cancel_Request->SetHint(QStringLiteral("Stop checking: the list shows the package until it is reloaded"));
+}
+
+bool TForm1::CloseAfterRequest()
+{
+    if (!FRequest || !FRequestStop || FRequestSteps <= 1 || FRequestStop->Soon.load())
+        return true;
+    // What is done so far is in the history already; the package being removed is let finish.
+    const int32_t Answer = TaskDialog(
+        QStringLiteral("Stop uninstalling?"),
+        QStringLiteral("Packages are being uninstalled. Stop after the package being removed, and close Pakvista?\n\n"
+                       "What was removed so far is kept in the history."),
+        CMessageType::ctQuestion, mbYes | mbNo, mrNo);
+    if (!FRequest) // it ended while the question was open
+        return true;
+    if (Answer == mrYes) {
+        FCloseAfterRequest = true;
+        Cancel_RequestClick(Cancel_Request);
+    }
+    return false;
 }
 
 void TForm1::StopRequest()
 {
     if (!FRequest)
         return;
-    // The request's PowerShell, and all it started, ends at the thread's next look at it.
+    // The request's PowerShell, and all it started, ends at the thread's next look at it; a
+    // request of steps records what it did before it ends.
+    if (FRequestStop) {
+        FRequestStop->Soon.store(true);
+        FRequestStop->Waiting.store(true);
+    }
     FRequest->Terminate();
     FRequest->WaitFor();
     delete FRequest;
@@ -135,19 +200,27 @@ void TForm1::FinishRequest(quint64 Number)
     const QString Error = FRequest->Error;
     delete FRequest;
     FRequest = nullptr;
+    const bool Closing = FCloseAfterRequest;
     EndRequest();
     const std::function<void(const QString &)> Done = std::move(FRequestDone);
     FRequestDone = nullptr;
+    if (Closing) {
+        close(); // as asked: what it did is in the history, and the window goes without a summary
+        return;
+    }
     if (Done)
         Dispatch([&] { Done(Error); });
 }
 
 void TForm1::EndRequest()
 {
-    FRequestStopSoon = nullptr;
+    FRequestStop = nullptr;
+    FRequestSteps = 0;
+    FCloseAfterRequest = false;
     Cancel_Request->SetEnabled(true);
     Cancel_Request->hide();
     Item_Working->hide();
+    Item_Working->TextOverlay().SetTextWidthLimit(-2);
     for (CButton *Control : {CButton6, CButton8, CButton4, Chosen_Uninstall})
         Control->SetEnabled(true);
     // The keyboard goes back where it was when the request started, if that is still there.

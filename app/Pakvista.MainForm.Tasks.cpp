@@ -10,7 +10,6 @@
 
 #include "Platform.Files.h"
 #include "Tesk.Dialogs.h"
-#include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
 #include "Toolkit.Dialogs.h"
 
@@ -38,9 +37,6 @@ const TTaskCondition TaskConditions[] = {
     {&TForm1::CButton5, [](const TAppPackage &P) { return FileExists(P.GetManifestLocation()) ? QString() : ManifestMissing; }},
     {&TForm1::CButton9, [](const TAppPackage &P) { return P.ApplicationCount() > 0 ? QString() : NoApplications; }},
 };
-// How many dependent packages the uninstall question names before it only counts the rest.
-constexpr qsizetype DependentsNamed = 5;
-
 // The save dialog's filter of comma-separated values, after the two of PowerShell's list.
 constexpr int32_t CsvFilter = 3;
 
@@ -68,39 +64,13 @@ QString ExtractFileExt(const QString &FileName)
     return Dot > Separator ? FileName.mid(Dot) : QString();
 }
 
-// A package as the user tells it from its namesakes: name, version and architecture.
-QString Identified(const TAppPackage &P)
-{
-    return QStringLiteral("%1 (version %2, %3)").arg(ShownText(P.Name), ShownText(P.Version), ShownText(P.Architecture));
-}
-
-// The uninstall question: what goes, and who depends on it. Windows keeps a framework that
-// installed packages depend on, so for one of those the question says it will be refused.
-QString UninstallQuestion(const TAppPackage &P, const QList<int32_t> &Dependents)
-{
-    QString Text = QStringLiteral("Are you sure you wish to uninstall ") + Identified(P) + QStringLiteral("?");
-    if (Dependents.isEmpty())
-        return Text;
-    QStringList Names;
-    for (const int32_t Dependent : Dependents)
-        Names.append(ShownText(Packages[Dependent].Name));
-    QString Named = Names.mid(0, DependentsNamed).join(QStringLiteral(", "));
-    if (Names.size() > DependentsNamed)
-        Named += QStringLiteral(" and %1 more").arg(Names.size() - DependentsNamed);
-    const QString Depend = Names.size() == 1 ? QStringLiteral("1 installed package depends on it: ")
-                                             : QStringLiteral("%1 installed packages depend on it: ").arg(Names.size());
-    if (P.IsFramework)
-        return Text + QStringLiteral("\n\nWindows will refuse: it is a framework, and ") + Depend + Named
-               + QStringLiteral(". Uninstall them first.");
-    return Text + QStringLiteral("\n\n") + Depend + Named + QLatin1Char('.');
-}
-
 } // namespace
 
-int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons, int32_t DefaultResult)
+int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons, int32_t DefaultResult,
+                   const QString &ConfirmText)
 {
     return ShowMessageDialog(Title, Text, Kind, Buttons, CButtonPreset::cbprCustom, clWindow, WithFooter, ButtonColorOfPreset,
-                             OwnPresetOnly, DefaultResult);
+                             OwnPresetOnly, DefaultResult, ConfirmText);
 }
 
 bool RunShellTask(const QString &Title, const QString &What, const std::function<void()> &Request)
@@ -119,9 +89,12 @@ namespace {
 // A launch as the history keeps it.
 void NoteLaunch(const TAppPackage &P, int32_t Index, bool Started)
 {
-    NoteHistory({0, QStringLiteral("launch"), Started ? QStringLiteral("started") : QStringLiteral("failed"), P.Name,
-                 P.PackageFullName, P.Version,
-                 Index >= 0 && Index < P.ApplicationCount() ? P.Applications[Index].ApplicationID : QString()});
+    NoteHistory({.Action = QStringLiteral("launch"),
+                 .Outcome = Started ? QStringLiteral("started") : QStringLiteral("failed"),
+                 .Name = P.Name,
+                 .FullName = P.PackageFullName,
+                 .Version = P.Version,
+                 .Detail = Index >= 0 && Index < P.ApplicationCount() ? P.Applications[Index].ApplicationID : QString()});
 }
 
 } // namespace
@@ -187,69 +160,17 @@ void TForm1::CButton9Click(CButton *)
     if (!Shown)
         return;
     const TAppPackage P = *Shown; // a copy: the task may change the list
-    if (P.ApplicationCount() > 0)
+    if (P.ApplicationCount() > 0) {
         SetClipboardText(QStringLiteral("explorer.exe ") + P.GetExecuteAppParameters(0));
-    else
+        SayDone(QStringLiteral("Launch command copied"));
+    } else
         TaskDialog(QStringLiteral("Unable to get run command"), NoApplications, CMessageType::ctInformation, mbOK);
 }
 
 void TForm1::CButton4Click(CButton *)
 {
-    const TAppPackage *Shown = TaskPackage();
-    if (!Shown)
-        return;
-    const TAppPackage P = *Shown; // a copy: the task may change the list
-    // While other packages depend on it, Enter answers No.
-    const QList<int32_t> Dependents = PackagesDependingOn(P);
-    if (TaskDialog(QStringLiteral("Are you sure?"), UninstallQuestion(P, Dependents), CMessageType::ctQuestion, mbYes | mbNo,
-                   Dependents.isEmpty() ? mrNone : mrNo)
-        != mrYes)
-        return;
-    RemovePackageByFullNameCommand(P.PackageFullName); // a name no package can have is refused here, before anything runs
-    struct TUninstall
-    {
-        TPowerShellOutcome Outcome;
-        bool Installed = true;
-    };
-    const auto Result = std::make_shared<TUninstall>();
-    RunRequest(
-        QStringLiteral("Uninstalling ") + ShownText(P.Name),
-        [P, Result] {
-            P.Uninstall(Result->Outcome);
-            // Whether it went is what the system says now, not what the request returned.
-            Result->Installed = IsPackageInstalled(P.PackageFullName);
-        },
-        [this, P, Result](const QString &Error) {
-            // The note on a system app follows every attempt, also one whose outcome could not be checked.
-            const bool Checked = Error.isEmpty();
-            NoteHistory({0, QStringLiteral("removal"),
-                         !Checked            ? QStringLiteral("unknown")
-                         : Result->Installed ? QStringLiteral("refused")
-                                             : QStringLiteral("removed"),
-                         P.Name, P.PackageFullName, P.Version,
-                         !Checked            ? Error
-                         : Result->Installed ? Result->Outcome.Errors.trimmed()
-                                             : QString()});
-            if (!Checked)
-                TaskDialog(
-                    QStringLiteral("Unable to check the uninstall"),
-                    QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), ShownMessage(Error)),
-                    CMessageType::ctError, mbOK);
-            if (Checked && !Result->Installed)
-                RemovePackageFromList(P.PackageFullName);
-            if (P.NonRemovable)
-                TaskDialog(QStringLiteral("This app is marked as system"),
-                           QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, but "
-                                          "most likely It's still there."),
-                           CMessageType::ctError, mbOK);
-            else if (Checked && Result->Installed) {
-                const QString Said = ShownMessage(Result->Outcome.Errors.trimmed());
-                TaskDialog(QStringLiteral("Unable to uninstall"),
-                           Identified(P) + QStringLiteral(" is still installed.")
-                               + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
-                           CMessageType::ctError, mbOK);
-            }
-        });
+    if (TaskPackage())
+        UninstallPackages({SelectedPackage}); // by the same rules as several
 }
 
 void TForm1::ControlListButton3Click(TControlListButton *)
@@ -308,28 +229,37 @@ void TForm1::CButton8Click(CButton *)
             Shown.append(&Packages[I]);
         CsvLines = PackageCsvLines(Shown);
     }
+    const auto Saved = std::make_shared<qsizetype>(0); // how many packages the file holds
     RunRequest(
         QStringLiteral("Exporting the package list"),
-        [FileName, Csv, CsvLines] {
+        [FileName, Csv, CsvLines, Saved, Rows = VisibleIndexes.size()] {
             if (Csv) { // UTF-8 with its mark, which spreadsheets take as such
                 SaveStringsToFile(FileName, CsvLines, TEncoding::UTF8);
+                *Saved = Rows;
                 return;
             }
             TEncoding Encoding;
             const QStringList Lines = QueryPackageList(Encoding);
             SaveStringsToFile(FileName, Lines, Encoding);
+            *Saved = ParseAppPackages(Lines).size();
         },
-        [Unable, FileName](const QString &Error) {
-            NoteHistory({0,
-                         QStringLiteral("export"),
-                         Error.isEmpty() ? QStringLiteral("saved") : QStringLiteral("failed"),
-                         {},
-                         {},
-                         {},
-                         Error.isEmpty() ? NativePath(FileName) : NativePath(FileName) + QStringLiteral(": ") + Error});
+        [this, Unable, FileName, Saved](const QString &Error) {
+            NoteHistory({.Action = QStringLiteral("export"),
+                         .Outcome = Error.isEmpty() ? QStringLiteral("saved") : QStringLiteral("failed"),
+                         .Detail = Error.isEmpty() ? NativePath(FileName) : NativePath(FileName) + QStringLiteral(": ") + Error});
             if (!Error.isEmpty())
                 TaskDialog(Unable, ShownMessage(Error), CMessageType::ctError, mbOK);
+            else
+                SayDone(QStringLiteral("Saved %1 to %2").arg(CountText(*Saved, "package", "packages"), NativePath(FileName)));
         });
+}
+
+void TForm1::SayDone(const QString &Text, int Lasting)
+{
+    // In the menu bar's colour, so it reads as part of the window over whatever row is below.
+    Task_Word->SetColor(CPanel2->Color());
+    ApplyThemeColor(Task_Word);
+    Task_Word->Say(Text, Lasting);
 }
 
 void TForm1::History_OpenClick(CButton *) { ShowHistoryWindow(this); }

@@ -3,10 +3,12 @@
 #include "Pakvista.MainForm.h"
 
 #include "Lumo.ThemeManager.h"
+#include "Pakvista.History.h"
 #include "Pakvista.Settings.h"
 #include "Tesk.Strings.h"
 #include "Toolkit.Application.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -41,6 +43,17 @@ TColor DimmedTextColor(TColor Text, TColor Window) { return BlendColors(ColorToR
 TForm1::TForm1(TComponent *AOwner) : FXForm(AOwner)
 {
     CreateParts();
+    // A history that cannot be kept as it should is told once, under the menu, whatever thread
+    // recorded.
+    SetHistoryProblemListener([Form = QPointer<TForm1>(this)](const QString &Problem) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [Form, Problem] {
+                if (Form)
+                    Form->SayDone(Problem, TTaskWord::WarningShowTime);
+            },
+            Qt::QueuedConnection);
+    });
     OnCloseQuery = [this](TForm *Sender) { return FormCloseQuery(Sender); };
     OnCreate = [this](TForm *Sender) { FormCreate(Sender); };
     OnCreate(this);
@@ -53,6 +66,7 @@ TForm1::~TForm1()
     StopRequest();
     StopLoad();
     ReleasePackageData();
+    SetHistoryProblemListener(nullptr);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -69,6 +83,8 @@ void TForm1::FormCreate(TForm *)
 
 bool TForm1::FormCloseQuery(TForm *)
 {
+    if (!CloseAfterRequest())
+        return false;
     SaveArrangement();
     StopRequest();
     StopLoad();

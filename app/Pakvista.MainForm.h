@@ -7,6 +7,7 @@
 #include "Pakvista.PackageTags.h"
 #include "Pakvista.SizeScan.h"
 #include "Pakvista.Sorting.h"
+#include "Pakvista.TaskWord.h"
 #include "Tesk.Dependencies.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.UWP.h"
@@ -91,9 +92,10 @@ QString InstallDateText(TDateTime Date);
 constexpr int32_t DimmedLabelTag = 2;
 
 // Every dialog of the tasks: modal, in the system window colour, with a footer; DefaultResult
-// names the button Enter presses where the buttons' own choice will not do.
+// names the button Enter presses where the buttons' own choice will not do. ConfirmText, when
+// given, is a check box the user ticks before Yes does anything.
 int32_t TaskDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons,
-                   int32_t DefaultResult = mrNone);
+                   int32_t DefaultResult = mrNone, const QString &ConfirmText = QString());
 // Runs a request to the shell; when the shell could not carry it out, the program's error dialog
 // (titled Title) says what was asked (What) and the shell's reason.
 // True when the shell took the request.
@@ -124,6 +126,7 @@ public:
     TLabel *NoMatch_Info;              // in the list's place when it is empty: no packages, or no match
     CProgress *Item_Working; // the load's progress
     CButton *Cancel_Request; // on the progress bar while a request to PowerShell runs
+    TTaskWord *Task_Word;    // under the menu: what a task did, for a few seconds
     CPanel *CPanel1;         // everything below
     CPanel *ViewBox;         // the details side panel
     TSplitter *Splitter1;
@@ -296,26 +299,47 @@ public:
         std::function<void()> Run;
     };
     QList<TRowTask> RowTasks();
-    // Asks once to uninstall every chosen package, then removes them in a safe order while the
-    // progress bar says which goes; a summary says what became of each.
+    // Asks once to uninstall the packages (places in Packages), then removes them in a safe order
+    // while the progress bar says which goes and how far the run has got. One package or
+    // several, the rules are the same: one plan, one question (No is its default where Windows
+    // will refuse, others depend, or many would go; many also ask for a box to be ticked). One
+    // package ends with a word under the menu, or a dialog that says why it stayed; several
+    // with a summary that counts what became of each.
+    void UninstallPackages(const QList<int32_t> &Chosen);
     void UninstallChosen();
     // Takes the packages of these full names out of the list at once; the rest stay as they are,
     // the choice among them too.
     void RemovePackagesFromList(const QSet<QString> &FullNames);
 
     // ---- Requests to PowerShell other than the load ----
+    // What a request of several steps is asked to stop: Soon, before its next step; Waiting, the
+    // wait for the step that runs (its PowerShell ends; Windows may still finish what it does).
+    // Both are set when the window goes.
+    struct TRequestStop
+    {
+        std::atomic<bool> Soon{false}, Waiting{false};
+    };
     // Runs Work on a thread of its own while the progress bar says Caption and "Cancel" can stop
     // it, then Done on the user-interface thread with the message of an error Work raised (empty
     // when none); Done does not run when the request was cancelled or the window closed.
     void RunRequest(const QString &Caption, std::function<void()> Work, std::function<void(const QString &Error)> Done);
-    // The same for a request of several steps: "Cancel" sets StopSoon, which the work looks at
-    // between its steps, and Done still runs (closing the window stops it at once).
-    void RunSteppedRequest(const QString &Caption, std::shared_ptr<std::atomic<bool>> StopSoon, std::function<void()> Work,
-                           std::function<void(const QString &Error)> Done);
-    // What a stepped request says while it runs, from any thread: the bar's caption and position.
-    void ShowRequestStep(const QString &Caption, int32_t Position);
+    // The same for a request of Steps steps, whose work looks at Stop: for several, "Cancel"
+    // sets Stop.Soon, and pressed again Stop.Waiting; for one, Stop.Waiting at once. Done still
+    // runs. Closing the window asks whether to stop after the step that runs, and closes when
+    // it has; closed again, or for one step, the request ends at once.
+    void RunSteppedRequest(const QString &Caption, qsizetype Steps, std::shared_ptr<TRequestStop> Stop,
+                           std::function<void()> Work, std::function<void(const QString &Error)> Done);
+    // What a stepped request says while it runs, from any thread: Before, a name (shortened in
+    // its middle where the bar has no room for it whole), After; and the bar's share done.
+    void ShowRequestStep(const QString &Before, const QString &Name, const QString &After, int32_t Position);
     bool RequestRunning() const;
     void Cancel_RequestClick(CButton *Sender);
+
+    // ---- A word after a task ----
+    // Says briefly under the menu what a task did ("Removed Microsoft.BingWeather"), without a
+    // dialog; it fades after a few seconds and screen readers hear it. Lasting: how long it
+    // stays before it fades (TTaskWord::ShowTime, or longer for a warning).
+    void SayDone(const QString &Text, int Lasting = TTaskWord::ShowTime);
 
     // ---- About and History ----
     void CButton7Click(CButton *Sender);
@@ -383,6 +407,11 @@ private:
     void FinishRequest(quint64 Number);
     void StopRequest();
     void EndRequest();
+    // What the window says when a removal of one package has ended: a word, or why it stayed.
+    void FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, const QString &Reason, const QString &Error);
+    // Asked while a request of several steps runs: whether to stop after the step that runs and
+    // then close. False: the window stays open for now.
+    bool CloseAfterRequest();
 
     QString FLoadError;
     // The packages links were followed from (full names), the last one left last; showing a
@@ -399,7 +428,9 @@ private:
     TRequestJob *FRequest = nullptr; // the request running, owned here
     quint64 FRequestNumber = 0;
     std::function<void(const QString &)> FRequestDone;
-    std::shared_ptr<std::atomic<bool>> FRequestStopSoon; // set: "Cancel" waits for the step that runs
+    std::shared_ptr<TRequestStop> FRequestStop; // set for a request of steps
+    qsizetype FRequestSteps = 0;
+    bool FCloseAfterRequest = false; // the window closes once the request has stopped
     QPointer<QWidget> FRequestHadKeyboard;
 };
 

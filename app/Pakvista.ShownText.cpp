@@ -1,5 +1,7 @@
 #include "Pakvista.ShownText.h"
 
+#include <QLocale>
+
 namespace {
 
 constexpr char16_t Replacement = u'\uFFFD';
@@ -51,4 +53,11 @@ QString ShownOnTerminal(const QString &Text)
     Lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return Neutralised(Lines, true);
+}
+
+QString NumberText(qint64 Count) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(Count); }
+
+QString CountText(qint64 Count, const char *One, const char *Many)
+{
+    return NumberText(Count) + QLatin1Char(' ') + QLatin1String(Count == 1 ? One : Many);
 }

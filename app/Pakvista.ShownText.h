@@ -18,3 +18,8 @@ QString ShownMessage(const QString &Text);
 // A message for a terminal: as ShownMessage, with every line break a line feed alone (a carriage
 // return alone would let the text that follows it write over what came before).
 QString ShownOnTerminal(const QString &Text);
+
+// A count as the program's English texts write it, its thousands grouped: "3,015".
+QString NumberText(qint64 Count);
+// A count with its noun, One for one and Many otherwise: "1 package", "3,015 packages".
+QString CountText(qint64 Count, const char *One, const char *Many);

@@ -324,12 +324,21 @@ void TAppPackage::Uninstall() const
 
 void TAppPackage::Uninstall(TPowerShellOutcome &Outcome) const
 {
-    RunPowerShell(RemovePackageByFullNameCommand(PackageFullName), false, true, false, Outcome);
+    // Windows takes minutes over a large package: the request waits until it ends or is stopped.
+    RunPowerShell(RemovePackageByFullNameCommand(PackageFullName), false, true, false, Outcome, NoPowerShellTimeLimit);
 }
 
 bool IsPackageInstalled(const QString &PackageFullName)
 {
-    for (const TAppPackage &Package : GetAppPackages())
+    // Only the packages of its name are asked for, so the answer costs as much with ten
+    // thousand packages installed as with ten.
+    const QString Command = PackageQueryCommand(PackageFullName.section(QLatin1Char('_'), 0, 0));
+    TPowerShellOutcome Outcome;
+    const QStringList Lines = RunPowerShell(Command, false, true, true, Outcome);
+    if (!Outcome.Succeeded())
+        throw EInOutError(QStringLiteral("Whether %1 is installed could not be asked. ").arg(PackageFullName) + Outcome.FailureText(),
+                          QString());
+    for (const TAppPackage &Package : ParseAppPackages(Lines))
         if (Package.PackageFullName.compare(PackageFullName, Qt::CaseInsensitive) == 0)
             return true;
     return false;

@@ -91,7 +91,8 @@ void AppendString(QStringList &Strings, const QString &S);
 void RemoveAppPackage(const QString &AName, bool ShowWindow);
 
 // Whether a package of that full name is installed now (compared ignoring case, as Windows
-// compares identities); asks PowerShell afresh. Raises EInOutError when the list cannot be read.
+// compares identities); asks PowerShell afresh for the packages of its name alone. Raises
+// EInOutError when PowerShell cannot answer.
 bool IsPackageInstalled(const QString &PackageFullName);
 
 // The packages a package depends on as the list writes them ("{A, B}"): full or family names.

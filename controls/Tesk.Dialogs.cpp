@@ -254,6 +254,7 @@ int32_t CDialog::Execute()
     FIcon->SetSelectedIcon(Look.Icon);
     FPrompt->move(FPrompt->x() + ImageHeight + FButtonOffset, FPrompt->y());
     FPrompt->SetMinHeight(ImageHeight);
+    CreateConfirmBox();
     CreateButtons();
 
     // Escape answers with the button that changes nothing: Cancel where there is one, else No,
@@ -288,10 +289,14 @@ int32_t CDialog::Execute()
         Chosen->setFocus(Qt::OtherFocusReason);
     }
 
+    ConnectConfirmBox();
+
     const int32_t Needed = FIcon->y() + FIcon->height() + (FFooter ? FFooter->height() : 0) + FButtonOffset;
     if (FForm->height() < Needed)
         FForm->resize(FForm->width(), Needed);
     FitOnScreen();
+    if (FConfirmBox) // under the text, which may have been shortened
+        FConfirmBox->move(FConfirmBox->x(), FPrompt->y() + FPrompt->height() + FButtonOffset);
     if (FFooter) // the footer keeps to the bottom edge
         FFooter->move(0, FForm->height() - FFooter->height());
     for (QWidget *Child : FForm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -302,6 +307,48 @@ int32_t CDialog::Execute()
     if (OnShowForTesting)
         OnShowForTesting(this);
     return ModalExecution(true);
+}
+
+void CDialog::CreateConfirmBox()
+{
+    if (ConfirmText.isEmpty())
+        return;
+    FConfirmBox = new TCheckBox(FForm.get(), FForm.get());
+    FConfirmBox->SetFont(TextFont);
+    FConfirmBox->SetCaption(ConfirmText);
+    QImage Measure(1, 1, QImage::Format_ARGB32);
+    TCanvas Canvas(&Measure);
+    Canvas.Font = TextFont;
+    const TRect Box = FConfirmBox->BoxRect();
+    const int32_t Height = std::max(Canvas.TextHeight(ConfirmText), Box.Height()) + FButtonOffset;
+    const int32_t Width = Box.Right + FButtonOffset + Canvas.TextWidth(ConfirmText) + FButtonOffset;
+    FConfirmBox->SetBounds(FPrompt->x(), FPrompt->y() + FPrompt->height() + FButtonOffset, Width, Height);
+    // The window grows by the box; the buttons below it follow.
+    const int32_t Grow = Height + FButtonOffset;
+    FClientHeight += Grow;
+    FClientWidth = std::max(FClientWidth, FConfirmBox->x() + Width + FButtonOffset);
+    FForm->resize(FClientWidth, FForm->height() + Grow);
+    if (FFooter)
+        FFooter->SetBounds(0, FFooter->y() + Grow, FClientWidth, FFooter->height());
+}
+
+void CDialog::ConnectConfirmBox()
+{
+    CButton *Confirm = FConfirmBox ? ButtonWithResult(ConfirmResult) : nullptr;
+    if (!Confirm)
+        return;
+    // Without the tick it answers nothing, however it is pressed (a screen reader's action too).
+    auto Follow = [Confirm, Result = ConfirmResult](TCheckBox *Box) {
+        Confirm->SetEnabled(Box->Checked());
+        Confirm->ModalResult = Box->Checked() ? Result : mrNone;
+    };
+    Follow(FConfirmBox);
+    FConfirmBox->OnClick = Follow;
+    Confirm->Default = false;
+    Confirm->OnKeyPress = [](CButton *, QChar &Key) {
+        if (Key == QChar(13))
+            Key = QChar(); // Enter is the default answer's, never this one's
+    };
 }
 
 void CDialog::FitOnScreen()
@@ -347,10 +394,11 @@ void ApplyButtonDesign(CButton &Target, CButton &Source)
 
 int32_t ShowMessageDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons,
                           CButtonPreset Preset, TColor FormColor, bool EnableFooter, int64_t ButtonColor, bool GlobalSync,
-                          int32_t DefaultResult)
+                          int32_t DefaultResult, const QString &ConfirmText)
 {
     CDialog Dialog;
     Dialog.DefaultResult = DefaultResult;
+    Dialog.ConfirmText = ConfirmText;
     Dialog.Title = Title;
     Dialog.Text = Text;
     Dialog.EnableFooter = EnableFooter;

@@ -18,6 +18,7 @@ enum TMsgDlgBtn : uint16_t {
 using TMsgDlgButtons = uint16_t;
 
 class CStandardIcon;
+class TCheckBox;
 
 class CDialogBox
 {
@@ -75,6 +76,12 @@ public:
     // caller chooses it (No, for a question whose Yes is hard to undo); mrNone: as the buttons
     // decide.
     int32_t DefaultResult = mrNone;
+    // A check box under the text that the user ticks before the button of ConfirmResult does
+    // anything: one more step, taken on purpose, for what is hard to undo. None when empty.
+    // That button never answers Enter, ticked or not; Space or a click press it.
+    QString ConfirmText;
+    int32_t ConfirmResult = mrYes;
+    TCheckBox *ConfirmBox() const { return FConfirmBox; }
 
     int32_t Execute();
     // Called with the window built, just before it is shown modally.
@@ -82,10 +89,14 @@ public:
 
 private:
     void CreateButtons();
+    void CreateConfirmBox();
+    // The button of ConfirmResult, working only while the box is ticked.
+    void ConnectConfirmBox();
     // Shortens the text shown until the window fits the screen's height.
     void FitOnScreen();
     CButton *ButtonWithResult(int32_t Result) const;
     CStandardIcon *FIcon = nullptr;
+    TCheckBox *FConfirmBox = nullptr;
 };
 
 // Copies the look of one button onto another (not size, place, caption, icon or result).
@@ -99,4 +110,5 @@ constexpr bool FollowGlobalSync = true, OwnPresetOnly = false;
 int32_t ShowMessageDialog(const QString &Title, const QString &Text, CMessageType Kind, TMsgDlgButtons Buttons,
                           CButtonPreset Preset = CButtonPreset::cbprCustom, TColor FormColor = clWindow,
                           bool EnableFooter = WithFooter, int64_t ButtonColor = ButtonColorOfPreset,
-                          bool GlobalSync = OwnPresetOnly, int32_t DefaultResult = mrNone);
+                          bool GlobalSync = OwnPresetOnly, int32_t DefaultResult = mrNone,
+                          const QString &ConfirmText = QString());

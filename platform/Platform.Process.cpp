@@ -261,6 +261,8 @@ thread_local const std::atomic<bool> *StopFlag = nullptr;
 
 void SetThreadStopFlag(const std::atomic<bool> *Flag) { StopFlag = Flag; }
 
+const std::atomic<bool> *ThreadStopFlag() { return StopFlag; }
+
 bool ThreadStopRequested() { return StopFlag && StopFlag->load(); }
 
 void ProcessMessages()

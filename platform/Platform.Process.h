@@ -137,6 +137,8 @@ private:
 // child process in the thread look at it, so the thread can be stopped while a child hangs.
 // The flag must outlive the thread's use of it; null clears it.
 void SetThreadStopFlag(const std::atomic<bool> *Flag);
+// The flag in force, to put back after a wait that looked at another.
+const std::atomic<bool> *ThreadStopFlag();
 bool ThreadStopRequested();
 
 // Processes the application's pending window messages once; does nothing off the

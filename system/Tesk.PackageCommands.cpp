@@ -58,6 +58,13 @@ bool IsPublisherId(QStringView Id)
 
 bool IsValidPackageName(const QString &Name) { return IsIdentityText(Name, 3, 50); }
 
+QString PackageQueryCommand(const QString &Name)
+{
+    if (!IsValidPackageName(Name))
+        throw Exception(QStringLiteral("\"%1\" is not a valid package name.").arg(Name));
+    return QStringLiteral("Get-AppxPackage -Name %1 | Out-String -Width 2000").arg(PowerShellLiteral(Name));
+}
+
 QString RemovePackageCommand(const QString &Name)
 {
     if (!IsValidPackageName(Name))

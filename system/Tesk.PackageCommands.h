@@ -14,6 +14,11 @@ QString PowerShellLiteral(const QString &Text);
 // "Get-AppxPackage  | Out-String -Width 2000 > " and the file as a literal.
 QString PackageListCommand(const QString &ListFile);
 
+// "Get-AppxPackage -Name 'Name' | Out-String -Width 2000": the installed packages of that one
+// name (every version and architecture), printed as the list prints them. Raises Exception for a
+// name that is not a valid package identity name, so no wildcard widens it.
+QString PackageQueryCommand(const QString &Name);
+
 // A package identity name: 3 to 50 of A-Z, a-z, 0-9, "." and "-".
 bool IsValidPackageName(const QString &Name);
 

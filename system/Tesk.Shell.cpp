@@ -53,7 +53,7 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
 }
 
 QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput,
-                          TPowerShellOutcome &Outcome)
+                          TPowerShellOutcome &Outcome, int32_t TimeLimit)
 {
     const QString CommandLine = PowerShellCommandLine(Command);
 
@@ -67,7 +67,7 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
     Outcome.Started = true;
 
     using TWaitResult = TChildProcess::TWaitResult;
-    const TWaitResult Waited = Child.WaitForExitWithin(PowerShellTimeLimit, WaitStepMilliseconds,
+    const TWaitResult Waited = Child.WaitForExitWithin(TimeLimit, WaitStepMilliseconds,
                                                        SkipMessages ? std::function<void()>() : &ProcessMessages);
     Outcome.TimedOut = Waited == TWaitResult::TimedOut;
     Outcome.Stopped = Waited == TWaitResult::Stopped;

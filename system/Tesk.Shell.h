@@ -5,9 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 // The longest a request to PowerShell may take; one that has not finished by then is ended and
 // counts as failed, so whoever waits for it always gets on.
 constexpr int32_t PowerShellTimeLimit = 60000; // milliseconds
+// For a request that takes as long as it takes (Windows removes a large package in minutes):
+// its wait ends only when it is stopped. About 24 days, as good as none.
+constexpr int32_t NoPowerShellTimeLimit = INT32_MAX;
 
 // What became of a request to PowerShell.
 struct TPowerShellOutcome
@@ -25,9 +30,9 @@ struct TPowerShellOutcome
 // become single quotes) and waits for it to exit, at most PowerShellTimeLimit; the captured
 // output lines, or an empty list when nothing was captured.
 QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput);
-// The same, telling what became of the request.
+// The same, telling what became of the request; TimeLimit in place of PowerShellTimeLimit.
 QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMessages, bool CaptureOutput,
-                          TPowerShellOutcome &Outcome);
+                          TPowerShellOutcome &Outcome, int32_t TimeLimit = PowerShellTimeLimit);
 // The command line RunPowerShell starts for a command.
 QString PowerShellCommandLine(const QString &Command);
 

@@ -229,3 +229,15 @@ void NotifyAccessibleSelectionChange(QWidget *List)
     QAccessibleEvent Selection(List, QAccessible::SelectionWithin);
     QAccessible::updateAccessibility(&Selection);
 }
+
+void NotifyAccessibleAnnouncement(QWidget *Control)
+{
+    if (!QAccessible::isActive())
+        return;
+    // Static text whose name changes is read as a live region; the alert reaches readers that
+    // only listen for alerts.
+    QAccessibleEvent Name(Control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&Name);
+    QAccessibleEvent Alert(Control, QAccessible::Alert);
+    QAccessible::updateAccessibility(&Alert);
+}

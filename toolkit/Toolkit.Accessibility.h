@@ -15,3 +15,6 @@ void NotifyAccessibleValueChange(QWidget *Control);
 void NotifyAccessibleCurrentRow(QWidget *List, int Row);
 // Tells assistive technology that the rows chosen in a list changed.
 void NotifyAccessibleSelectionChange(QWidget *List);
+// Tells assistive technology that a line of text appeared or changed and should be read out
+// (a word after a task): its name changed, and it is an alert.
+void NotifyAccessibleAnnouncement(QWidget *Control);

@@ -111,6 +111,27 @@ public:
             --End;
         return FText.mid(FAt, End - FAt);
     }
+    // An argument where the scanner stands: a single-quoted literal (quotes doubled inside it)
+    // or a bare word up to white space, "|" or ">"; as written, empty when there is none.
+    QStringView Argument()
+    {
+        const qsizetype From = FAt;
+        if (FAt < FText.size() && IsSingleQuote(FText[FAt])) {
+            for (++FAt; FAt < FText.size(); ++FAt) {
+                if (!IsSingleQuote(FText[FAt]))
+                    continue;
+                if (FAt + 1 < FText.size() && IsSingleQuote(FText[FAt + 1]))
+                    ++FAt;
+                else
+                    return FText.mid(From, ++FAt - From);
+            }
+            FAt = From; // never closed
+            return {};
+        }
+        while (FAt < FText.size() && !IsCommandSpace(FText[FAt]) && FText[FAt] != QLatin1Char('|') && FText[FAt] != QLatin1Char('>'))
+            ++FAt;
+        return FText.mid(From, FAt - From);
+    }
     qsizetype Position() const { return FAt; }
     void SetPosition(qsizetype At) { FAt = At; }
 
@@ -125,12 +146,22 @@ bool IsOneLine(QStringView Argument)
     return !Argument.isEmpty() && !Argument.contains(QLatin1Char('\n')) && !Argument.contains(QLatin1Char('\r'));
 }
 
-// "Get-AppxPackage", optionally "| Out-String [-Width N]", optionally "> Target".
-std::optional<QString> ReadList(TCommandScanner Scanner)
+// "Get-AppxPackage", optionally "-Name Name", optionally "| Out-String [-Width N]", optionally
+// "> Target": the target, and the name in Name (empty for all).
+std::optional<QString> ReadList(TCommandScanner Scanner, QString &Name)
 {
     if (!Scanner.Word(QLatin1String("Get-AppxPackage")))
         return std::nullopt;
-    Scanner.SkipSpace();
+    const bool Spaced = Scanner.SkipSpace();
+    if (Spaced && Scanner.Word(QLatin1String("-Name"))) {
+        if (!Scanner.SkipSpace())
+            return std::nullopt;
+        const std::optional<QString> Given = ParseStringArgument(Scanner.Argument().toString());
+        if (!Given || Given->isEmpty())
+            return std::nullopt;
+        Name = *Given;
+        Scanner.SkipSpace();
+    }
     if (Scanner.AtEnd())
         return QString();
     if (!Scanner.Char(QLatin1Char('|')))
@@ -197,8 +228,9 @@ std::optional<QString> ReadRemove(TCommandScanner Scanner, QStringView Command)
 TPowerShellRequest ReadPowerShellCommand(const QString &Command)
 {
     const TCommandScanner Scanner(Command);
-    if (const std::optional<QString> Target = ReadList(Scanner))
-        return {TPowerShellRequest::TKind::List, *Target};
+    QString Name;
+    if (const std::optional<QString> Target = ReadList(Scanner, Name))
+        return {TPowerShellRequest::TKind::List, *Target, Name};
     if (const std::optional<QString> FullName = ReadRemoveFullName(Scanner))
         return {TPowerShellRequest::TKind::RemoveFullName, *FullName};
     if (const std::optional<QString> Name = ReadRemove(Scanner, Command))

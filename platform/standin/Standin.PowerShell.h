@@ -31,5 +31,8 @@ struct TPowerShellRequest
 {
     enum class TKind { Unknown, List, Remove, RemoveFullName } Kind = TKind::Unknown;
     QString Argument;
+    // The name (a wildcard pattern) a list asks for ("Get-AppxPackage -Name Name"), as read;
+    // empty: every package.
+    QString Name{};
 };
 TPowerShellRequest ReadPowerShellCommand(const QString &Command);

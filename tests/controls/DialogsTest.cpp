@@ -2,6 +2,7 @@
 #include "GuiTest.h"
 #include "Tesk.Dialogs.h"
 #include "Toolkit.Application.h"
+#include "Toolkit.StdCtrls.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -123,6 +124,81 @@ TEST_F(DialogsTest, EscapeAnswersWithTheButtonThatChangesNothing)
             << C.Buttons << " " << C.Key << " " << C.Default;
         EXPECT_TRUE(FocusOnAButton);
     }
+}
+
+TEST_F(DialogsTest, ABoxToTickComesBeforeYesAndNoKeyPressesYes)
+{
+    // The box ticked (or not), then keys as the keyboard sends them to the widget with the
+    // focus, then (when the dialog still runs) Yes pressed by the way given.
+    enum class TPress { None, Click, Space, Enter };
+    struct Case
+    {
+        const char *What;
+        bool Tick;
+        QList<int> Keys;
+        TPress Press;
+        int32_t Answer;
+    };
+    const Case Cases[] = {
+        {"Enter answers No", false, {Qt::Key_Return}, TPress::None, mrNo},
+        {"Escape answers No", false, {Qt::Key_Escape}, TPress::None, mrNo},
+        {"Yes clicked without the tick does nothing", false, {}, TPress::Click, mrAbort},
+        {"ticked, Enter answers No", true, {Qt::Key_Return}, TPress::None, mrNo},
+        {"ticked, Tab to Yes and Enter does nothing", true, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, TPress::None, mrAbort},
+        {"ticked, Enter on Yes does nothing", true, {}, TPress::Enter, mrAbort},
+        {"ticked, Yes clicked", true, {}, TPress::Click, mrYes},
+        {"ticked, Space on Yes", true, {}, TPress::Space, mrYes},
+    };
+    for (const Case &C : Cases) {
+        bool YesWasOff = false;
+        WhenShown([&](CDialog *Dialog) {
+            CButton *Yes = nullptr;
+            for (CButton *Button : ButtonsOf(Dialog))
+                if (Button->Text() == QLatin1String("Yes"))
+                    Yes = Button;
+            YesWasOff = Yes && !Yes->isEnabled() && Dialog->ConfirmBox() && !Dialog->ConfirmBox()->Checked();
+            auto Send = [&](QWidget *To, int Key) {
+                const QString Text = Key == Qt::Key_Escape ? QString(QChar(27)) : Key == Qt::Key_Return ? QStringLiteral("\r")
+                                     : Key == Qt::Key_Space                      ? QStringLiteral(" ")
+                                                                                 : QString();
+                QKeyEvent Event(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+                QCoreApplication::sendEvent(To, &Event);
+            };
+            if (C.Tick)
+                Send(Dialog->ConfirmBox(), Qt::Key_Space);
+            for (const int Key : C.Keys)
+                if (Dialog->Form()->ModalResult == mrNone)
+                    Send(Dialog->Form()->focusWidget() ? Dialog->Form()->focusWidget() : Dialog->Form(), Key);
+            if (Dialog->Form()->ModalResult == mrNone && Yes) {
+                if (C.Press == TPress::Click)
+                    Yes->Click();
+                else if (C.Press != TPress::None) {
+                    Yes->setFocus();
+                    Send(Yes, C.Press == TPress::Space ? Qt::Key_Space : Qt::Key_Return);
+                }
+            }
+            if (Dialog->Form()->ModalResult == mrNone) // nothing answered: end the dialog with no answer
+                Dialog->Form()->ModalResult = mrAbort;
+        });
+        EXPECT_EQ(ShowMessageDialog(QStringLiteral("Uninstall"), QStringLiteral("Uninstall these 3,000 packages?"),
+                                    CMessageType::ctQuestion, mbYes | mbNo, CButtonPreset::cbprCustom, clWindow, WithFooter,
+                                    ButtonColorOfPreset, OwnPresetOnly, mrNo, QStringLiteral("Yes, uninstall all 3,000 packages")),
+                  C.Answer)
+            << C.What;
+        EXPECT_TRUE(YesWasOff) << C.What;
+    }
+    // The box stands between the text and the buttons, inside the window.
+    WhenShown([&](CDialog *Dialog) {
+        const QRect Box = Dialog->ConfirmBox()->geometry();
+        EXPECT_GE(Box.top(), Dialog->Prompt()->geometry().bottom()) << "below the text";
+        for (CButton *Button : ButtonsOf(Dialog))
+            EXPECT_LT(Box.bottom(), Button->y()) << "above the buttons";
+        EXPECT_LE(Box.right(), Dialog->Form()->width());
+        Dialog->Form()->Close();
+    });
+    ShowMessageDialog(QStringLiteral("Uninstall"), QStringLiteral("Sure?"), CMessageType::ctQuestion, mbYes | mbNo,
+                      CButtonPreset::cbprCustom, clWindow, WithFooter, ButtonColorOfPreset, OwnPresetOnly, mrNo,
+                      QStringLiteral("Yes, uninstall all 3,000 packages"));
 }
 
 TEST_F(DialogsTest, AScreenReaderReadsADialogByItsTitleAndText)

@@ -1,5 +1,6 @@
 // The stand-in for Windows PowerShell: carries out the package requests the program sends — list
-// the installed packages, remove a package — on the system root's package store,
+// the installed packages (all, or those of one name), remove a package — on the system root's
+// package store,
 // and answers anything else with an error and exit code 1, changing nothing.
 
 #include "Platform.Environment.h"
@@ -85,10 +86,16 @@ QString UnregisterPackage(const TStorePackage &Package)
     return Error ? QString::fromLocal8Bit(Error.message().c_str()) : QString();
 }
 
-int ListPackages(const QString &Target)
+int ListPackages(const QString &Target, const QString &Name)
 {
     QStringList Refusals;
-    const QStringList Lines = FormatPackageList(ReadPackageStore(PackageStorePath(), &Refusals));
+    QList<TStorePackage> Installed = ReadPackageStore(PackageStorePath(), &Refusals);
+    // Asked for one name, Windows speaks of the packages of that name alone.
+    if (!Name.isEmpty()) {
+        Installed.removeIf([&](const TStorePackage &Package) { return !MatchesWildcard(Package.Name, Name); });
+        Refusals.clear();
+    }
+    const QStringList Lines = FormatPackageList(Installed);
     ReportRefusals(Refusals);
     // Out-String ends its text with a line break, and the redirection adds one more.
     const QString Text = Lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n\r\n");
@@ -198,7 +205,7 @@ int main(int argc, char *argv[])
     const TPowerShellRequest Request = ReadPowerShellCommand(*Command);
     switch (Request.Kind) {
     case TPowerShellRequest::TKind::List:
-        return ListPackages(Request.Argument);
+        return ListPackages(Request.Argument, Request.Name);
     case TPowerShellRequest::TKind::Remove:
         return RemovePackagesByName(Request.Argument);
     case TPowerShellRequest::TKind::RemoveFullName:
