@@ -97,8 +97,8 @@ void TForm1::ShowRequestStep(const QString &Before, const QString &Name, const Q
     const int32_t Room = Item_Working->width() - 2 * (Cancel_Request->width() + CancelRoom);
     const QString Shown =
         Metrics.elidedText(Name, Qt::ElideMiddle, std::max(0, Room - Metrics.horizontalAdvance(Before + After)));
-    Item_Working->SetPosition(Position);
     Item_Working->TextOverlay().SetCaptionText(Before + Shown + After);
+    Item_Working->SetPosition(Position);
 }
 
 void TForm1::RunRequest(const QString &Caption, std::function<void()> Work, std::function<void(const QString &Error)> Done)
@@ -165,12 +165,12 @@ bool TForm1::CloseAfterRequest()
         QStringLiteral("Packages are being uninstalled. Stop after the package being removed, and close Pakvista?\n\n"
                        "What was removed so far is kept in the history."),
         CMessageType::ctQuestion, mbYes | mbNo, mrNo);
+    if (Answer != mrYes)
+        return false;
     if (!FRequest) // it ended while the question was open
         return true;
-    if (Answer == mrYes) {
-        FCloseAfterRequest = true;
-        Cancel_RequestClick(Cancel_Request);
-    }
+    FCloseAfterRequest = true;
+    Cancel_RequestClick(Cancel_Request);
     return false;
 }
 

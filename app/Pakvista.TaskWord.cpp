@@ -50,7 +50,7 @@ void TTaskWord::Say(const QString &Text, int Lasting)
     NotifyAccessibleAnnouncement(this);
 }
 
-double TTaskWord::Opacity() const { return isVisible() ? FFade->opacity() : 0; }
+double TTaskWord::Opacity() const { return isHidden() ? 0 : FFade->opacity(); }
 
 void TTaskWord::Step()
 {
@@ -81,7 +81,7 @@ void TTaskWord::Place()
 
 bool TTaskWord::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == parentWidget() && Event->type() == QEvent::Resize && isVisible())
+    if (Watched == parentWidget() && Event->type() == QEvent::Resize && !isHidden())
         Place();
     return TLabel::eventFilter(Watched, Event);
 }

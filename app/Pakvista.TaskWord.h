@@ -25,7 +25,7 @@ public:
     // in the middle when it is wider; then it fades. Lasting: how long it stays whole.
     void Say(const QString &Text, int Lasting = ShowTime);
     // The word shown now (also while it fades); empty when none is.
-    QString Said() const { return isVisible() ? FText : QString(); }
+    QString Said() const { return isHidden() ? QString() : FText; }
     // How opaque it is now, 1 whole to 0 gone.
     double Opacity() const;
 

@@ -10,13 +10,18 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <atomic>
 
 namespace {
 
 constexpr int32_t WaitStepMilliseconds = 100;
 constexpr qint64 ReadBufferSize = 2400;
 
+std::atomic<int32_t> TestingTimeLimit{0};
+
 } // namespace
+
+void SetPowerShellTimeLimitForTesting(int32_t Milliseconds) { TestingTimeLimit.store(Milliseconds); }
 
 QString PowerShellCommandLine(const QString &Command)
 {
@@ -35,7 +40,7 @@ QString TPowerShellOutcome::FailureText() const
     if (!Started)
         Why = QStringLiteral("PowerShell could not be started.");
     else if (TimedOut)
-        Why = QStringLiteral("PowerShell did not finish within %1 seconds and was stopped.").arg(PowerShellTimeLimit / 1000);
+        Why = QStringLiteral("PowerShell did not finish within %1 seconds and was stopped.").arg(TimeLimit / 1000.0);
     else if (Stopped)
         Why = QStringLiteral("The request to PowerShell was stopped.");
     else if (ExitCode < 0)
@@ -58,6 +63,9 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
     const QString CommandLine = PowerShellCommandLine(Command);
 
     Outcome = TPowerShellOutcome();
+    if (const int32_t Testing = TestingTimeLimit.load(); Testing > 0 && TimeLimit == PowerShellTimeLimit)
+        TimeLimit = Testing;
+    Outcome.TimeLimit = TimeLimit;
     QStringList Result;
     TChildProcess Child;
     if (!Child.Start(CommandLine, CaptureOutput, ShowWindow)) {

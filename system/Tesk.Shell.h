@@ -13,12 +13,16 @@ constexpr int32_t PowerShellTimeLimit = 60000; // milliseconds
 // For a request that takes as long as it takes (Windows removes a large package in minutes):
 // its wait ends only when it is stopped. About 24 days, as good as none.
 constexpr int32_t NoPowerShellTimeLimit = INT32_MAX;
+// Tests put a shorter limit in PowerShellTimeLimit's place, so a request that outlasts it takes
+// seconds to try; 0 puts PowerShellTimeLimit back.
+void SetPowerShellTimeLimitForTesting(int32_t Milliseconds);
 
 // What became of a request to PowerShell.
 struct TPowerShellOutcome
 {
     bool Started = false;
     bool TimedOut = false, Stopped = false; // ended by the time limit, or by the waiting thread's stop
+    int32_t TimeLimit = PowerShellTimeLimit; // the limit it had (milliseconds)
     int32_t ExitCode = -1;
     QString Errors; // what PowerShell wrote on its error stream, as far as it was kept
     bool Succeeded() const { return Started && !TimedOut && !Stopped && ExitCode == 0; }

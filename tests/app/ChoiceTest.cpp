@@ -4,13 +4,17 @@
 #include "AppTest.h"
 
 #include "Lumo.ThemeManager.h"
+#include "Pakvista.History.h"
 #include "Pakvista.Looks.h"
 #include "Pakvista.PackageTags.h"
+#include "Toolkit.StdCtrls.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
+
+#include <numeric>
 
 namespace {
 
@@ -121,20 +125,20 @@ TEST_F(ChoiceTest, DeleteRemovesTheChosenInASafeOrderAndLeavesOutWhatWindowsRefu
     EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Are you sure?"));
     const QString &Q = Dialogs[0].Text;
     EXPECT_TRUE(Q.startsWith(QStringLiteral("Uninstall this package?\n\u2022 Contoso.Alpha 1.0.0.0 (X64)"))) << Q.toStdString();
-    EXPECT_TRUE(Q.contains(QStringLiteral("Windows will refuse these, so they are left out:"))) << Q.toStdString();
+    EXPECT_TRUE(Q.contains(QStringLiteral("Windows will refuse these 2, so they are left out:"))) << Q.toStdString();
     EXPECT_TRUE(Q.contains(QStringLiteral(": It is a framework that Contoso.Beta still depends on."))) << Q.toStdString();
     EXPECT_TRUE(Q.contains(QStringLiteral(": It is a system package, which Windows does not remove."))) << Q.toStdString();
     EXPECT_TRUE(Q.contains(QStringLiteral("Packages that stay depend on what is chosen: Contoso.Beta."))) << Q.toStdString();
     EXPECT_TRUE(Q.contains(QStringLiteral("app data"))) << Q.toStdString();
     EXPECT_EQ(Dialogs[0].Default, mrNo);
 
-    // The summary matches the store: Alpha went, the others were not tried.
+    // The summary matches the store: its counts first, then what went, then the rest and why.
     EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Uninstall finished"));
     const QString &S = Dialogs[1].Text;
-    EXPECT_TRUE(S.startsWith(QStringLiteral("Not tried: Contoso.Runtime"))) << S.toStdString(); // what did not go first
-    EXPECT_TRUE(S.contains(QStringLiteral("\nRemoved: Contoso.Alpha"))) << S.toStdString();
-    EXPECT_TRUE(S.contains(QStringLiteral("Not tried: Contoso.Runtime"))) << S.toStdString();
-    EXPECT_TRUE(S.contains(QStringLiteral("Not tried: Contoso.Shell"))) << S.toStdString();
+    EXPECT_TRUE(S.startsWith(QStringLiteral("Removed 1 \u00B7 refused 0 \u00B7 not tried 2\n"))) << S.toStdString();
+    EXPECT_TRUE(S.contains(QStringLiteral("\nRemoved:\n\u2022 Contoso.Alpha 1.0.0.0 (X64)"))) << S.toStdString();
+    EXPECT_TRUE(S.contains(QStringLiteral("\nNot tried: 2 packages: "))) << S.toStdString();
+    EXPECT_TRUE(S.contains(QStringLiteral("Contoso.Runtime, Contoso.Shell."))) << S.toStdString();
     EXPECT_EQ(StoreFolders(), (QStringList{"Contoso.Beta", "Contoso.Free", "Contoso.Runtime", "Contoso.Shell"}));
     // The removed row goes; the others stay chosen.
     EXPECT_EQ(RowOf(QStringLiteral("Contoso.Alpha")), -1);
@@ -181,12 +185,15 @@ TEST_F(ChoiceTest, CancelStopsBeforeTheNextPackage)
     Dispatch([&] { F.Chosen_Uninstall->Click(); });
     ASSERT_TRUE(F.RequestRunning());
     Dispatch([&] { F.Cancel_Request->Click(); });
-    EXPECT_FALSE(F.Cancel_Request->isEnabled());
+    // Pressed again, it would stop waiting for the package being removed.
+    EXPECT_EQ(F.Cancel_Request->Text(), QStringLiteral("Stop now"));
     ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning() && Dialogs.size() == 2; }, 60000));
     EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Uninstall stopped"));
     // The package being removed when Cancel came went whole; the rest were not tried.
-    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("Not tried: Contoso.Free"))) << Dialogs[1].Text.toStdString();
-    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("the uninstall was cancelled"))) << Dialogs[1].Text.toStdString();
+    EXPECT_TRUE(Dialogs[1].Text.startsWith(QStringLiteral("Removed 1 \u00B7 refused 0 \u00B7 not tried 2")))
+        << Dialogs[1].Text.toStdString();
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("the uninstall was cancelled (2). Contoso.Beta, Contoso.Free.")))
+        << Dialogs[1].Text.toStdString();
     EXPECT_TRUE(StoreFolders().contains(QStringLiteral("Contoso.Free")));
     EXPECT_TRUE(F.Cancel_Request->isHidden());
 }
@@ -338,5 +345,276 @@ TEST_F(ChoiceTest, TheMenusAreReadableInTheDarkTheme)
         if (!Item.Enabled) {
             EXPECT_LT(Item.Contrast, 4.5) << Item.Caption.toStdString();
         }
+    }
+}
+
+TEST_F(ChoiceTest, OnePackageIsAskedTheSameFromThePanelAndFromDelete)
+{
+    // Each package asked about alone, from the details panel's Uninstall and from Delete on its
+    // row: the same question, beginning with the sentence every uninstall has asked first.
+    AddStore();
+    TFixturePackage AddOn;
+    AddOn.Name = QStringLiteral("Contoso.FreeAddOn");
+    AddOn.DependenciesXml = QStringLiteral("<PackageDependency Name=\"Contoso.Free\" MinVersion=\"1.0.0.0\"/>\n");
+    AddPackage(AddOn);
+    TForm1 &F = StartForm();
+    struct Case
+    {
+        const char *Name;
+        QStringList Says; // besides the first sentence and the app data
+        int32_t Default;
+    };
+    const Case Cases[] = {
+        {"Contoso.Shell", {"Windows will refuse it: It is a system package"}, mrNo},
+        {"Contoso.Runtime", {"Windows will refuse it: ", "Contoso.Alpha", "Contoso.Beta"}, mrNo},
+        {"Contoso.Free", {"1 installed package depends on it: Contoso.FreeAddOn."}, mrNo},
+        {"Contoso.Alpha", {}, mrNone},
+    };
+    AnswerDialogs(mrNo);
+    for (const Case &C : Cases) {
+        Dialogs.clear();
+        ClickRow(F.PackageList, RowOf(QLatin1String(C.Name)));
+        ASSERT_TRUE(WaitUntil([&] { return F.ShownPackage() && F.ShownPackage()->Name == QLatin1String(C.Name); }));
+        Dispatch([&] { F.CButton4->Click(); });
+        F.PackageList->SetChosenItems({RowOf(QLatin1String(C.Name))});
+        F.PackageList->setFocus();
+        PressKey(F.PackageList, Qt::Key_Delete);
+        ASSERT_EQ(Dialogs.size(), 2) << C.Name;
+        for (const TShownDialog &D : Dialogs) {
+            EXPECT_EQ(D.Title, QStringLiteral("Are you sure?")) << C.Name;
+            EXPECT_TRUE(D.Text.startsWith(QStringLiteral("Are you sure you wish to uninstall %1 (version 1.0.0.0, X64)?").arg(C.Name)))
+                << D.Text.toStdString();
+            for (const QString &Said : C.Says)
+                EXPECT_TRUE(D.Text.contains(Said)) << C.Name << ": " << D.Text.toStdString();
+            EXPECT_TRUE(D.Text.endsWith(QStringLiteral("Windows removes its app data (its settings and files) with it.")))
+                << D.Text.toStdString();
+            EXPECT_EQ(D.Default == mrNo, C.Default == mrNo) << C.Name;
+            EXPECT_EQ(D.Buttons, mbYes | mbNo) << C.Name;
+        }
+        EXPECT_EQ(Dialogs[0].Text, Dialogs[1].Text) << C.Name;
+    }
+    // A system package the user still confirms is tried, as Windows is asked, and the note
+    // follows, from the panel and from Delete alike.
+    AnswerDialogs(mrYes);
+    for (const bool FromPanel : {true, false}) {
+        Dialogs.clear();
+        const int32_t Row = RowOf(QStringLiteral("Contoso.Shell"));
+        if (FromPanel) {
+            ClickRow(F.PackageList, Row);
+            ASSERT_TRUE(WaitUntil([&] { return F.ShownPackage() && F.ShownPackage()->Name == QLatin1String("Contoso.Shell"); }));
+            Dispatch([&] { F.CButton4->Click(); });
+        } else {
+            F.PackageList->SetChosenItems({Row});
+            PressKey(F.PackageList, Qt::Key_Delete);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning() && Dialogs.size() == 2; }, 60000)) << FromPanel;
+        EXPECT_EQ(Dialogs[1].Title, QStringLiteral("This app is marked as system")) << FromPanel;
+        EXPECT_EQ(Dialogs[1].Text, QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, "
+                                                  "but most likely It's still there."));
+    }
+    EXPECT_TRUE(StoreFolders().contains(QStringLiteral("Contoso.Shell")));
+}
+
+TEST_F(ChoiceTest, ManyPackagesAskForOneMoreStepAndNoSingleKeyStartsThem)
+{
+    for (int I = 0; I < 12; ++I) {
+        TFixturePackage P;
+        P.Name = QStringLiteral("Contoso.Many%1").arg(I, 2, 10, QLatin1Char('0'));
+        AddPackage(P);
+    }
+    TForm1 &F = StartForm();
+    // What the question offers, and then the keys or the click that answer it.
+    struct TSeen
+    {
+        int32_t Default = mrNone;
+        QString Confirm;
+        bool YesWorks = true;
+    };
+    QList<TSeen> Seen;
+    auto Ask = [&](int Chosen, std::function<void(CDialog *)> Answer) {
+        CDialog::OnShowForTesting = [&, Answer](CDialog *Dialog) {
+            if (!(Dialog->Buttons & mbYes)) { // the summary after the run
+                QTimer::singleShot(0, Dialog->Form(), [Dialog] { Dialog->Form()->ModalResult = mrOk; });
+                return;
+            }
+            TSeen Now;
+            for (QWidget *Child : Dialog->Form()->findChildren<QWidget *>())
+                if (auto *Button = dynamic_cast<CButton *>(Child)) {
+                    if (Button->Default)
+                        Now.Default = Button->ModalResult;
+                    if (Button->Text() == QLatin1String("Yes"))
+                        Now.YesWorks = Button->isEnabled();
+                }
+            Now.Confirm = Dialog->ConfirmBox() ? Dialog->ConfirmBox()->Caption() : QString();
+            Seen.append(Now);
+            QTimer::singleShot(0, Dialog->Form(), [Dialog, Answer] {
+                Answer(Dialog);
+                if (Dialog->Form()->ModalResult == mrNone)
+                    Dialog->Form()->ModalResult = mrAbort; // nothing answered it
+            });
+        };
+        QList<int32_t> Rows(Chosen);
+        std::iota(Rows.begin(), Rows.end(), 0);
+        F.PackageList->SetChosenItems(Rows);
+        F.PackageList->setFocus();
+        PressKey(F.PackageList, Qt::Key_Delete);
+        EXPECT_TRUE(WaitUntil([&] { return !F.RequestRunning(); }, 60000));
+        CDialog::OnShowForTesting = nullptr;
+    };
+    auto Key = [](int Code, const QString &Text) {
+        return [Code, Text](CDialog *Dialog) {
+            QKeyEvent Event(QEvent::KeyPress, Code, Qt::NoModifier, Text);
+            QCoreApplication::sendEvent(Dialog->Form()->focusWidget() ? Dialog->Form()->focusWidget() : Dialog->Form(), &Event);
+        };
+    };
+    // Twelve: No has the keyboard, Yes waits for the box; Enter and Escape remove nothing.
+    Ask(12, Key(Qt::Key_Return, QStringLiteral("\r")));
+    Ask(12, Key(Qt::Key_Escape, QString(QChar(27))));
+    Ask(12, [](CDialog *Dialog) {
+        for (QWidget *Child : Dialog->Form()->findChildren<QWidget *>())
+            if (auto *Button = dynamic_cast<CButton *>(Child); Button && Button->Text() == QLatin1String("Yes"))
+                Button->Click(); // without the tick
+    });
+    ASSERT_EQ(Seen.size(), 3);
+    for (const TSeen &S : Seen) {
+        EXPECT_EQ(S.Default, mrNo);
+        EXPECT_EQ(S.Confirm, QStringLiteral("Yes, uninstall all 12 packages"));
+        EXPECT_FALSE(S.YesWorks);
+    }
+    EXPECT_EQ(F.PackageList->ItemCount(), 12);
+    EXPECT_EQ(StoreFolders().size(), 12);
+
+    // Ten are a handful: asked as before, Yes the default.
+    Seen.clear();
+    Ask(10, [](CDialog *Dialog) { Dialog->Form()->ModalResult = mrNo; });
+    ASSERT_EQ(Seen.size(), 1);
+    EXPECT_TRUE(Seen[0].Confirm.isEmpty());
+    EXPECT_EQ(Seen[0].Default, mrYes);
+
+    // The box ticked, then Yes: all twelve go.
+    Ask(12, [](CDialog *Dialog) {
+        QKeyEvent Space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(Dialog->ConfirmBox(), &Space);
+        for (QWidget *Child : Dialog->Form()->findChildren<QWidget *>())
+            if (auto *Button = dynamic_cast<CButton *>(Child); Button && Button->Text() == QLatin1String("Yes"))
+                Button->Click();
+    });
+    EXPECT_EQ(F.PackageList->ItemCount(), 0);
+    EXPECT_TRUE(StoreFolders().isEmpty());
+}
+
+TEST_F(ChoiceTest, TheBarShowsTheShareDoneAndEachNameWholeOrCutInItsMiddle)
+{
+    const QString Long = QStringLiteral("Contoso.LongPackageNameThatGoesOnAndOn.EndsHere"); // 47 of the 50 a name may have
+    for (const QString &Name : {QStringLiteral("Contoso.One"), QStringLiteral("Contoso.Two"), QStringLiteral("Contoso.Three"),
+                                QStringLiteral("Contoso.Four"), Long, QStringLiteral("Contoso.Six")}) {
+        TFixturePackage P;
+        P.Name = Name;
+        AddPackage(P);
+    }
+    TForm1 &F = StartForm();
+    F.resize(F.minimumSize()); // a narrow bar
+    AnswerDialogs(mrYes);
+    QList<QPair<int, QString>> Steps; // the bar's share and text at each step
+    bool Filled = true;
+    F.Item_Working->OnChange = [&](CProgress *Bar, int Position, int) {
+        Steps.append({Position, Bar->TextOverlay().CaptionText()});
+        Filled = Filled && Bar->AnimateProgress().AnimationSelector == CProgressAnimTypes::atyFade;
+    };
+    F.PackageList->SetChosenItems({0, 1, 2, 3, 4, 5});
+    Dispatch([&] { F.Chosen_Uninstall->Click(); });
+    ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning(); }, 60000));
+    F.Item_Working->OnChange = nullptr;
+    EXPECT_TRUE(Filled); // the share shows as the filled part, not a block that sweeps
+    QList<int> Shares;
+    for (const auto &[Position, Caption] : Steps)
+        if (Caption.startsWith(QStringLiteral("Removing ")))
+            Shares.append(Position);
+    EXPECT_EQ(Shares, (QList<int>{16, 33, 50, 66, 83})) << "the first step starts at 0, which is no change";
+    // Where the text is too wide beside Cancel, the name keeps its start and its end.
+    const TFont Font = [&] {
+        TFont Overlay;
+        Overlay.Name = F.Item_Working->TextOverlay().FontName();
+        Overlay.SetSize(F.Item_Working->TextOverlay().FontSize());
+        return Overlay;
+    }();
+    const QFontMetrics Metrics(Font.ToQFont());
+    const int Room = F.Item_Working->width() - 2 * F.Cancel_Request->width();
+    bool LongShown = false;
+    for (const auto &[Position, Caption] : Steps) {
+        if (!Caption.startsWith(QStringLiteral("Removing ")))
+            continue;
+        EXPECT_LE(Metrics.horizontalAdvance(Caption), Room) << Caption.toStdString();
+        if (Caption.startsWith(QStringLiteral("Removing 2 of 6: Contoso.L"))) { // the rows in order of name
+            LongShown = true;
+            EXPECT_TRUE(Caption.contains(QChar(0x2026)) || Caption.contains(Long)) << Caption.toStdString();
+            EXPECT_TRUE(Caption.contains(QStringLiteral("EndsHere"))) << Caption.toStdString();
+        }
+        // Once three have gone, how long the rest takes.
+        EXPECT_EQ(Caption.contains(QStringLiteral(" left")), Position >= 50) << Caption.toStdString();
+    }
+    EXPECT_TRUE(LongShown);
+    // On a bar too narrow for it, the name is cut in its middle, never at its end.
+    F.Item_Working->resize(420, F.Item_Working->height());
+    F.ShowRequestStep(QStringLiteral("Removing 5 of 6: "), Long, QStringLiteral(" \u2014 about 1 s left"), 66);
+    const QString Cut = F.Item_Working->TextOverlay().CaptionText();
+    EXPECT_TRUE(Cut.startsWith(QStringLiteral("Removing 5 of 6: Con"))) << Cut.toStdString();
+    EXPECT_TRUE(Cut.contains(QChar(0x2026))) << Cut.toStdString();
+    EXPECT_TRUE(Cut.endsWith(QStringLiteral("Here \u2014 about 1 s left"))) << Cut.toStdString();
+    EXPECT_LE(Metrics.horizontalAdvance(Cut), 420 - 2 * F.Cancel_Request->width());
+}
+
+TEST_F(ChoiceTest, ClosingDuringARunAsksAndKeepsWhatWasDone)
+{
+    for (int I = 0; I < 8; ++I) {
+        TFixturePackage P;
+        P.Name = QStringLiteral("Contoso.Close%1").arg(I);
+        AddPackage(P);
+    }
+    for (const int32_t Answer : {mrNo, mrYes}) {
+        const qsizetype HistoryBefore = ReadHistory().size();
+        TForm1 &F = StartForm();
+        const int32_t Count = F.PackageList->ItemCount();
+        QList<int32_t> Rows(Count);
+        std::iota(Rows.begin(), Rows.end(), 0);
+        F.PackageList->SetChosenItems(Rows);
+        Dialogs.clear();
+        AnswerDialogs(mrYes);
+        Dispatch([&] { F.Chosen_Uninstall->Click(); });
+        ASSERT_TRUE(F.RequestRunning());
+        AnswerDialogs(Answer);
+        F.close();
+        ASSERT_GE(Dialogs.size(), 2);
+        EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Stop uninstalling?"));
+        EXPECT_EQ(Dialogs[1].Default, mrNo);
+        AnswerDialogs(mrOk);
+        ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning(); }, 60000));
+        Pump(50);
+        if (Answer == mrNo) { // it ran on to its end, with its summary, and the window stays
+            EXPECT_TRUE(F.isVisible());
+            EXPECT_EQ(Dialogs.last().Title, QStringLiteral("Uninstall finished"));
+            EXPECT_TRUE(StoreFolders().isEmpty());
+            for (int I = 0; I < 8; ++I)
+                AddPackage([&] {
+                    TFixturePackage P;
+                    P.Name = QStringLiteral("Contoso.Close%1").arg(I);
+                    return P;
+                }());
+            Form.reset();
+            continue;
+        }
+        // Stopped after the package being removed, and closed; what went is in the history.
+        EXPECT_FALSE(F.isVisible());
+        EXPECT_EQ(Dialogs.size(), 2); // no summary over a window that closes
+        const QStringList Left = StoreFolders();
+        EXPECT_FALSE(Left.isEmpty());
+        qsizetype Removed = 0, NotTried = 0;
+        const QList<THistoryEntry> Recorded = ReadHistory();
+        for (const THistoryEntry &E : Recorded.mid(0, Recorded.size() - HistoryBefore)) {
+            Removed += E.Outcome == QLatin1String("removed");
+            NotTried += E.Outcome == QLatin1String("not tried");
+        }
+        EXPECT_EQ(Removed, 8 - Left.size());
+        EXPECT_EQ(NotTried, 1);
     }
 }

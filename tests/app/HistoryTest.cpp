@@ -8,11 +8,16 @@
 #include "Platform.Files.h"
 #include "TestSystem.h"
 #include "Toolkit.Dialogs.h"
+#include "Toolkit.StdCtrls.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QThread>
+
+#include <numeric>
 
 namespace {
 
@@ -41,7 +46,10 @@ protected:
     }
     static void Clear()
     {
-        for (const QString &File : {HistoryFileName(), OlderHistoryFileName()})
+        QStringList Files = {HistoryFileName()};
+        for (int Number = 1; Number <= HistoryOlderFiles + 1; ++Number)
+            Files.append(OlderHistoryFileName(Number));
+        for (const QString &File : Files)
             if (EntryKind(File) != TEntryKind::None && EntryKind(File) != TEntryKind::Folder)
                 QFile::remove(File);
             else if (EntryKind(File) == TEntryKind::Folder)
@@ -121,31 +129,179 @@ TEST_F(HistoryTest, ATornLastLineIsPassedOverAndTheNextEntryStillReads)
     EXPECT_EQ(Names(ReadHistory()), (QStringList{"Contoso.Beta removed", "Contoso.Alpha removed"}));
 }
 
-TEST_F(HistoryTest, AFilePastItsSizeMovesAsideSoTheHistoryCannotGrowWithoutEnd)
+TEST_F(HistoryTest, AFilePastItsSizeMovesAsideAndSeveralOlderFilesAreKept)
 {
-    // A file already past the limit (written by an older program, or by hand).
+    // A file already past the limit (written by an older program, or by hand), and one moved
+    // aside before it.
     QByteArray Big;
     const QByteArray Line = HistoryLine(Removal(QStringLiteral("Contoso.Old"))).toUtf8() + '\n';
     while (Big.size() <= HistoryRotateSize)
         Big += Line;
     AppendToFile(HistoryFileName(), Big);
-    AppendToFile(OlderHistoryFileName(), Line); // the one before goes
+    AppendToFile(OlderHistoryFileName(), Line);
     RecordHistory(Removal(QStringLiteral("Contoso.New")));
     EXPECT_LT(QFileInfo(HistoryFileName()).size(), 1024);
-    EXPECT_EQ(QFileInfo(OlderHistoryFileName()).size(), Big.size());
+    EXPECT_EQ(QFileInfo(OlderHistoryFileName(1)).size(), Big.size());
+    EXPECT_EQ(QFileInfo(OlderHistoryFileName(2)).size(), Line.size()); // kept, a place further
     const QList<THistoryEntry> Read = ReadHistory();
-    EXPECT_EQ(Read.size(), Big.count('\n') + 1);
+    EXPECT_EQ(Read.size(), Big.count('\n') + 2);
     EXPECT_EQ(Read.first().Name, QStringLiteral("Contoso.New"));
-    // Together they stay within twice the limit, however much is recorded (here three times the
-    // limit, in entries with a long reason).
-    for (int I = 0; I < 2000; ++I) {
+    EXPECT_EQ(Read.last().Name, QStringLiteral("Contoso.Old"));
+
+    // Many times the limit recorded (entries with a long reason): the oldest files go, the
+    // files together stay within their number, and what is kept is the newest.
+    for (int I = 0; I < 12000; ++I) {
         THistoryEntry Entry = Removal(QStringLiteral("Contoso.Many%1").arg(I), QStringLiteral("refused"));
-        Entry.Detail = QString(1500, QLatin1Char('r'));
+        Entry.Detail = QString(HistoryDetailLimit, QLatin1Char('r'));
         RecordHistory(Entry);
     }
-    EXPECT_LE(QFileInfo(HistoryFileName()).size() + QFileInfo(OlderHistoryFileName()).size(), 2 * HistoryRotateSize);
+    qint64 Together = QFileInfo(HistoryFileName()).size();
+    for (int Number = 1; Number <= HistoryOlderFiles; ++Number) {
+        EXPECT_TRUE(QFileInfo::exists(OlderHistoryFileName(Number))) << Number;
+        Together += QFileInfo(OlderHistoryFileName(Number)).size();
+    }
+    EXPECT_FALSE(QFileInfo::exists(OlderHistoryFileName(HistoryOlderFiles + 1)));
+    EXPECT_LE(Together, (HistoryOlderFiles + 1) * HistoryRotateSize);
+    EXPECT_EQ(ReadHistory().first().Name, QStringLiteral("Contoso.Many11999"));
 }
 
+TEST_F(HistoryTest, FourWritersAtOnceLoseNothing)
+{
+    // Four writers append across several moves aside; every entry is there once, in each
+    // writer's order, and no line is empty or torn.
+    constexpr int Writers = 4, Each = 700;
+    QList<QThread *> Threads;
+    for (int W = 0; W < Writers; ++W)
+        Threads.append(QThread::create([W] {
+            for (int I = 0; I < Each; ++I) {
+                THistoryEntry Entry = Removal(QStringLiteral("Writer%1.Entry%2").arg(W).arg(I, 4, 10, QLatin1Char('0')));
+                Entry.Detail = QString(1500, QLatin1Char('d'));
+                RecordHistory(Entry);
+            }
+        }));
+    for (QThread *T : Threads)
+        T->start();
+    for (QThread *T : Threads) {
+        T->wait();
+        delete T;
+    }
+    EXPECT_TRUE(QFileInfo::exists(OlderHistoryFileName(2))); // it moved aside more than once
+    QString Problem;
+    const QList<THistoryEntry> Read = ReadHistory(&Problem);
+    EXPECT_TRUE(Problem.isEmpty()) << Problem.toStdString();
+    ASSERT_EQ(Read.size(), Writers * Each);
+    QList<int> Next(Writers, Each - 1); // newest first
+    for (const THistoryEntry &E : Read) {
+        const int W = E.Name.mid(6, 1).toInt();
+        EXPECT_EQ(E.Name, QStringLiteral("Writer%1.Entry%2").arg(W).arg(Next[W]--, 4, 10, QLatin1Char('0')));
+    }
+    for (int Number = 0; Number <= HistoryOlderFiles; ++Number) {
+        const QString File = Number == 0 ? HistoryFileName() : OlderHistoryFileName(Number);
+        if (QFileInfo::exists(File)) {
+            EXPECT_FALSE(ReadFileBytes(File).contains("\n\n")) << File.toStdString();
+        }
+    }
+}
+
+TEST_F(HistoryTest, AHistoryThatCannotBeReadSaysWhyInFull)
+{
+    // Larger than any history grows: not read, and the window says so, with the reason whole.
+    {
+        QFile Big(HistoryFileName());
+        ASSERT_TRUE(Big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(Big.resize(HistoryReadLimit + 1));
+    }
+    QString Problem;
+    const QList<THistoryEntry> Read = ReadHistory(&Problem);
+    EXPECT_TRUE(Read.isEmpty());
+    ASSERT_FALSE(Problem.isEmpty());
+    THistoryWindow Window(nullptr, Read);
+    Window.SetProblem(Problem);
+    Window.show();
+    EXPECT_FALSE(Window.History_Problem->isHidden());
+    EXPECT_EQ(Window.History_Problem->Caption(), QStringLiteral("The history could not be read: ") + Problem);
+    EXPECT_TRUE(Window.History_Problem->Caption().contains(NativePath(HistoryFileName())))
+        << Window.History_Problem->Caption().toStdString();
+    // Its whole text shows: the label is as tall as its wrapped lines.
+    const QFontMetrics Metrics(Window.History_Problem->Font().ToQFont());
+    EXPECT_GE(Window.History_Problem->height(),
+              Metrics.boundingRect(QRect(0, 0, Window.History_Problem->width(), 10000), Qt::TextWordWrap,
+                                   Window.History_Problem->Caption())
+                  .height());
+    EXPECT_FALSE(Window.History_Count->Caption().contains(QStringLiteral("Nothing has been removed")));
+    EXPECT_GE(Window.History_List->y(), Window.History_Problem->geometry().bottom()); // nothing drawn over it
+}
+
+TEST_F(HistoryTest, SomethingElseWhereAnOlderFileGoesNeverStopsTheHistory)
+{
+    ASSERT_TRUE(QDir().mkpath(OlderHistoryFileName(1)));
+    QByteArray Big;
+    const QByteArray Line = HistoryLine(Removal(QStringLiteral("Contoso.Old"))).toUtf8() + '\n';
+    while (Big.size() <= HistoryRotateSize)
+        Big += Line;
+    AppendToFile(HistoryFileName(), Big);
+    QString Problem;
+    RecordHistory(Removal(QStringLiteral("Contoso.New")), &Problem);
+    EXPECT_TRUE(Problem.startsWith(QStringLiteral("The history is kept, but "))) << Problem.toStdString();
+    EXPECT_TRUE(Problem.contains(NativePath(OlderHistoryFileName(1)))) << Problem.toStdString();
+    EXPECT_TRUE(QFileInfo(OlderHistoryFileName(1)).isDir()); // left as it was
+    EXPECT_GT(QFileInfo(HistoryFileName()).size(), Big.size());
+    const QList<THistoryEntry> Read = ReadHistory();
+    ASSERT_FALSE(Read.isEmpty());
+    EXPECT_EQ(Read.first().Name, QStringLiteral("Contoso.New"));
+
+    // The window tells it once, under its menu, however often it comes up.
+    TForm1 &F = StartForm();
+    for (int I = 0; I < 3; ++I)
+        NoteHistory(Removal(QStringLiteral("Contoso.Again%1").arg(I)));
+    ASSERT_TRUE(WaitUntil([&] { return !F.Task_Word->Said().isEmpty(); }));
+    EXPECT_TRUE(F.Task_Word->Said().startsWith(QStringLiteral("The history is kept, but "))) << F.Task_Word->Said().toStdString();
+    F.Task_Word->hide();
+    NoteHistory(Removal(QStringLiteral("Contoso.Later")));
+    Pump(100);
+    EXPECT_TRUE(F.Task_Word->Said().isEmpty());
+    EXPECT_EQ(ReadHistory().first().Name, QStringLiteral("Contoso.Later"));
+}
+
+TEST_F(HistoryTest, LinesReadBackAsTheyWereWrittenAndOlderLinesStillRead)
+{
+    const THistoryEntry Full{.Time = 1767225600123,
+                             .Action = QStringLiteral("removal"),
+                             .Outcome = QStringLiteral("removed"),
+                             .Name = QStringLiteral("Microsoft.BingWeather"),
+                             .FullName = QStringLiteral("Microsoft.BingWeather_4.53.52892.0_x64__8wekyb3d8bbwe"),
+                             .Version = QStringLiteral("4.53.52892.0"),
+                             .Detail = QStringLiteral("line \"one\"\n\u202Etwo\u0000"),
+                             .InstallLocation = QStringLiteral("C:\\Program Files\\WindowsApps\\Microsoft.BingWeather_4.53"),
+                             .FamilyName = QStringLiteral("Microsoft.BingWeather_8wekyb3d8bbwe")};
+    struct Case
+    {
+        const char *What;
+        QByteArray Line;
+        bool Read;
+        THistoryEntry Expected;
+    };
+    THistoryEntry Older = Full;
+    Older.InstallLocation.clear();
+    Older.FamilyName.clear();
+    const Case Cases[] = {
+        {"every field", HistoryLine(Full).toUtf8(), true, Full},
+        {"a line of before the install folder was kept",
+         "{\"time\":\"2026-01-01T00:00:00.123Z\",\"action\":\"removal\",\"outcome\":\"removed\",\"name\":\"Microsoft."
+         "BingWeather\",\"fullName\":\"Microsoft.BingWeather_4.53.52892.0_x64__8wekyb3d8bbwe\",\"version\":\"4.53.52892.0\","
+         "\"detail\":\"line \\\"one\\\"\\n\\u202etwo\\u0000\"}",
+         true, Older},
+        {"no time", "{\"action\":\"removal\"}", false, {}},
+        {"no action", "{\"time\":\"2026-01-01T00:00:00.123Z\"}", false, {}},
+    };
+    for (const Case &C : Cases) {
+        THistoryEntry Entry;
+        EXPECT_EQ(ParseHistoryLine(C.Line, Entry), C.Read) << C.What;
+        if (C.Read) {
+            EXPECT_EQ(Entry, C.Expected) << C.What << ": " << Entry.Detail.toStdString();
+        }
+    }
+}
 TEST_F(HistoryTest, TheWindowListsSearchesAndCopies)
 {
     RecordHistory(Removal(QStringLiteral("Contoso.Alpha")));
@@ -164,6 +320,7 @@ TEST_F(HistoryTest, TheWindowListsSearchesAndCopies)
     Dispatch([&] { Window.History_Copy->Click(); });
     const QStringList Copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(Copied.size(), 3);
+    EXPECT_EQ(Window.History_Word->Said(), QStringLiteral("Copied 3 entries")); // said, without a dialog
     EXPECT_TRUE(Copied[2].contains(QStringLiteral("removal removed  Contoso.Alpha"))) << Copied[2].toStdString();
 }
 
@@ -201,4 +358,49 @@ TEST_F(HistoryTest, RemovalsExportsAndLaunchesOfTheWindowAreRecorded)
     EXPECT_TRUE(Read[0].Detail.contains(QStringLiteral("system package"))) << Read[0].Detail.toStdString();
     EXPECT_TRUE(Read[2].FullName.startsWith(QStringLiteral("Contoso.Alpha_1.0.0.0_x64__")));
     EXPECT_EQ(Read[2].Version, QStringLiteral("1.0.0.0"));
+    // Where its files were and its family, which bring it back where Windows still holds them.
+    EXPECT_EQ(Read[2].FamilyName, Read[2].Name + QLatin1Char('_') + Read[2].FullName.section(QLatin1Char('_'), 4));
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(Read[2].InstallLocation)),
+              QDir::cleanPath(Root.StorePath() + QLatin1Char('/') + Read[2].FullName));
 }
+
+TEST_F(HistoryTest, ACancelledRunWritesEachRemovalAndOneLineForTheRest)
+{
+    for (int I = 0; I < 30; ++I) {
+        TFixturePackage P;
+        P.Name = QStringLiteral("Contoso.Run%1").arg(I, 2, 10, QLatin1Char('0'));
+        AddPackage(P);
+    }
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrOk);
+    CDialog::OnShowForTesting = [&, Shown = CDialog::OnShowForTesting](CDialog *Dialog) {
+        if (Dialog->ConfirmBox()) { // the many's question: ticked, then Yes
+            QTimer::singleShot(0, Dialog->Form(), [Dialog] {
+                Dialog->ConfirmBox()->SetChecked(true);
+                Dialog->ConfirmBox()->OnClick(Dialog->ConfirmBox());
+                Dialog->Form()->ModalResult = mrYes;
+            });
+            return;
+        }
+        Shown(Dialog);
+    };
+    QList<int32_t> Rows(30);
+    std::iota(Rows.begin(), Rows.end(), 0);
+    F.PackageList->SetChosenItems(Rows);
+    Dispatch([&] { F.Chosen_Uninstall->Click(); });
+    ASSERT_TRUE(F.RequestRunning());
+    // Stopped after a few: what went is written as it went.
+    ASSERT_TRUE(WaitUntil([&] { return ReadHistory().size() >= 2; }, 60000));
+    Dispatch([&] { F.Cancel_Request->Click(); });
+    ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning(); }, 60000));
+    const QList<THistoryEntry> Read = ReadHistory();
+    ASSERT_GE(Read.size(), 3);
+    EXPECT_EQ(Read.first().Outcome, QStringLiteral("not tried"));
+    const qsizetype Tried = Read.size() - 1;
+    EXPECT_TRUE(Read.first().Name.isEmpty());
+    EXPECT_TRUE(Read.first().Detail.startsWith(QStringLiteral("%1 packages: the uninstall was cancelled (%1). ").arg(30 - Tried)))
+        << Read.first().Detail.toStdString();
+    for (const THistoryEntry &E : Read.mid(1))
+        EXPECT_EQ(E.Outcome, QStringLiteral("removed")) << E.Name.toStdString();
+}
+

@@ -3,6 +3,8 @@
 #include "Pakvista.About.h"
 #include "Pakvista.History.h"
 #include "Platform.Files.h"
+#include "Platform.Process.h"
+#include "Tesk.Shell.h"
 #include "Standin.PackageStore.h"
 #include "TestSystem.h"
 
@@ -11,6 +13,7 @@
 #include "Toolkit.Dialogs.h"
 #include <QFileInfo>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -65,7 +68,20 @@ protected:
         TSaveDialog::OnShowForTesting = nullptr;
     }
 
+    // A PowerShell that does what the case of a shell "case" says for the commands it matches
+    // ("*-Name*) exit 1;;") and hands every other to the stand-in.
+    QString StandinWhere(const QString &Cases) const
+    {
+        const QString Script = Root.Path() + QStringLiteral("/powershell-where.sh");
+        QFile File(Script);
+        File.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        File.write("#!/bin/sh\ncase \"$*\" in\n" + Cases.toUtf8() + "\nesac\nexec '" + QFile::encodeName(Standin) + "' \"$@\"\n");
+        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return Script;
+    }
+
     QStringList Errors;
+    const QString Standin = ResolveProgram(QStringLiteral("powershell"));
 };
 
 TFixturePackage WithApplications(const QString &Name, const QString &ApplicationsXml, const QString &State = QString())
@@ -325,7 +341,8 @@ TEST_F(TasksTest, UninstallAsksAndRemovesOnlyOnYes)
     }
     ASSERT_EQ(Dialogs.size(), 2);
     EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Are you sure?"));
-    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Notes (version 1.0.0.0, X64)?"));
+    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Notes (version 1.0.0.0, X64)?\n\n"
+                                              "Windows removes its app data (its settings and files) with it."));
     EXPECT_EQ(Dialogs[0].Kind, CMessageType::ctQuestion);
     EXPECT_EQ(Dialogs[0].Buttons, mbYes | mbNo);
 
@@ -335,13 +352,18 @@ TEST_F(TasksTest, UninstallAsksAndRemovesOnlyOnYes)
     EXPECT_EQ(F.PackageList->ItemCount(), 1); // its row went with it
     EXPECT_EQ(RowOf(QStringLiteral("Contoso.Notes")), -1);
     EXPECT_TRUE(F.ViewBox->isHidden());
-    EXPECT_EQ(Dialogs.size(), 3); // nothing to say when it went
+    EXPECT_EQ(Dialogs.size(), 3);                                          // no dialog when it went,
+    EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Removed Contoso.Notes")); // a word
 
-    // A system package: the attempt is made, then the note says it most likely stays.
+    // A system package: the question says Windows will refuse it; answered Yes, the attempt is
+    // made, then the note says it most likely stays.
     Dialogs.clear();
     Show(QStringLiteral("Contoso.System"));
     Press(F.CButton4);
     ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("\n\nWindows will refuse it: It is a system package")))
+        << Dialogs[0].Text.toStdString();
+    EXPECT_EQ(Dialogs[0].Default, mrNo);
     EXPECT_EQ(Dialogs[1].Title, QStringLiteral("This app is marked as system"));
     EXPECT_EQ(Dialogs[1].Text, QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, "
                                               "but most likely It's still there."));
@@ -442,9 +464,11 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     Show(QStringLiteral("Contoso.Runtime"));
     Press(F.CButton4);
     ASSERT_EQ(Dialogs.size(), 1);
-    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Runtime (version 1.0.0.0, X64)?\n\n"
-                                              "Windows will refuse: it is a framework, and 3 installed packages depend on it: "
-                                              "Contoso.Alpha, Contoso.Beta, Contoso.Gamma. Uninstall them first."));
+    EXPECT_TRUE(Dialogs[0].Text.startsWith(QStringLiteral("Are you sure you wish to uninstall Contoso.Runtime (version 1.0.0.0, X64)?\n\n"
+                                                           "Windows will refuse it: ")))
+        << Dialogs[0].Text.toStdString();
+    for (const char *Dependent : {"Contoso.Alpha", "Contoso.Beta", "Contoso.Gamma"})
+        EXPECT_TRUE(Dialogs[0].Text.contains(QLatin1String(Dependent))) << Dialogs[0].Text.toStdString();
     EXPECT_EQ(Dialogs[0].Default, mrNo);
     EXPECT_EQ(Dialogs[0].Focused, mrNo);
 
@@ -477,7 +501,8 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     Press(F.CButton4);
     ASSERT_EQ(Dialogs.size(), 1);
     EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Beta (version 1.0.0.0, X64)?\n\n"
-                                              "1 installed package depends on it: Contoso.BetaAddOn."));
+                                              "1 installed package depends on it: Contoso.BetaAddOn.\n\n"
+                                              "Windows removes its app data (its settings and files) with it."));
     EXPECT_EQ(Dialogs[0].Default, mrNo);
     EXPECT_TRUE(Errors.isEmpty());
 }
@@ -803,6 +828,13 @@ TEST_F(TasksTest, ARequestThatHangsLeavesTheWindowFreeAndEndsWhenCancelledOrClos
             Dispatch([&] { F.Cancel_Request->Click(); });
             break;
         case TEnd::Escape:
+            // An uninstall first stops waiting for the removal and asks what became of it (here,
+            // a PowerShell that hangs again); pressed again, it ends.
+            if (C.Start == TStart::Uninstall) {
+                PressKey(&F, Qt::Key_Escape);
+                EXPECT_TRUE(F.RequestRunning()) << C.What;
+                EXPECT_EQ(F.Cancel_Request->Text(), QStringLiteral("End now")) << C.What;
+            }
             PressKey(&F, Qt::Key_Escape);
             break;
         case TEnd::Close:
@@ -916,16 +948,25 @@ TEST_F(TasksTest, TheSystemNoteFollowsEveryUninstallOfANonRemovablePackage)
     ASSERT_EQ(Dialogs.size(), 2);
     EXPECT_EQ(Dialogs[1].Title, Note);
 
-    // The outcome cannot be checked (a folder stands where the list is written): that is said,
-    // and the note follows all the same.
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TasksTest, AnUninstallWhoseOutcomeCannotBeCheckedSaysSo)
+{
+    AddPackage(WithApplications(QStringLiteral("Contoso.System"), QString(), QStringLiteral("NonRemovable=True\n")));
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrYes);
+    const QString Note = QStringLiteral("This app is marked as system");
+    Show(QStringLiteral("Contoso.System"));
+    // The outcome cannot be checked (PowerShell answers no question about a package): that is
+    // said, and the note follows all the same.
     Dialogs.clear();
-    const QString ListFile = Root.Path() + QStringLiteral("/Temp/temp-applist.txt");
-    QFile::remove(ListFile);
-    ASSERT_TRUE(QDir().mkpath(ListFile));
+    qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(StandinWhere(QStringLiteral("*-Name*) echo \"Get-AppxPackage : broken\" >&2; exit 1;;"))));
     Press(F.CButton4);
-    QDir().rmdir(ListFile);
+    qunsetenv("PAKVISTA_POWERSHELL");
     ASSERT_EQ(Dialogs.size(), 3);
     EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to check the uninstall"));
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("broken"))) << Dialogs[1].Text.toStdString();
     EXPECT_EQ(Dialogs[2].Title, Note);
     EXPECT_EQ(Dialogs[2].Kind, CMessageType::ctError);
     EXPECT_TRUE(Errors.isEmpty());
@@ -982,5 +1023,123 @@ TEST_F(TasksTest, FromTheDemoSystemUninstallAndExport)
     const QString Text = DecodeText(ReadFileBytes(Exported));
     for (const TAppPackage &P : Packages)
         EXPECT_TRUE(Text.contains(QStringLiteral("PackageFullName   : ") + P.PackageFullName)) << P.Name.toStdString();
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TasksTest, AWordSaysWhatATaskDidToScreenReadersTooAndFades)
+{
+    AddPackage(WithApplications(QStringLiteral("Contoso.Notes"), QStringLiteral("<Application Id=\"App\"/>\n")));
+    AddPackage(WithApplications(QStringLiteral("Contoso.Other"), QString()));
+    TForm1 &F = StartForm();
+    const QString Exported = Root.Path() + QStringLiteral("/packages.txt");
+    Show(QStringLiteral("Contoso.Notes"));
+    Press(F.CButton9);
+    EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Launch command copied"));
+    Export(Exported, 1);
+    EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Saved 2 packages to ") + NativePath(Exported));
+    AnswerDialogs(mrYes);
+    Show(QStringLiteral("Contoso.Notes"));
+    Press(F.CButton4);
+    EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Removed Contoso.Notes"));
+    EXPECT_EQ(Dialogs.size(), 1); // the question alone: nothing to dismiss
+
+    // It lies over the list without taking its clicks, then fades and goes.
+    EXPECT_TRUE(F.Task_Word->testAttribute(Qt::WA_TransparentForMouseEvents));
+    F.Task_Word->Say(QStringLiteral("Gone soon"), 0);
+    EXPECT_TRUE(WaitUntil([&] { return F.Task_Word->Opacity() > 0 && F.Task_Word->Opacity() < 1; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return F.Task_Word->isHidden(); }, 5000));
+    EXPECT_TRUE(F.Task_Word->Said().isEmpty());
+    // A word wider than the window keeps its start and its end.
+    F.Task_Word->Say(QStringLiteral("Saved 3,030 packages to ") + QString(400, QLatin1Char('x')) + QStringLiteral("\\packages.txt"));
+    EXPECT_LE(F.Task_Word->width(), F.Task_Word->parentWidget()->width());
+    EXPECT_TRUE(F.Task_Word->Caption().startsWith(QStringLiteral("Saved 3,030 packages to "))) << F.Task_Word->Caption().toStdString();
+    EXPECT_TRUE(F.Task_Word->Caption().endsWith(QStringLiteral("packages.txt"))) << F.Task_Word->Caption().toStdString();
+    // A screen reader reads it whole, as static text (whose changes it announces).
+    QAccessibleInterface *Read = QAccessible::queryAccessibleInterface(F.Task_Word);
+    ASSERT_NE(Read, nullptr);
+    EXPECT_EQ(Read->role(), QAccessible::StaticText);
+    EXPECT_EQ(Read->text(QAccessible::Name), F.Task_Word->Said());
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TasksTest, APackageAnotherWindowRemovedIsAlreadyGoneNotRemovedAgain)
+{
+    AddPackage(TFixturePackage());
+    TFixturePackage Other;
+    Other.Name = QStringLiteral("Contoso.Other");
+    AddPackage(Other);
+    TForm1 &F = StartForm();
+    // A second window, its list read before the first removed the package.
+    const TAppPackage Notes = Show(QStringLiteral("Contoso.Notes"));
+    TPowerShellOutcome Outcome;
+    Notes.Uninstall(Outcome);
+    ASSERT_TRUE(Outcome.Succeeded()) << Outcome.FailureText().toStdString();
+    NoteHistory({.Action = QStringLiteral("removal"), .Outcome = QStringLiteral("removed"), .Name = Notes.Name,
+                 .FullName = Notes.PackageFullName});
+
+    AnswerDialogs(mrYes);
+    Press(F.CButton4);
+    EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Contoso.Notes was already uninstalled"));
+    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Notes")), -1); // the list shows what is installed
+    EXPECT_EQ(Dialogs.size(), 1);
+    QStringList Outcomes;
+    for (const THistoryEntry &E : ReadHistory())
+        if (E.FullName == Notes.PackageFullName)
+            Outcomes.append(E.Outcome);
+    EXPECT_EQ(Outcomes, (QStringList{"already gone", "removed"})); // one removal, once
+    EXPECT_GE(RowOf(QStringLiteral("Contoso.Other")), 0);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(TasksTest, ARemovalTakesAsLongAsItTakesAndCancelLeavesItToWindows)
+{
+    AddPackage(TFixturePackage());
+    TFixturePackage Big;
+    Big.Name = QStringLiteral("Contoso.Big");
+    AddPackage(Big);
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrYes);
+    // Requests with a limit end after a second here; a removal is not one of them.
+    SetPowerShellTimeLimitForTesting(1000);
+    qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(StandinWhere(QStringLiteral("*Remove-AppxPackage*) sleep 3;;"))));
+    Show(QStringLiteral("Contoso.Notes"));
+    Dispatch([&] { F.CButton4->Click(); });
+    EXPECT_TRUE(F.Item_Working->isVisible()); // the bar shows that it runs
+    EXPECT_EQ(F.Item_Working->TextOverlay().CaptionText(), QStringLiteral("Removing 1 of 1: Contoso.Notes"));
+    EXPECT_EQ(F.Item_Working->AnimateProgress().AnimationSelector, CProgressAnimTypes::atySolid);
+    ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning(); }, 60000));
+    EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Removed Contoso.Notes"));
+    EXPECT_EQ(Dialogs.size(), 1);
+
+    // The list keeps its limit, and says why it failed.
+    qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(StandinWhere(QStringLiteral("*Out-String*) sleep 3;;"))));
+    AnswerDialogs(mrOk);
+    Dialogs.clear();
+    Press(F.CButton6);
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(F.LoadError().contains(QStringLiteral("did not finish within 1 seconds"))) << F.LoadError().toStdString();
+    const QString Started = Root.Path() + QStringLiteral("/removal-started");
+    qputenv("PAKVISTA_POWERSHELL",
+            QFile::encodeName(StandinWhere(QStringLiteral("*Remove-AppxPackage*) touch '%1'; sleep 300;;").arg(Started))));
+    SetPowerShellTimeLimitForTesting(0);
+    Press(F.CButton6);
+    ASSERT_TRUE(WaitLoaded());
+
+    // Cancel stops waiting: Windows may still finish it, the package is asked about, and it
+    // stays listed while it is installed.
+    Dialogs.clear();
+    AnswerDialogs(mrYes);
+    Show(QStringLiteral("Contoso.Big"));
+    Dispatch([&] { F.CButton4->Click(); });
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(Started); }, 30000)); // Windows is at it
+    Dispatch([&] { F.Cancel_Request->Click(); });
+    AnswerDialogs(mrOk);
+    ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning(); }, 60000));
+    qunsetenv("PAKVISTA_POWERSHELL");
+    ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Uninstall stopped"));
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("Windows may still finish it"))) << Dialogs[1].Text.toStdString();
+    EXPECT_GE(RowOf(QStringLiteral("Contoso.Big")), 0);
+    EXPECT_EQ(ReadHistory().first().Outcome, QStringLiteral("stopped"));
     EXPECT_TRUE(Errors.isEmpty());
 }

@@ -267,4 +267,11 @@ TEST(RemoveAppPackage, RemovesByNameAndRefusesNamesThatAreNotPackageNames)
     EXPECT_TRUE(QDir(OtherFolder).exists());
     EXPECT_FALSE(IsPackageInstalled(Installed[0].PackageFullName));
     EXPECT_TRUE(IsPackageInstalled(Installed[1].PackageFullName.toUpper())); // identities compare ignoring case
+    // It asks for the one package, not for the whole list (whose file cannot be written here).
+    const QString ListFile = Root.Path() + QStringLiteral("/Temp/temp-applist.txt");
+    ASSERT_TRUE(QDir().mkpath(ListFile));
+    EXPECT_THROW(GetAppPackages(), EInOutError);
+    EXPECT_TRUE(IsPackageInstalled(Installed[1].PackageFullName));
+    EXPECT_FALSE(IsPackageInstalled(Installed[0].PackageFullName));
+    QDir().rmdir(ListFile);
 }

@@ -404,6 +404,24 @@ TEST(StandinPowerShell, RemovalByFullNameTakesExactlyThatPackage)
     EXPECT_TRUE(QFileInfo::exists(X64Folder));
 }
 
+TEST(StandinPowerShell, AListForOneNameHoldsThePackagesOfThatNameAlone)
+{
+    TFixtureRoot Root;
+    TFixturePackage X64 = VCLibs(), X86 = VCLibs();
+    X86.Architecture = QStringLiteral("x86");
+    Root.AddPackage(X64);
+    Root.AddPackage(X86);
+    Root.AddPackage(Calculator());
+    const TRun Run = RunStandin({"-c", "Get-AppxPackage -Name 'microsoft.vclibs.140.00' | Out-String -Width 2000"});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    const QString Text = QString::fromLocal8Bit(Run.Output);
+    EXPECT_EQ(Text.count(QStringLiteral("PackageFullName   : Microsoft.VCLibs.140.00_14.0.30704.0_")), 2) << Text.toStdString();
+    EXPECT_FALSE(Text.contains(QStringLiteral("Microsoft.WindowsCalculator")));
+    const TRun None = RunStandin({"-c", "Get-AppxPackage -Name 'Contoso.Nothing' | Out-String -Width 2000"});
+    EXPECT_EQ(None.ExitCode, 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(None.Output).trimmed().isEmpty()) << None.Output.constData();
+}
+
 TEST(StandinPowerShell, ReadsEachRequestInTimeProportionalToItsLength)
 {
     using TKind = TPowerShellRequest::TKind;
@@ -414,6 +432,7 @@ TEST(StandinPowerShell, ReadsEachRequestInTimeProportionalToItsLength)
         QString Command;
         TKind Kind;
         QString Argument;
+        QString Name = QString(); // of a list for one name
     };
     const Case Cases[] = {
         {"Get-AppxPackage", TKind::List, ""},
@@ -436,11 +455,19 @@ TEST(StandinPowerShell, ReadsEachRequestInTimeProportionalToItsLength)
         {"Get-AppxPackage" + Blanks + "|" + Blanks + "Out-String" + Blanks + ">" + Blanks + "x", TKind::List, "x"},
         {"Remove-AppxPackage" + Blanks + "x" + Blanks + "y", TKind::RemoveFullName, "x" + Blanks + "y"},
         {"Get-AppxPackage" + Blanks + "|" + Blanks, TKind::Unknown, ""},
+        {"Get-AppxPackage -Name 'Contoso.Notes' | Out-String -Width 2000", TKind::List, "", "Contoso.Notes"},
+        {"Get-AppxPackage -name Contoso.Notes|Out-String", TKind::List, "", "Contoso.Notes"},
+        {"Get-AppxPackage -Name 'it''s' | Out-String > x", TKind::List, "x", "it's"},
+        {"Get-AppxPackage -Name 'Contoso.Notes | Out-String", TKind::Unknown, ""},
+        {"Get-AppxPackage -Name | Out-String", TKind::Unknown, ""},
+        {"Get-AppxPackage -Name '' | Out-String", TKind::Unknown, ""},
+        {"Get-AppxPackage -Name 'a' 'b' | Out-String", TKind::Unknown, ""},
     };
     for (const Case &C : Cases) {
         const TPowerShellRequest Request = ReadPowerShellCommand(C.Command);
         EXPECT_EQ(Request.Kind, C.Kind) << C.Command.left(60).toStdString();
         EXPECT_EQ(Request.Argument, C.Argument) << C.Command.left(60).toStdString();
+        EXPECT_EQ(Request.Name, C.Name) << C.Command.left(60).toStdString();
     }
     // The same through the program: five arguments of 100,000 blanks each (what one argument may
     // hold is limited by the system; a whole Windows command line holds 32,767 characters).

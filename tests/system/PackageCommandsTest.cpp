@@ -34,3 +34,12 @@ TEST(PackageCommands, RemovalTakesOnlyValidPackageNames)
         }
     }
 }
+
+TEST(PackageCommands, TheQuestionAboutOnePackageAsksForItsNameAlone)
+{
+    EXPECT_EQ(PackageQueryCommand(QStringLiteral("Microsoft.BingWeather")),
+              QStringLiteral("Get-AppxPackage -Name 'Microsoft.BingWeather' | Out-String -Width 2000"));
+    // No wildcard widens it, nothing closes its literal.
+    for (const char *Name : {"*", "Microsoft.*", "Contoso.Ap?", "x' | Remove-AppxPackage; '", "ab", "Contoso.Notes\n"})
+        EXPECT_THROW(PackageQueryCommand(QLatin1String(Name)), Exception) << Name;
+}
