@@ -25,9 +25,14 @@ struct THistoryKey
     QString THistoryEntry::*Field;
 };
 const THistoryKey HistoryKeys[] = {
-    {"action", &THistoryEntry::Action},     {"outcome", &THistoryEntry::Outcome}, {"name", &THistoryEntry::Name},
-    {"fullName", &THistoryEntry::FullName}, {"version", &THistoryEntry::Version}, {"detail", &THistoryEntry::Detail},
-    {"installLocation", &THistoryEntry::InstallLocation}, {"familyName", &THistoryEntry::FamilyName},
+    {"action", &THistoryEntry::Action},
+    {"outcome", &THistoryEntry::Outcome},
+    {"name", &THistoryEntry::Name},
+    {"fullName", &THistoryEntry::FullName},
+    {"version", &THistoryEntry::Version},
+    {"detail", &THistoryEntry::Detail},
+    {"installLocation", &THistoryEntry::InstallLocation},
+    {"familyName", &THistoryEntry::FamilyName},
 };
 
 // How long a program waits for another's turn at the files: a turn is one short append (or a

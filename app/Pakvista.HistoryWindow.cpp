@@ -131,7 +131,8 @@ void THistoryWindow::Filter(const QString &Text)
 void THistoryWindow::SetProblem(const QString &Problem)
 {
     FProblem = Problem;
-    History_Problem->SetCaption(Problem.isEmpty() ? QString() : QStringLiteral("The history could not be read: ") + ShownMessage(Problem));
+    History_Problem->SetCaption(Problem.isEmpty() ? QString()
+                                                  : QStringLiteral("The history could not be read: ") + ShownMessage(Problem));
     History_Problem->setVisible(!Problem.isEmpty());
     AlignControls(ClientArea());
     Filter(History_Search->Text());

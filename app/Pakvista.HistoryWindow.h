@@ -20,9 +20,9 @@ public:
     TLabel *History_Count;   // "12 entries", "3 of 12"
     TLabel *History_Problem; // why the history could not be read, in full; hidden when it could
     TControlList *History_List;
-    TLabel *Entry_Text;     // the row template's line
-    CButton *History_Copy;  // "Copy"
-    CButton *History_Close; // "Close"
+    TLabel *Entry_Text;      // the row template's line
+    CButton *History_Copy;   // "Copy"
+    CButton *History_Close;  // "Close"
     TTaskWord *History_Word; // over the list: what Copy did
 
     // The entries the list shows now, in order (places in Entries()).

@@ -137,10 +137,11 @@ TRemovalQuestion SeveralQuestion(const TRemovalPlan &Plan)
     if (!Plan.Refused.isEmpty()) {
         if (!Text.isEmpty())
             Text += QLatin1Char('\n');
-        Text += (Plan.Refused.size() == 1 ? QStringLiteral("Windows will refuse this one, so it is left out:\n")
-                                          : QStringLiteral("Windows will refuse these %1, so they are left out:\n")
-                                                .arg(NumberText(Plan.Refused.size())))
-                + Bulleted(Plan.Refused.size(), RefusalsListed, [&](qsizetype I) { return RefusalLine(Plan.Refused[I]); });
+        Text +=
+            (Plan.Refused.size() == 1
+                 ? QStringLiteral("Windows will refuse this one, so it is left out:\n")
+                 : QStringLiteral("Windows will refuse these %1, so they are left out:\n").arg(NumberText(Plan.Refused.size())))
+            + Bulleted(Plan.Refused.size(), RefusalsListed, [&](qsizetype I) { return RefusalLine(Plan.Refused[I]); });
     }
     if (!Plan.OutsideDependents.isEmpty())
         Text += QStringLiteral("\nPackages that stay depend on what is chosen: ") + NamedFew(Plan.OutsideDependents)
@@ -215,9 +216,12 @@ THistoryEntry RemovalEntry(const TRemovalStep &Step, const QString &Outcome, con
 QString OutcomeWord(TRemovalResult Result)
 {
     static const QHash<TRemovalResult, QString> Words = {
-        {TRemovalResult::rrRemoved, QStringLiteral("removed")},     {TRemovalResult::rrRefused, QStringLiteral("refused")},
-        {TRemovalResult::rrUnknown, QStringLiteral("unknown")},     {TRemovalResult::rrStopped, QStringLiteral("stopped")},
-        {TRemovalResult::rrNotTried, QStringLiteral("not tried")}, {TRemovalResult::rrAlreadyGone, QStringLiteral("already gone")},
+        {TRemovalResult::rrRemoved, QStringLiteral("removed")},
+        {TRemovalResult::rrRefused, QStringLiteral("refused")},
+        {TRemovalResult::rrUnknown, QStringLiteral("unknown")},
+        {TRemovalResult::rrStopped, QStringLiteral("stopped")},
+        {TRemovalResult::rrNotTried, QStringLiteral("not tried")},
+        {TRemovalResult::rrAlreadyGone, QStringLiteral("already gone")},
     };
     return Words.value(Result);
 }
@@ -264,7 +268,8 @@ void RecordNotTried(const TRemovalRun &Run)
         NoteHistory(RemovalEntry(Step, OutcomeWord(TRemovalResult::rrNotTried), Run.LeftOut.isEmpty() ? Cancelled : Step.Reason));
         return;
     }
-    NoteHistory({.Action = QStringLiteral("removal"), .Outcome = OutcomeWord(TRemovalResult::rrNotTried), .Detail = NotTriedText(Run)});
+    NoteHistory(
+        {.Action = QStringLiteral("removal"), .Outcome = OutcomeWord(TRemovalResult::rrNotTried), .Detail = NotTriedText(Run)});
 }
 
 // "about 3 min left", once a few have gone.
@@ -310,7 +315,8 @@ void RemoveOne(TRemovalStep &Step, TForm1::TRequestStop &Stop)
         }
         // Not found when its turn came (another window removed it since this list was read):
         // Windows says so by its code, and it went before, not now.
-        if (!Installed && !Outcome.Succeeded() && Outcome.Errors.contains(QLatin1String(PackageNotFoundCode), Qt::CaseInsensitive)) {
+        if (!Installed && !Outcome.Succeeded()
+            && Outcome.Errors.contains(QLatin1String(PackageNotFoundCode), Qt::CaseInsensitive)) {
             Step.Result = TRemovalResult::rrAlreadyGone;
             Step.Reason = QStringLiteral("It was no longer installed when its turn came.");
             return;
@@ -373,7 +379,8 @@ QString SummaryText(const TRemovalRun &Run)
         Text += QLatin1Char('\n') + Heading + QStringLiteral(":\n") + Bulleted(Steps.size(), Limit, [&](qsizetype I) {
                     QString Line = Described(Steps[I]->Package);
                     if (WithReason && !Steps[I]->Reason.isEmpty())
-                        Line += QStringLiteral("\n    ") + ShownMessage(Steps[I]->Reason).replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+                        Line += QStringLiteral("\n    ")
+                                + ShownMessage(Steps[I]->Reason).replace(QLatin1Char('\n'), QStringLiteral("\n    "));
                     return Line;
                 });
     };
@@ -397,8 +404,9 @@ void TForm1::UninstallPackages(const QList<int32_t> &Chosen)
         return;
     const TRemovalPlan Plan = PlanRemoval(Packages, PackageGraph, Chosen);
     const bool Single = Plan.Order.size() + Plan.Refused.size() == 1;
-    const TRemovalQuestion Q = Single ? SingleQuestion(Plan, Plan.Order.isEmpty() ? Plan.Refused.first().Index : Plan.Order.first())
-                                      : SeveralQuestion(Plan);
+    const TRemovalQuestion Q = Single
+                                   ? SingleQuestion(Plan, Plan.Order.isEmpty() ? Plan.Refused.first().Index : Plan.Order.first())
+                                   : SeveralQuestion(Plan);
     if (Q.NothingGoes) {
         TaskDialog(Q.Title, Q.Text, Q.Kind, Q.Buttons);
         return;
@@ -409,10 +417,11 @@ void TForm1::UninstallPackages(const QList<int32_t> &Chosen)
     const auto Run = std::make_shared<TRemovalRun>();
     // One package is tried even where Windows will refuse it, as the user still asked for it;
     // of several, those are left out.
-    const QList<int32_t> Order = Single ? QList<int32_t>{Plan.Order.isEmpty() ? Plan.Refused.first().Index : Plan.Order.first()}
-                                        : Plan.Order;
+    const QList<int32_t> Order =
+        Single ? QList<int32_t>{Plan.Order.isEmpty() ? Plan.Refused.first().Index : Plan.Order.first()} : Plan.Order;
     for (const int32_t I : Order) {
-        RemovePackageByFullNameCommand(Packages[I].PackageFullName); // a name no package can have is refused here, before anything runs
+        RemovePackageByFullNameCommand(
+            Packages[I].PackageFullName); // a name no package can have is refused here, before anything runs
         Run->Steps.append({Packages[I], TRemovalResult::rrNotTried, QString(), 0});
     }
     if (!Single)
@@ -456,7 +465,7 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
     if (Outcome == QLatin1String("removed") || Outcome == QLatin1String("already gone")) {
         RemovePackageFromList(P.PackageFullName);
         SayDone(Outcome == QLatin1String("removed") ? QStringLiteral("Removed ") + ShownText(P.Name)
-                                                   : ShownText(P.Name) + QStringLiteral(" was already uninstalled"));
+                                                    : ShownText(P.Name) + QStringLiteral(" was already uninstalled"));
         return;
     }
     if (Outcome == QLatin1String("not tried")) {
@@ -482,7 +491,8 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
     else if (Outcome == QLatin1String("refused")) {
         const QString Said = ShownMessage(Reason);
         TaskDialog(QStringLiteral("Unable to uninstall"),
-                   Identified(P) + QStringLiteral(" is still installed.") + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
+                   Identified(P) + QStringLiteral(" is still installed.")
+                       + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
                    CMessageType::ctError, mbOK);
     }
 }

@@ -160,11 +160,11 @@ bool TForm1::CloseAfterRequest()
     if (!FRequest || !FRequestStop || FRequestSteps <= 1 || FRequestStop->Soon.load())
         return true;
     // What is done so far is in the history already; the package being removed is let finish.
-    const int32_t Answer = TaskDialog(
-        QStringLiteral("Stop uninstalling?"),
-        QStringLiteral("Packages are being uninstalled. Stop after the package being removed, and close Pakvista?\n\n"
-                       "What was removed so far is kept in the history."),
-        CMessageType::ctQuestion, mbYes | mbNo, mrNo);
+    const int32_t Answer =
+        TaskDialog(QStringLiteral("Stop uninstalling?"),
+                   QStringLiteral("Packages are being uninstalled. Stop after the package being removed, and close Pakvista?\n\n"
+                                  "What was removed so far is kept in the history."),
+                   CMessageType::ctQuestion, mbYes | mbNo, mrNo);
     if (Answer != mrYes)
         return false;
     if (!FRequest) // it ended while the question was open

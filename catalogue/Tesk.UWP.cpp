@@ -336,7 +336,8 @@ bool IsPackageInstalled(const QString &PackageFullName)
     TPowerShellOutcome Outcome;
     const QStringList Lines = RunPowerShell(Command, false, true, true, Outcome);
     if (!Outcome.Succeeded())
-        throw EInOutError(QStringLiteral("Whether %1 is installed could not be asked. ").arg(PackageFullName) + Outcome.FailureText(),
+        throw EInOutError(QStringLiteral("Whether %1 is installed could not be asked. ").arg(PackageFullName)
+                              + Outcome.FailureText(),
                           QString());
     for (const TAppPackage &Package : ParseAppPackages(Lines))
         if (Package.PackageFullName.compare(PackageFullName, Qt::CaseInsensitive) == 0)

@@ -75,8 +75,8 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
     Outcome.Started = true;
 
     using TWaitResult = TChildProcess::TWaitResult;
-    const TWaitResult Waited = Child.WaitForExitWithin(TimeLimit, WaitStepMilliseconds,
-                                                       SkipMessages ? std::function<void()>() : &ProcessMessages);
+    const TWaitResult Waited =
+        Child.WaitForExitWithin(TimeLimit, WaitStepMilliseconds, SkipMessages ? std::function<void()>() : &ProcessMessages);
     Outcome.TimedOut = Waited == TWaitResult::TimedOut;
     Outcome.Stopped = Waited == TWaitResult::Stopped;
     Outcome.ExitCode = Child.ExitCode();

@@ -128,7 +128,8 @@ public:
             FAt = From; // never closed
             return {};
         }
-        while (FAt < FText.size() && !IsCommandSpace(FText[FAt]) && FText[FAt] != QLatin1Char('|') && FText[FAt] != QLatin1Char('>'))
+        while (FAt < FText.size() && !IsCommandSpace(FText[FAt]) && FText[FAt] != QLatin1Char('|')
+               && FText[FAt] != QLatin1Char('>'))
             ++FAt;
         return FText.mid(From, FAt - From);
     }

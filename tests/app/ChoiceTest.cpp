@@ -382,7 +382,8 @@ TEST_F(ChoiceTest, OnePackageIsAskedTheSameFromThePanelAndFromDelete)
         ASSERT_EQ(Dialogs.size(), 2) << C.Name;
         for (const TShownDialog &D : Dialogs) {
             EXPECT_EQ(D.Title, QStringLiteral("Are you sure?")) << C.Name;
-            EXPECT_TRUE(D.Text.startsWith(QStringLiteral("Are you sure you wish to uninstall %1 (version 1.0.0.0, X64)?").arg(C.Name)))
+            EXPECT_TRUE(
+                D.Text.startsWith(QStringLiteral("Are you sure you wish to uninstall %1 (version 1.0.0.0, X64)?").arg(C.Name)))
                 << D.Text.toStdString();
             for (const QString &Said : C.Says)
                 EXPECT_TRUE(D.Text.contains(Said)) << C.Name << ": " << D.Text.toStdString();
@@ -409,8 +410,9 @@ TEST_F(ChoiceTest, OnePackageIsAskedTheSameFromThePanelAndFromDelete)
         }
         ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning() && Dialogs.size() == 2; }, 60000)) << FromPanel;
         EXPECT_EQ(Dialogs[1].Title, QStringLiteral("This app is marked as system")) << FromPanel;
-        EXPECT_EQ(Dialogs[1].Text, QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, "
-                                                  "but most likely It's still there."));
+        EXPECT_EQ(Dialogs[1].Text,
+                  QStringLiteral("Windows does not allow uninstalling this app. We tried uninstalling It anyways, "
+                                 "but most likely It's still there."));
     }
     EXPECT_TRUE(StoreFolders().contains(QStringLiteral("Contoso.Shell")));
 }

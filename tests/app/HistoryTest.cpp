@@ -224,10 +224,10 @@ TEST_F(HistoryTest, AHistoryThatCannotBeReadSaysWhyInFull)
         << Window.History_Problem->Caption().toStdString();
     // Its whole text shows: the label is as tall as its wrapped lines.
     const QFontMetrics Metrics(Window.History_Problem->Font().ToQFont());
-    EXPECT_GE(Window.History_Problem->height(),
-              Metrics.boundingRect(QRect(0, 0, Window.History_Problem->width(), 10000), Qt::TextWordWrap,
-                                   Window.History_Problem->Caption())
-                  .height());
+    EXPECT_GE(Window.History_Problem->height(), Metrics
+                                                    .boundingRect(QRect(0, 0, Window.History_Problem->width(), 10000),
+                                                                  Qt::TextWordWrap, Window.History_Problem->Caption())
+                                                    .height());
     EXPECT_FALSE(Window.History_Count->Caption().contains(QStringLiteral("Nothing has been removed")));
     EXPECT_GE(Window.History_List->y(), Window.History_Problem->geometry().bottom()); // nothing drawn over it
 }
@@ -403,4 +403,3 @@ TEST_F(HistoryTest, ACancelledRunWritesEachRemovalAndOneLineForTheRest)
     for (const THistoryEntry &E : Read.mid(1))
         EXPECT_EQ(E.Outcome, QStringLiteral("removed")) << E.Name.toStdString();
 }
-

@@ -4,8 +4,8 @@
 #include "Pakvista.History.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
-#include "Tesk.Shell.h"
 #include "Standin.PackageStore.h"
+#include "Tesk.Shell.h"
 #include "TestSystem.h"
 
 #include "Pakvista.PackageCsv.h"
@@ -352,7 +352,7 @@ TEST_F(TasksTest, UninstallAsksAndRemovesOnlyOnYes)
     EXPECT_EQ(F.PackageList->ItemCount(), 1); // its row went with it
     EXPECT_EQ(RowOf(QStringLiteral("Contoso.Notes")), -1);
     EXPECT_TRUE(F.ViewBox->isHidden());
-    EXPECT_EQ(Dialogs.size(), 3);                                          // no dialog when it went,
+    EXPECT_EQ(Dialogs.size(), 3);                                            // no dialog when it went,
     EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Removed Contoso.Notes")); // a word
 
     // A system package: the question says Windows will refuse it; answered Yes, the attempt is
@@ -464,8 +464,9 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     Show(QStringLiteral("Contoso.Runtime"));
     Press(F.CButton4);
     ASSERT_EQ(Dialogs.size(), 1);
-    EXPECT_TRUE(Dialogs[0].Text.startsWith(QStringLiteral("Are you sure you wish to uninstall Contoso.Runtime (version 1.0.0.0, X64)?\n\n"
-                                                           "Windows will refuse it: ")))
+    EXPECT_TRUE(
+        Dialogs[0].Text.startsWith(QStringLiteral("Are you sure you wish to uninstall Contoso.Runtime (version 1.0.0.0, X64)?\n\n"
+                                                  "Windows will refuse it: ")))
         << Dialogs[0].Text.toStdString();
     for (const char *Dependent : {"Contoso.Alpha", "Contoso.Beta", "Contoso.Gamma"})
         EXPECT_TRUE(Dialogs[0].Text.contains(QLatin1String(Dependent))) << Dialogs[0].Text.toStdString();
@@ -961,7 +962,8 @@ TEST_F(TasksTest, AnUninstallWhoseOutcomeCannotBeCheckedSaysSo)
     // The outcome cannot be checked (PowerShell answers no question about a package): that is
     // said, and the note follows all the same.
     Dialogs.clear();
-    qputenv("PAKVISTA_POWERSHELL", QFile::encodeName(StandinWhere(QStringLiteral("*-Name*) echo \"Get-AppxPackage : broken\" >&2; exit 1;;"))));
+    qputenv("PAKVISTA_POWERSHELL",
+            QFile::encodeName(StandinWhere(QStringLiteral("*-Name*) echo \"Get-AppxPackage : broken\" >&2; exit 1;;"))));
     Press(F.CButton4);
     qunsetenv("PAKVISTA_POWERSHELL");
     ASSERT_EQ(Dialogs.size(), 3);
@@ -1050,9 +1052,11 @@ TEST_F(TasksTest, AWordSaysWhatATaskDidToScreenReadersTooAndFades)
     EXPECT_TRUE(WaitUntil([&] { return F.Task_Word->isHidden(); }, 5000));
     EXPECT_TRUE(F.Task_Word->Said().isEmpty());
     // A word wider than the window keeps its start and its end.
-    F.Task_Word->Say(QStringLiteral("Saved 3,030 packages to ") + QString(400, QLatin1Char('x')) + QStringLiteral("\\packages.txt"));
+    F.Task_Word->Say(QStringLiteral("Saved 3,030 packages to ") + QString(400, QLatin1Char('x'))
+                     + QStringLiteral("\\packages.txt"));
     EXPECT_LE(F.Task_Word->width(), F.Task_Word->parentWidget()->width());
-    EXPECT_TRUE(F.Task_Word->Caption().startsWith(QStringLiteral("Saved 3,030 packages to "))) << F.Task_Word->Caption().toStdString();
+    EXPECT_TRUE(F.Task_Word->Caption().startsWith(QStringLiteral("Saved 3,030 packages to ")))
+        << F.Task_Word->Caption().toStdString();
     EXPECT_TRUE(F.Task_Word->Caption().endsWith(QStringLiteral("packages.txt"))) << F.Task_Word->Caption().toStdString();
     // A screen reader reads it whole, as static text (whose changes it announces).
     QAccessibleInterface *Read = QAccessible::queryAccessibleInterface(F.Task_Word);
@@ -1074,7 +1078,9 @@ TEST_F(TasksTest, APackageAnotherWindowRemovedIsAlreadyGoneNotRemovedAgain)
     TPowerShellOutcome Outcome;
     Notes.Uninstall(Outcome);
     ASSERT_TRUE(Outcome.Succeeded()) << Outcome.FailureText().toStdString();
-    NoteHistory({.Action = QStringLiteral("removal"), .Outcome = QStringLiteral("removed"), .Name = Notes.Name,
+    NoteHistory({.Action = QStringLiteral("removal"),
+                 .Outcome = QStringLiteral("removed"),
+                 .Name = Notes.Name,
                  .FullName = Notes.PackageFullName});
 
     AnswerDialogs(mrYes);

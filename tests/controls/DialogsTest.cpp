@@ -158,9 +158,10 @@ TEST_F(DialogsTest, ABoxToTickComesBeforeYesAndNoKeyPressesYes)
                     Yes = Button;
             YesWasOff = Yes && !Yes->isEnabled() && Dialog->ConfirmBox() && !Dialog->ConfirmBox()->Checked();
             auto Send = [&](QWidget *To, int Key) {
-                const QString Text = Key == Qt::Key_Escape ? QString(QChar(27)) : Key == Qt::Key_Return ? QStringLiteral("\r")
-                                     : Key == Qt::Key_Space                      ? QStringLiteral(" ")
-                                                                                 : QString();
+                const QString Text = Key == Qt::Key_Escape   ? QString(QChar(27))
+                                     : Key == Qt::Key_Return ? QStringLiteral("\r")
+                                     : Key == Qt::Key_Space  ? QStringLiteral(" ")
+                                                             : QString();
                 QKeyEvent Event(QEvent::KeyPress, Key, Qt::NoModifier, Text);
                 QCoreApplication::sendEvent(To, &Event);
             };
@@ -182,7 +183,8 @@ TEST_F(DialogsTest, ABoxToTickComesBeforeYesAndNoKeyPressesYes)
         });
         EXPECT_EQ(ShowMessageDialog(QStringLiteral("Uninstall"), QStringLiteral("Uninstall these 3,000 packages?"),
                                     CMessageType::ctQuestion, mbYes | mbNo, CButtonPreset::cbprCustom, clWindow, WithFooter,
-                                    ButtonColorOfPreset, OwnPresetOnly, mrNo, QStringLiteral("Yes, uninstall all 3,000 packages")),
+                                    ButtonColorOfPreset, OwnPresetOnly, mrNo,
+                                    QStringLiteral("Yes, uninstall all 3,000 packages")),
                   C.Answer)
             << C.What;
         EXPECT_TRUE(YesWasOff) << C.What;
