@@ -322,11 +322,10 @@ void RemoveOne(TRemovalStep &Step, TForm1::TRequestStop &Stop)
             return;
         }
         Step.Result = Installed ? TRemovalResult::rrRefused : TRemovalResult::rrRemoved;
-        if (Installed) {
-            Step.Reason = Outcome.Errors.trimmed();
-            if (Step.Reason.isEmpty())
-                Step.Reason = Outcome.Succeeded() ? QStringLiteral("It is still installed.") : Outcome.FailureText();
-        }
+        // What the system said, also of one that went (what it left behind: app data that could not all go).
+        Step.Reason = Outcome.Errors.trimmed();
+        if (Installed && Step.Reason.isEmpty())
+            Step.Reason = Outcome.Succeeded() ? QStringLiteral("It is still installed.") : Outcome.FailureText();
     } catch (const Exception &E) {
         Step.Result = TRemovalResult::rrUnknown;
         Step.Reason = QStringLiteral("Whether it was uninstalled could not be checked. ") + E.Message;
@@ -384,7 +383,7 @@ QString SummaryText(const TRemovalRun &Run)
                     return Line;
                 });
     };
-    Section(QStringLiteral("Removed"), By[TRemovalResult::rrRemoved], PackagesListed, false);
+    Section(QStringLiteral("Removed"), By[TRemovalResult::rrRemoved], PackagesListed, true);
     Section(QStringLiteral("Refused"), By[TRemovalResult::rrRefused], RefusalsListed, true);
     Section(QStringLiteral("Could not be checked"), By[TRemovalResult::rrUnknown], RefusalsListed, true);
     Section(QStringLiteral("Still being removed by Windows"), By[TRemovalResult::rrStopped], RefusalsListed, true);
@@ -460,6 +459,13 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
     if (!Error.isEmpty()) {
         TaskDialog(QStringLiteral("Unable to uninstall"), Identified(P) + QStringLiteral(": ") + ShownMessage(Error),
                    CMessageType::ctError, mbOK);
+        return;
+    }
+    if (Outcome == QLatin1String("removed") && !Reason.isEmpty()) {
+        // Gone, with something left behind: said, not kept quiet.
+        RemovePackageFromList(P.PackageFullName);
+        TaskDialog(QStringLiteral("Uninstalled, with something left behind"),
+                   Identified(P) + QStringLiteral(" was uninstalled.\n\n") + ShownMessage(Reason), CMessageType::ctWarning, mbOK);
         return;
     }
     if (Outcome == QLatin1String("removed") || Outcome == QLatin1String("already gone")) {

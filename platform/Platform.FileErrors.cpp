@@ -36,3 +36,18 @@ void RaiseFolderInTheWay(const QString &FileName)
 {
     throw EInOutError(QStringLiteral("\"%1\" is a folder where a file is to be made.").arg(NativePath(FileName)), FileName);
 }
+
+void TLeftBehind::Add(const QString &Path, const QString &Why)
+{
+    constexpr qsizetype Named = 3;
+    if (FCount++ < Named)
+        FFirst.append(QStringLiteral("%1 (%2)").arg(NativePath(Path), Why));
+}
+
+QString TLeftBehind::Sentence(const QString &Folder) const
+{
+    QString Said = QStringLiteral("%1 could not all be removed: ").arg(NativePath(Folder)) + FFirst.join(QStringLiteral(", "));
+    if (FCount > FFirst.size())
+        Said += QStringLiteral(" and %1 more").arg(FCount - FFirst.size());
+    return Said + QLatin1Char('.');
+}

@@ -75,6 +75,13 @@ QString RealPathInside(const QString &Folder, const QString &Path);
 // Links are looked at as themselves, never followed.
 QString FolderRemovalProblem(const QString &Folder);
 
+// Removes the folder Path names below Root (its parts separated by either separator) and all it
+// holds, never through a link: a link at a folder on the way is refused, and nothing is removed
+// then; a link in the folder's place, or inside it, goes as itself. Root itself is taken as the
+// user named it. Empty when all of it went (or there was nothing); else what was left, or why
+// nothing was removed, in a sentence that names the entries.
+QString RemoveFolderBelow(const QString &Root, const QString &Path);
+
 // A lock that processes take on a file to take turns at something, held until the object goes
 // (or the process ends). The lock file is made (readable by the user alone) when missing, and
 // must be a regular file.

@@ -11,10 +11,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
@@ -296,6 +298,110 @@ QString FolderRemovalProblem(const QString &Folder)
     if (QString Why = WhyNotRemovable(Path, Info, Parent, InodeFlags(ParentPath, Parent)); !Why.isEmpty())
         return Why;
     return S_ISDIR(Info.st_mode) ? FolderContentsProblem(Path, Info, 0) : QString();
+}
+
+namespace {
+
+// A folder opened as itself below an open folder, never through a link in its place.
+TFileDescriptor OpenFolderAt(int Folder, const QByteArray &Name)
+{
+    return TFileDescriptor(::openat(Folder, Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Removes what the open folder holds: folders below it opened as themselves, and links removed
+// as themselves. What stays goes to Left.
+void EmptyFolderAt(int Folder, const QByteArray &Path, int Depth, TLeftBehind &Left)
+{
+    constexpr int DeepestFolder = 256;
+    if (Depth > DeepestFolder) {
+        Left.Add(QFile::decodeName(Path), QStringLiteral("it lies too deep"));
+        return;
+    }
+    TFileDescriptor Listed(::dup(Folder));
+    DIR *Entries = Listed.Valid() ? ::fdopendir(Listed.Get()) : nullptr;
+    if (!Entries) {
+        Left.Add(QFile::decodeName(Path), SystemErrorText(errno));
+        return;
+    }
+    Listed.Release(); // the listing closes it
+    const auto CloseEntries = qScopeGuard([Entries] { ::closedir(Entries); });
+    while (const dirent *Entry = ::readdir(Entries)) {
+        const QByteArray Name(Entry->d_name);
+        if (Name == "." || Name == "..")
+            continue;
+        const QByteArray EntryPath = Path + '/' + Name;
+        struct stat Info = {};
+        if (::fstatat(Folder, Name.constData(), &Info, AT_SYMLINK_NOFOLLOW) != 0) {
+            Left.Add(QFile::decodeName(EntryPath), SystemErrorText(errno));
+            continue;
+        }
+        if (!S_ISDIR(Info.st_mode)) {
+            if (::unlinkat(Folder, Name.constData(), 0) != 0)
+                Left.Add(QFile::decodeName(EntryPath), SystemErrorText(errno));
+            continue;
+        }
+        const TFileDescriptor Below = OpenFolderAt(Folder, Name);
+        if (!Below.Valid()) {
+            Left.Add(QFile::decodeName(EntryPath), SystemErrorText(errno));
+            continue;
+        }
+        const qsizetype LeftBefore = Left.Count();
+        EmptyFolderAt(Below.Get(), EntryPath, Depth + 1, Left);
+        // A folder that kept something says so through what it kept.
+        if (::unlinkat(Folder, Name.constData(), AT_REMOVEDIR) != 0 && Left.Count() == LeftBefore)
+            Left.Add(QFile::decodeName(EntryPath), SystemErrorText(errno));
+    }
+}
+
+} // namespace
+
+QString RemoveFolderBelow(const QString &Root, const QString &Path)
+{
+    const QStringList Levels = NativePath(Path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QByteArray Shown = QFile::encodeName(NativePath(Root));
+    if (Levels.isEmpty())
+        return QStringLiteral("%1 is not below the root; nothing is removed.").arg(QFile::decodeName(Shown));
+    // The root as the user named it, a link among its folders or not.
+    TFileDescriptor At(::open(Shown.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!At.Valid())
+        return errno == ENOENT ? QString()
+                               : QStringLiteral("%1 cannot be opened: %2").arg(QFile::decodeName(Shown), SystemErrorText(errno));
+    // Each folder on the way opened as itself: a link there is never gone through.
+    for (qsizetype I = 0; I + 1 < Levels.size(); ++I) {
+        const QByteArray Name = QFile::encodeName(Levels[I]);
+        Shown += '/' + Name;
+        TFileDescriptor Next = OpenFolderAt(At.Get(), Name);
+        if (!Next.Valid()) {
+            const int ErrorCode = errno;
+            struct stat Info = {};
+            if (ErrorCode == ENOENT)
+                return {};
+            if (::fstatat(At.Get(), Name.constData(), &Info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(Info.st_mode))
+                return QStringLiteral("%1 is a link (to %2); nothing is removed through it.")
+                    .arg(QFile::decodeName(Shown), LinkTarget(QFile::decodeName(Shown)));
+            return QStringLiteral("%1 cannot be opened: %2").arg(QFile::decodeName(Shown), SystemErrorText(ErrorCode));
+        }
+        At = std::move(Next);
+    }
+    const QByteArray Name = QFile::encodeName(Levels.last());
+    Shown += '/' + Name;
+    struct stat Info = {};
+    if (::fstatat(At.Get(), Name.constData(), &Info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT
+                   ? QString()
+                   : QStringLiteral("%1 cannot be looked at: %2").arg(QFile::decodeName(Shown), SystemErrorText(errno));
+    TLeftBehind Left;
+    if (!S_ISDIR(Info.st_mode)) {
+        if (::unlinkat(At.Get(), Name.constData(), 0) != 0) // a link in its place goes as itself
+            Left.Add(QFile::decodeName(Shown), SystemErrorText(errno));
+    } else if (const TFileDescriptor Folder = OpenFolderAt(At.Get(), Name); !Folder.Valid()) {
+        Left.Add(QFile::decodeName(Shown), SystemErrorText(errno));
+    } else {
+        EmptyFolderAt(Folder.Get(), Shown, 0, Left);
+        if (::unlinkat(At.Get(), Name.constData(), AT_REMOVEDIR) != 0 && Left.Empty())
+            Left.Add(QFile::decodeName(Shown), SystemErrorText(errno));
+    }
+    return Left.Empty() ? QString() : Left.Sentence(QFile::decodeName(Shown));
 }
 
 TFileLock::TFileLock(QString FileName) : FFileName(std::move(FileName)) {}

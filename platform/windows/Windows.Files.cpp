@@ -424,6 +424,72 @@ QString FolderRemovalProblem(const QString &Folder)
     return {};
 }
 
+namespace {
+
+// Removes an entry as itself: a link (a reparse point) as the link, never what it leads to; a
+// folder with what it holds. What stays goes to Left.
+void RemoveEntry(const QString &Path, DWORD Attributes, int Depth, TLeftBehind &Left)
+{
+    constexpr int DeepestFolder = 256;
+    const bool Folder = Attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (Folder && !(Attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (Depth > DeepestFolder) {
+            Left.Add(Path, QStringLiteral("it lies too deep"));
+            return;
+        }
+        const qsizetype LeftBefore = Left.Count();
+        WIN32_FIND_DATAW Found{};
+        {
+            const TFindHandle Search(::FindFirstFileExW(WideText(Path + QStringLiteral("\\*")), FindExInfoBasic, &Found,
+                                                        FindExSearchNameMatch, nullptr, 0));
+            if (!Search.Valid()) {
+                Left.Add(Path, Win32ErrorText(::GetLastError()));
+                return;
+            }
+            do {
+                const QString Name = FromWide(Found.cFileName);
+                if (Name != QLatin1String(".") && Name != QLatin1String(".."))
+                    RemoveEntry(Path + QLatin1Char('\\') + Name, Found.dwFileAttributes, Depth + 1, Left);
+            } while (::FindNextFileW(Search.Get(), &Found));
+        }
+        // A folder that kept something says so through what it kept.
+        if (!::RemoveDirectoryW(WideText(Path)) && Left.Count() == LeftBefore)
+            Left.Add(Path, Win32ErrorText(::GetLastError()));
+        return;
+    }
+    if (!(Folder ? ::RemoveDirectoryW(WideText(Path)) : ::DeleteFileW(WideText(Path))))
+        Left.Add(Path, Win32ErrorText(::GetLastError()));
+}
+
+} // namespace
+
+QString RemoveFolderBelow(const QString &Root, const QString &Path)
+{
+    const QStringList Levels = NativePath(Path).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    QString Shown = NativePath(Root);
+    if (Levels.isEmpty())
+        return QStringLiteral("%1 is not below the root; nothing is removed.").arg(Shown);
+    // Each folder on the way looked at as itself: a link there is never gone through.
+    DWORD Attributes = 0;
+    for (const QString &Level : Levels) {
+        Shown += QLatin1Char('\\') + Level;
+        Attributes = ::GetFileAttributesW(WideText(Shown));
+        if (Attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD ErrorCode = ::GetLastError();
+            if (ErrorCode == ERROR_FILE_NOT_FOUND || ErrorCode == ERROR_PATH_NOT_FOUND)
+                return {};
+            return QStringLiteral("%1 cannot be looked at: %2").arg(Shown, Win32ErrorText(ErrorCode));
+        }
+        if (&Level != &Levels.last() && (Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return QStringLiteral("%1 is a link; nothing is removed through it.").arg(Shown);
+        if (&Level != &Levels.last() && !(Attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return QStringLiteral("%1 is not a folder; nothing is removed.").arg(Shown);
+    }
+    TLeftBehind Left;
+    RemoveEntry(Shown, Attributes, 0, Left);
+    return Left.Empty() ? QString() : Left.Sentence(Shown);
+}
+
 TFileLock::TFileLock(QString FileName) : FFileName(std::move(FileName)) {}
 
 TFileLock::~TFileLock()

@@ -530,6 +530,47 @@ TEST_F(TasksTest, ARefusedUninstallKeepsThePackageAndSaysWhy)
     EXPECT_TRUE(Errors.isEmpty());
 }
 
+TEST_F(TasksTest, AnUninstallThatLeavesAppDataBehindSaysWhat)
+{
+    // A file of the package's data cannot go: the package is uninstalled all the same, as on
+    // Windows, and the window says what stayed, alone or among several chosen.
+    AddPackage(TFixturePackage()); // Contoso.Notes, whose data goes
+    for (const bool Chosen : {false, true}) {
+        TFixturePackage Notes;
+        Notes.Name = Chosen ? QStringLiteral("Contoso.Chosen") : QStringLiteral("Contoso.Alone");
+        AddPackage(Notes);
+        TForm1 &F = StartForm();
+        const TAppPackage &P = Show(Notes.Name);
+        const QString Stuck = Root.Path() + QStringLiteral("/AppData/Local/Packages/") + P.PackageFamilyName
+                              + QStringLiteral("/LocalState/stuck.bin");
+        Root.WriteFile(Stuck.mid(Root.Path().size() + 1), "stuck");
+        if (!SetFileStuck(Stuck, true))
+            GTEST_SKIP() << "this file system cannot keep a file from being removed";
+        Dialogs.clear();
+        AnswerDialogs(mrYes);
+        if (Chosen) {
+            F.PackageList->SetChosenItems({RowOf(Notes.Name), RowOf(QStringLiteral("Contoso.Notes"))});
+            F.UninstallChosen();
+            EXPECT_TRUE(WaitUntil([&] { return !F.RequestRunning(); }, 60000));
+        } else
+            Press(F.CButton4);
+        SetFileStuck(Stuck, false);
+        EXPECT_EQ(RowOf(Notes.Name), -1);
+        ASSERT_EQ(Dialogs.size(), 2);
+        const QString &Said = Dialogs[1].Text;
+        EXPECT_TRUE(Said.contains(QStringLiteral("stuck.bin"))) << Said.toStdString();
+        if (Chosen) {
+            EXPECT_TRUE(Said.startsWith(QStringLiteral("Removed 2"))) << Said.toStdString();
+        } else {
+            EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Uninstalled, with something left behind"));
+            EXPECT_EQ(Dialogs[1].Kind, CMessageType::ctWarning);
+            EXPECT_TRUE(Said.startsWith(QStringLiteral("Contoso.Alone (version 1.0.0.0, X64) was uninstalled.")))
+                << Said.toStdString();
+        }
+        Form.reset();
+    }
+}
+
 TEST_F(TasksTest, AHostileNameRemovesNothing)
 {
     AddPackage(TFixturePackage());

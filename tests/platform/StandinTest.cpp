@@ -513,6 +513,72 @@ TEST(StandinPowerShell, ARemovalThatCannotTakeEverythingTakesNothing)
     EXPECT_EQ(ReadPackageStore(Root.StorePath()).size(), 1);
 }
 
+TEST(StandinPowerShell, AppDataIsNeverRemovedThroughALink)
+{
+    // The data of the package removed lies at AppData/Local/Packages/<family> below the root. A link
+    // at a folder on the way leads to a tree of the same shape outside the root: the package goes,
+    // what lies outside stays, and standard error says why the data stayed. A link in the family
+    // folder's own place goes as itself.
+    const QStringList Levels = {"AppData", "Local", "Packages", "<family>"};
+    for (qsizetype Linked = 0; Linked < Levels.size(); ++Linked) {
+        TFixtureRoot Root;
+        const QString Folder = Root.AddPackage(Calculator());
+        const TStorePackage Package = ReadStorePackage(Folder);
+        QStringList Path = Levels;
+        Path.last() = Package.FamilyName();
+        const QString Data = Path.join(QLatin1Char('/'));
+        const QString Outside = Root.Path() + QStringLiteral("/../outside");
+        const QString Bait = Outside + QLatin1Char('/') + Data + QStringLiteral("/LocalState/bait.txt");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Bait).path()));
+        QFile File(Bait);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("the user's own");
+        File.close();
+        const QString At = Path.mid(0, Linked + 1).join(QLatin1Char('/'));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Root.Path() + QLatin1Char('/') + At).path()));
+        ASSERT_TRUE(MakeLink(Outside + QLatin1Char('/') + At, Root.Path() + QLatin1Char('/') + At));
+
+        const TRun Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(Package.FullName())});
+        const std::string Case = At.toStdString();
+        EXPECT_EQ(Run.ExitCode, 0) << Case << ": " << Run.Error.constData();
+        EXPECT_FALSE(QFileInfo::exists(Folder)) << Case;
+        EXPECT_TRUE(QFileInfo::exists(Bait)) << Case << ": removed through the link";
+        if (Linked + 1 < Levels.size()) {
+            EXPECT_TRUE(Run.Error.contains("is a link")) << Case << ": " << Run.Error.constData();
+            EXPECT_TRUE(Run.Error.contains(QFile::encodeName(Root.Path() + QLatin1Char('/') + At))) << Run.Error.constData();
+        } else {
+            EXPECT_EQ(EntryKind(Root.Path() + QLatin1Char('/') + At), TEntryKind::None) << Case << ": the link stays";
+            EXPECT_TRUE(Run.Error.isEmpty()) << Run.Error.constData();
+        }
+    }
+}
+
+TEST(StandinPowerShell, AppDataThatCannotAllGoIsNamed)
+{
+    // One file of the package's data cannot go (held by another program on Windows, immutable
+    // here): the package goes, as Windows removes it, the rest of its data goes, and standard
+    // error names what stayed.
+    TFixtureRoot Root;
+    const QString Folder = Root.AddPackage(Calculator());
+    const TStorePackage Package = ReadStorePackage(Folder);
+    const QString Data = QStringLiteral("AppData/Local/Packages/") + Package.FamilyName();
+    Root.WriteFile(Data + QStringLiteral("/LocalState/stuck.bin"), "stuck");
+    Root.WriteFile(Data + QStringLiteral("/Settings/settings.dat"), "goes");
+    const QString Stuck = Root.Path() + QLatin1Char('/') + Data + QStringLiteral("/LocalState/stuck.bin");
+    if (!SetFileStuck(Stuck, true))
+        GTEST_SKIP() << "this file system cannot keep a file from being removed";
+    const TRun Run = RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(Package.FullName())});
+    const bool StuckStayed = QFileInfo::exists(Stuck),
+               RestWent = !QFileInfo::exists(Root.Path() + QLatin1Char('/') + Data + QStringLiteral("/Settings"));
+    SetFileStuck(Stuck, false);
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    EXPECT_FALSE(QFileInfo::exists(Folder));
+    EXPECT_TRUE(StuckStayed);
+    EXPECT_TRUE(RestWent);
+    EXPECT_TRUE(Run.Error.contains("could not all be removed")) << Run.Error.constData();
+    EXPECT_TRUE(Run.Error.contains("stuck.bin")) << Run.Error.constData();
+}
+
 TEST(SystemRoot, PathsNoWindowsPathCanHoldAreRefused)
 {
     {

@@ -140,10 +140,17 @@ int RemovePackage(const TStorePackage &Package, const QList<TStorePackage> &Inst
     const bool FamilyStays = std::any_of(Installed.begin(), Installed.end(), [&](const TStorePackage &Other) {
         return Other.FullName() != Package.FullName() && Other.FamilyName() == Package.FamilyName();
     });
+    // Never through a link on the way from the root, and never silently: the package has gone, as
+    // Windows reports it, and what is left of its data is said.
     if (!FamilyStays && !PackageDataFolder(Package.FamilyName()).isEmpty()) {
-        const QString Data = SystemRootPath() + QStringLiteral("/AppData/Local/Packages/") + Package.FamilyName();
-        std::error_code Error;
-        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(NativePath(Data)).toStdString()), Error);
+        const QString Left =
+            RemoveFolderBelow(SystemRootPath(), QStringLiteral("AppData/Local/Packages/") + Package.FamilyName());
+        if (!Left.isEmpty())
+            std::fputs(QStringLiteral("Remove-AppxPackage : %1 was removed, but not all of its app data: %2\n")
+                           .arg(Package.FullName(), Left)
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
     }
     return 0;
 }
