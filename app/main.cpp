@@ -28,7 +28,7 @@ int PrintList()
     }
     // What PowerShell reported beside a whole list is told, the list printed all the same.
     if (const QString Note = PackageListNote(); !Note.isEmpty())
-        std::fprintf(stderr, "pakvista: PowerShell reported beside the list: %s\n", qPrintable(Note));
+        std::fprintf(stderr, "pakvista: PowerShell reported beside the list: %s\n", qPrintable(ShownOnTerminal(Note)));
     if (List.isEmpty()) {
         std::printf("No packages are installed for this user.\n");
         return 0;
