@@ -118,7 +118,9 @@ QStringList QueryPackageList(TEncoding &Encoding)
         }
         if (E.FileName == PackageListFile)
             throw;
-        throw Unreadable(IsMissingFileError(E.ErrorCode) ? QStringLiteral("PowerShell wrote no list.") : E.Message);
+        // Beside an exit code of 1, what PowerShell said is the likeliest reason.
+        const QString Why = IsMissingFileError(E.ErrorCode) ? QStringLiteral("PowerShell wrote no list.") : E.Message;
+        throw Unreadable(Outcome.ExitCode == 1 ? Why + QLatin1Char(' ') + Outcome.FailureText() : Why);
     }
     DeleteFile(P);
     return Lines;

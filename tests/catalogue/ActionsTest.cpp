@@ -168,7 +168,8 @@ TEST(PackageList, IsReadBesidePowerShellsErrorRecordsAndOnlyWhenWhole)
         {"a whole list", Whole, 0, 1, ""},
         {"a whole list beside an error record", Whole, 1, 1, "Get-AppxPackage : One registration could not be read."},
         {"a list cut short", Whole.left(40), 1, -1, "PowerShell stopped before the list was whole."},
-        {"no list", "", 1, -1, "PowerShell wrote no list."},
+        {"no list", "", 1, -1,
+         "PowerShell wrote no list. PowerShell ended with exit code 1.\nGet-AppxPackage : One registration could not be read."},
         {"a whole list and an exit code that is no error record's", Whole, 2, -1, "PowerShell ended with exit code 2."},
     };
     for (const TCase &C : Cases) {
