@@ -113,6 +113,7 @@ void TForm1::CreateParts()
     WithMargins(CPanel4, TMargins());
     CreatePackageList();
     CreateChosenBar();
+    CreateListNote();
     CreateDetailsPanel();
     Task_Word = new TTaskWord(this, CPanel1);
     Task_Word->SetFont(FontOf("Segoe UI", 13));
@@ -526,6 +527,7 @@ void TForm1::CreateDetailsPanel()
     Exec_Info->ShowAccelChar = false;
     Exec_Info->SetTransparent(true);
     Place(Exec_Info, 10, 2, ApplicationTemplateWidth - 85, ApplicationRowHeight - 4, TAlign::alClient);
+    FApplicationRowFloor = ApplicationRowHeight; // from here on the rows can be sized
     WithMargins(Exec_Info, MarginsOf(10, 2, 2, 2));
     ControlListButton3 = new TControlListButton(this, Row);
     ControlListButton3->SetCaption(QStringLiteral("Execute"));

@@ -21,6 +21,9 @@ constexpr qsizetype LinksShown = 100;
 // How many names Advanced Information gives of what the list says a package depends on.
 constexpr qsizetype DependencyNamesShown = 10;
 constexpr int32_t CompactRowHeight = 40, FullRowHeight = 100;
+// Beside an application's text in its row: the "Execute" button and the margins around both;
+// above and below it, room that keeps it off the row's edges.
+constexpr int32_t ExecuteRoom = 90, RowTextRoom = 12;
 
 // What the list says a package depends on, by name: "none" for nothing, the first few and how
 // many more, and where the list itself was shortened, that it goes on.
@@ -123,6 +126,7 @@ void TForm1::ShowPackage(int32_t Index)
     Pkg_Status->SetCaption(StatusText(P.Status));
 
     Pkg_Exec->SetItemCount(static_cast<int32_t>(CurrentApplications.size()));
+    SizeApplicationRows();
     Pkg_Exec->Invalidate();
 
     Pkg_Image->show();
@@ -333,28 +337,61 @@ void TForm1::Pkg_BackClick(CButton *) { GoBack(); }
 
 void TForm1::CButton1Click(CButton *) { CloseDetails(); }
 
-void TForm1::Pkg_ExecBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)
+namespace {
+
+// An application as its row tells it: the ID (with the name it shows), and unless compact, its
+// executable, protocols and aliases, a line each.
+QString ApplicationCaption(const TApplicationItem &A, bool Compact)
 {
-    const TApplicationItem &A = CurrentApplications[AIndex];
-    // The application's own name beside its ID, where the manifest gives one.
     const QString Id = A.DisplayName.isEmpty()
                            ? ShownText(A.ApplicationID)
                            : ShownText(A.ApplicationID) + QStringLiteral(" \u2014 ") + ShownText(A.DisplayName);
-    Exec_Info->SetCaption(Id);
-    if (Pkg_MiniSize->Checked())
-        return;
+    if (Compact)
+        return Id;
     auto Shown = [](const QStringList &Names) {
         QStringList Each;
         for (const QString &Name : Names)
             Each.append(ShownText(Name));
         return Each;
     };
-    Exec_Info->SetCaption(Id + CR + QStringLiteral("Executable: ") + ShownText(A.Executable) + CR + QStringLiteral("Protocols: ")
-                          + JoinStrings(Shown(A.Protocols), CR) + CR + QStringLiteral("Aliases: ")
-                          + JoinStrings(Shown(A.Aliases), CR));
+    return Id + CR + QStringLiteral("Executable: ") + ShownText(A.Executable) + CR + QStringLiteral("Protocols: ")
+           + JoinStrings(Shown(A.Protocols), CR) + CR + QStringLiteral("Aliases: ") + JoinStrings(Shown(A.Aliases), CR);
 }
 
-void TForm1::Pkg_MiniSizeClick(TCheckBox *) { Pkg_Exec->SetItemHeight(Pkg_MiniSize->Checked() ? CompactRowHeight : FullRowHeight); }
+} // namespace
+
+void TForm1::Pkg_ExecBeforeDrawItem(TControlList *, int32_t AIndex, TCanvas &, const TRect &, TOwnerDrawState)
+{
+    Exec_Info->SetCaption(ApplicationCaption(CurrentApplications[AIndex], Pkg_MiniSize->Checked()));
+}
+
+void TForm1::Pkg_MiniSizeClick(TCheckBox *)
+{
+    FApplicationRowFloor = Pkg_MiniSize->Checked() ? CompactRowHeight : FullRowHeight;
+    SizeApplicationRows();
+}
+
+void TForm1::SizeApplicationRows()
+{
+    // Compact rows are a line each; full ones as tall as the tallest application's text needs,
+    // so the aliases under many protocols still show.
+    if (FApplicationRowFloor == 0)
+        return; // the list and its row are not made yet
+    int32_t Height = FApplicationRowFloor;
+    if (!Pkg_MiniSize->Checked() && !CurrentApplications.isEmpty()) {
+        static QImage Measure(1, 1, QImage::Format_ARGB32); // text is measured here, outside painting
+        TCanvas Canvas(&Measure);
+        Canvas.Font = Exec_Info->Font();
+        const int32_t Width = std::max(1, Pkg_Exec->width() - ExecuteRoom);
+        for (const TApplicationItem &A : std::as_const(CurrentApplications)) {
+            TRect R = Rect(0, 0, Width, 0);
+            Canvas.DrawText(ApplicationCaption(A, false), R, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+            Height = std::max(Height, R.Height() + RowTextRoom);
+        }
+    }
+    if (Height != Pkg_Exec->ItemHeight())
+        Pkg_Exec->SetItemHeight(Height);
+}
 
 // The wheel over the application list is left to the list: it scrolls the list while the list
 // can scroll that way, and passes on to the details panel around it once it cannot, as a
@@ -366,6 +403,7 @@ void TForm1::Pkg_ExecMouseWheelUp(TControlList *, Qt::KeyboardModifiers, const Q
 
 void TForm1::PropsContainerResize(TScrollBox *Sender)
 {
+    SizeApplicationRows(); // a narrower panel wraps the applications' lines anew
     int32_t M = 0;
     if (Sender->VertScrollBar().IsScrollBarVisible())
         Sender->VertScrollBar().ButtonSize = Sender->width() - Sender->ClientWidth();

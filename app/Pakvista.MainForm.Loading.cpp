@@ -47,6 +47,7 @@ protected:
         // step hands this one over on the user-interface thread.
         try {
             FPackages = PackageListQuery();
+            FNote = PackageListNote();
         } catch (const Exception &E) {
             Fail(E.Message);
             return;
@@ -73,7 +74,10 @@ protected:
                 Call([this] { FForm->ShowProgress(Progress); });
             }
         }
-        Call([this] { FForm->CompleteLoad(std::move(FPackages)); });
+        Call([this] {
+            FForm->CompleteLoad(std::move(FPackages));
+            FForm->ShowListNote(FNote);
+        });
     }
 
 private:
@@ -90,6 +94,7 @@ private:
 
     TForm1 *FForm;
     QList<TAppPackage> FPackages;
+    QString FNote; // what PowerShell reported beside the list
     int32_t Progress = 0;
 };
 
@@ -128,6 +133,7 @@ void TForm1::ReloadPackages()
     Cancel_Request->raise();
 
     FLoadError.clear();
+    ShowListNote(QString());
     RunningJob = new TLoadJob(this);
     RunningJob->Start();
 }

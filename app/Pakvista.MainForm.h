@@ -131,6 +131,10 @@ public:
     CPanel *ViewBox;         // the details side panel
     TSplitter *Splitter1;
     CPanel *CPanel4;
+    CPanel *List_Note;         // above the list when PowerShell reported a problem beside a whole list
+    TLabel *List_NoteText;     // "PowerShell reported a problem beside the list: …"
+    CButton *List_NoteDetails; // "Details…": the whole text
+    CButton *List_NoteDismiss; // "Dismiss"
     CPanel *Chosen_Bar;        // above the list while several packages are chosen
     TLabel *Chosen_Info;       // "3 packages chosen — 412 MB"
     CButton *Chosen_Uninstall; // "Uninstall…"
@@ -214,6 +218,10 @@ public:
     void CancelLoad();
     // Whether the last load was cancelled (LoadError says so then).
     bool LoadCancelled() const;
+    // What PowerShell reported beside the last list it wrote whole: shown above the list until
+    // dismissed or the next load; empty hides it.
+    void ShowListNote(const QString &Note);
+    QString ListNote() const { return FListNote; }
 
     // ---- Package list, logos and search ----
     void PackageListBeforeDrawItem(TControlList *Sender, int32_t AIndex, TCanvas &ACanvas, const TRect &ARect, TOwnerDrawState AState);
@@ -263,6 +271,9 @@ public:
     void Pkg_ExecMouseWheelDown(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
     void Pkg_ExecMouseWheelUp(TControlList *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos, bool &Handled);
     void Pkg_MiniSizeClick(TCheckBox *Sender);
+    // The application rows as tall as the shown package's tallest application needs (never
+    // below the height compact or full rows start from), one line each when compact.
+    void SizeApplicationRows();
     void PropsContainerResize(TScrollBox *Sender);
 
     // ---- Tasks and export ----
@@ -371,6 +382,7 @@ private:
     bool IsAmongTheLargest(const TAppPackage &P) const;
     void CreateTaskButtons();
     void CreateChosenBar();
+    void CreateListNote();
     void SetTabOrder();
     // The least size at which every part stays usable.
     void SetSizeLimits();
@@ -414,6 +426,10 @@ private:
     bool CloseAfterRequest();
 
     QString FLoadError;
+    QString FListNote;
+    // The least height of an application row: what the list was made with, then compact's or
+    // full's; 0 until the list is made.
+    int32_t FApplicationRowFloor = 0;
     // The packages links were followed from (full names), the last one left last; showing a
     // package any other way starts anew.
     QStringList FBackTrail;

@@ -26,6 +26,9 @@ int PrintList()
         std::fprintf(stderr, "pakvista: %s\n", qPrintable(ShownOnTerminal(E.Message)));
         return 1;
     }
+    // What PowerShell reported beside a whole list is told, the list printed all the same.
+    if (const QString Note = PackageListNote(); !Note.isEmpty())
+        std::fprintf(stderr, "pakvista: PowerShell reported beside the list: %s\n", qPrintable(ShownOnTerminal(Note)));
     if (List.isEmpty()) {
         std::printf("No packages are installed for this user.\n");
         return 0;

@@ -52,7 +52,17 @@ const TPropertyKey PropertyKeys[] = {
     {u"Status", &TAppPackage::Status, nullptr},
 };
 
+// What PowerShell said beside the list this thread read last.
+thread_local QString ListNote;
+
+// Whether a list file was written to its end: Out-String ends its text with a line break and
+// the redirection adds one more, so a whole list ends with an empty line (one without packages
+// is that line alone).
+bool IsWholeList(const QStringList &Lines) { return Lines.isEmpty() || Lines.last().isEmpty(); }
+
 } // namespace
+
+QString PackageListNote() { return ListNote; }
 
 QStringList QueryPackageList()
 {
@@ -88,11 +98,19 @@ QStringList QueryPackageList(TEncoding &Encoding)
     TPowerShellOutcome Outcome;
     RunPowerShell(PackageListCommand(P), false, true, false, Outcome);
     Encoding = TEncoding::Default;
+    ListNote.clear();
     QStringList Lines;
     try {
-        if (!Outcome.Succeeded())
+        // Ended by itself, with 0 or with the 1 of an error record: its list is what counts.
+        const bool Exited = Outcome.Started && !Outcome.TimedOut && !Outcome.Stopped && Outcome.ExitCode >= 0;
+        if (!Exited || (Outcome.ExitCode != 0 && Outcome.ExitCode != 1))
             throw Unreadable(Outcome.FailureText());
         Lines = LoadStringsFromFile(P, &Encoding, MaxListFileSize, TLinks::Refuse);
+        if (Outcome.ExitCode != 0) {
+            if (!IsWholeList(Lines))
+                throw Unreadable(QStringLiteral("PowerShell stopped before the list was whole. ") + Outcome.FailureText());
+            ListNote = Outcome.Errors.trimmed().isEmpty() ? Outcome.FailureText() : Outcome.Errors.trimmed();
+        }
     } catch (const EInOutError &E) {
         try {
             RemoveStaleEntry(P); // nothing is left behind, whatever went wrong
@@ -100,7 +118,9 @@ QStringList QueryPackageList(TEncoding &Encoding)
         }
         if (E.FileName == PackageListFile)
             throw;
-        throw Unreadable(IsMissingFileError(E.ErrorCode) ? QStringLiteral("PowerShell wrote no list.") : E.Message);
+        // Beside an exit code of 1, what PowerShell said is the likeliest reason.
+        const QString Why = IsMissingFileError(E.ErrorCode) ? QStringLiteral("PowerShell wrote no list.") : E.Message;
+        throw Unreadable(Outcome.ExitCode == 1 ? Why + QLatin1Char(' ') + Outcome.FailureText() : Why);
     }
     DeleteFile(P);
     return Lines;
@@ -180,7 +200,13 @@ namespace {
 
 bool IsNamed(const pugi::xml_node &Node, const char *Name) { return std::strcmp(Node.name(), Name) == 0; }
 
-QString NodeName(const pugi::xml_node &Node) { return QString::fromUtf8(Node.name()); }
+// An element's name without its prefix.
+const char *LocalName(const pugi::xml_node &Node)
+{
+    const char *Name = Node.name();
+    const char *Colon = std::strchr(Name, ':');
+    return Colon ? Colon + 1 : Name;
+}
 
 // A display name as the user may see it: a reference to a resource ("ms-resource:…") cannot be
 // resolved without the package's resource index, so it stays out of sight.
@@ -203,12 +229,7 @@ void ReadProperties(const pugi::xml_node &Properties, TAppPackage &Package)
 
 // Whether an element is the application's visual elements, with whatever prefix the manifest
 // gives it ("uap:VisualElements" in most).
-bool IsVisualElements(const pugi::xml_node &Node)
-{
-    const char *Name = Node.name();
-    const char *Local = std::strchr(Name, ':');
-    return std::strcmp(Local ? Local + 1 : Name, "VisualElements") == 0;
-}
+bool IsVisualElements(const pugi::xml_node &Node) { return std::strcmp(LocalName(Node), "VisualElements") == 0; }
 
 // The first child that carries content: comments and processing instructions are skipped, as
 // real manifests put comments before the protocol or the alias container.
@@ -222,7 +243,9 @@ pugi::xml_node FirstContentChild(const pugi::xml_node &Node)
 
 void ReadExtension(const pugi::xml_node &Extension, TApplicationItem &Item)
 {
-    if (StringArrayIndex(NodeName(Extension), ExtensionElementNames) == -1)
+    // Whatever prefix it has (ExtensionElementNames are the usual ones) or lacks: Windows 8.1's
+    // manifests declare their extensions in the default namespace.
+    if (std::strcmp(LocalName(Extension), "Extension") != 0)
         return;
     const pugi::xml_attribute CategoryAttribute = Extension.attribute("Category");
     const QString Category = CategoryAttribute && Extension.first_child() ? QString::fromUtf8(CategoryAttribute.value()) : QString();
@@ -240,9 +263,7 @@ void ReadExtension(const pugi::xml_node &Extension, TApplicationItem &Item)
 void ReadDependencies(const pugi::xml_node &Dependencies, TAppPackage &Package)
 {
     for (pugi::xml_node D = Dependencies.first_child(); D; D = D.next_sibling()) {
-        const char *Name = D.name();
-        const char *Colon = std::strchr(Name, ':');
-        if (std::strcmp(Colon ? Colon + 1 : Name, "PackageDependency") != 0)
+        if (std::strcmp(LocalName(D), "PackageDependency") != 0)
             continue;
         if (const QString Identity = XmlAttribute(D, "Name").trimmed(); !Identity.isEmpty())
             Package.DeclaredDependencies.append(

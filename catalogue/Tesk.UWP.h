@@ -71,9 +71,17 @@ struct TAppPackage
 };
 
 // Asks PowerShell for the installed packages; the lines of the list file, empty when none was written.
+// Windows PowerShell ends with exit code 1 when it wrote any error record (a package whose
+// registration is broken), the list written whole all the same: the list is read then, and
+// what PowerShell said is kept for PackageListNote. A list missing, cut short or unreadable is
+// an error with its reason.
 QStringList QueryPackageList();
 // The same, with the encoding the list file was read in (the system code page when none came).
 QStringList QueryPackageList(TEncoding &Encoding);
+
+// What PowerShell said beside the last list this thread read whole (its error records); empty
+// when it said nothing.
+QString PackageListNote();
 
 // One record per package block of the list, in order; manifests are not read here.
 QList<TAppPackage> GetAppPackages();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
 # runs each one named, all when none is, for SECONDS (default 60):
-#   scripts/fuzz.sh [SECONDS] [PackageList|Manifest|Registry|Picture|PackageName|Settings|Store|History ...]
+#   scripts/fuzz.sh [SECONDS] [PackageList|Manifest|Registry|Picture|PackageName|Settings|Store|History|Plan ...]
 # The checked-in seeds of fuzz/corpus/ are read, never written: what the run finds goes to
 # build-fuzz/corpus/TARGET, every crash to build-fuzz/crashes/TARGET/, and each is named here.
 # The exit status is not zero when any target crashed.
@@ -13,7 +13,7 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   seconds=$1
   shift
 fi
-all=(PackageList Manifest Registry Picture PackageName Settings Store History)
+all=(PackageList Manifest Registry Picture PackageName Settings Store History Plan)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

@@ -20,7 +20,10 @@ QString PowerShellLiteral(const QString &Text)
 
 QString PackageListCommand(const QString &ListFile)
 {
-    return QStringLiteral("Get-AppxPackage  | Out-String -Width 2000 > ") + PowerShellLiteral(ListFile);
+    // Windows PowerShell writes only the first four items of a list property unless told not
+    // to; the reading copes with a shortened list all the same (other hosts, older scripts).
+    return QStringLiteral("$FormatEnumerationLimit = -1; Get-AppxPackage  | Out-String -Width 2000 > ")
+           + PowerShellLiteral(ListFile);
 }
 
 // The identities are checked by hand, not by regular expressions: these checks run on the

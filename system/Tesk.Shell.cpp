@@ -1,5 +1,6 @@
 #include "Tesk.Shell.h"
 
+#include "Platform.Console.h"
 #include "Platform.Environment.h"
 #include "Platform.Exceptions.h"
 #include "Platform.Files.h"
@@ -80,7 +81,8 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
     Outcome.TimedOut = Waited == TWaitResult::TimedOut;
     Outcome.Stopped = Waited == TWaitResult::Stopped;
     Outcome.ExitCode = Child.ExitCode();
-    Outcome.Errors = QString::fromLocal8Bit(Child.ErrorOutput());
+    // In the console's code page, which on Windows is the OEM one, not the ANSI one.
+    Outcome.Errors = DecodeConsoleText(Child.ErrorOutput());
 
     if (CaptureOutput) {
         // The console's text is in the system code page; one decoder across all reads keeps a

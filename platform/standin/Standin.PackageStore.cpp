@@ -41,7 +41,8 @@ void ReadManifestIdentity(const QString &Folder, TStorePackage &Package)
     Package.IsFramework = IsTrue(XmlText(Properties.child("Framework")));
     Package.IsResourcePackage = IsTrue(XmlText(Properties.child("ResourcePackage")));
     for (pugi::xml_node Dependency : Root.child("Dependencies").children("PackageDependency"))
-        Package.DependencyNames.append(XmlAttribute(Dependency, "Name"));
+        Package.Dependencies.append(
+            {XmlAttribute(Dependency, "Name"), XmlAttribute(Dependency, "Publisher"), XmlAttribute(Dependency, "MinVersion")});
     for (pugi::xml_node Application : Root.child("Applications").children("Application"))
         Package.Applications.append({XmlAttribute(Application, "Id"), XmlAttribute(Application, "Executable")});
 }
@@ -76,6 +77,14 @@ void ReadState(const QString &Folder, TStorePackage &Package)
             continue;
         const QString Key = Line.left(Equals).trimmed();
         const QString Value = Line.mid(Equals + 1).trimmed();
+        if (Key.compare(QLatin1String("Registration"), Qt::CaseInsensitive) == 0)
+            Package.RegistrationBroken = Value.compare(QLatin1String("Broken"), Qt::CaseInsensitive) == 0;
+        if (Key.compare(QLatin1String("RemovalSeconds"), Qt::CaseInsensitive) == 0) {
+            bool Ok = false;
+            const double Seconds = Value.toDouble(&Ok);
+            // At most a day: a typing slip must not leave a removal waiting for ever.
+            Package.RemovalMilliseconds = Ok && Seconds > 0 ? static_cast<int64_t>(std::min(Seconds, 86400.0) * 1000) : 0;
+        }
         for (const Field &F : Fields) {
             if (Key.compare(QLatin1String(F.Key), Qt::CaseInsensitive) != 0)
                 continue;
@@ -102,7 +111,8 @@ QString DisplayArchitecture(const QString &Architecture)
 
 QString BooleanText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
 
-// The installed packages by identity name, each name's packages in store order.
+// The installed packages by identity name, case-folded as Windows compares names, each name's
+// packages in store order. Resource packages serve no dependency.
 using TPackagesByName = QHash<QString, QList<const TStorePackage *>>;
 
 TPackagesByName IndexByName(const QList<TStorePackage> &Packages)
@@ -110,7 +120,8 @@ TPackagesByName IndexByName(const QList<TStorePackage> &Packages)
     TPackagesByName Index;
     Index.reserve(Packages.size());
     for (const TStorePackage &Package : Packages)
-        Index[Package.Name].append(&Package);
+        if (!Package.IsResourcePackage)
+            Index[Package.Name.toCaseFolded()].append(&Package);
     return Index;
 }
 
@@ -129,17 +140,38 @@ int Suitability(const QString &Dependent, const QString &Candidate)
     return Candidate == NeutralArchitecture ? 1 : 0;
 }
 
-// The installed package a dependency resolves to: of that name, in the architecture that suits
-// the dependent best; null when none can serve it.
-const TStorePackage *ResolveDependency(const TPackagesByName &Index, const QString &Name, const QString &Architecture)
+// A version as one number, four parts of 16 bits; what is missing or not a number counts as 0.
+uint64_t VersionNumber(const QString &Version)
 {
+    uint64_t Number = 0;
+    const QList<QStringView> Parts = QStringView(Version).split(QLatin1Char('.'));
+    for (qsizetype I = 0; I < 4; ++I)
+        Number = (Number << 16) | (I < Parts.size() ? std::min(Parts[I].toUInt(), 0xFFFFu) : 0u);
+    return Number;
+}
+
+// The installed package a dependency resolves to, as Windows resolves one: of that name (case
+// ignored) and publisher, at least the version asked for, in the architecture that suits the
+// dependent best, and of that the highest version; null when none can serve it.
+const TStorePackage *ResolveDependency(const TPackagesByName &Index, const TStoreDependency &Wanted, const QString &Architecture)
+{
+    const uint64_t Least = VersionNumber(Wanted.MinVersion);
     const TStorePackage *Best = nullptr;
     int BestSuitability = 0;
-    for (const TStorePackage *Candidate : Index.value(Name))
-        if (const int Suits = Suitability(Architecture, Candidate->Architecture); Suits > BestSuitability) {
+    uint64_t BestVersion = 0;
+    for (const TStorePackage *Candidate : Index.value(Wanted.Name.toCaseFolded())) {
+        if (!Wanted.Publisher.isEmpty() && Candidate->Publisher.compare(Wanted.Publisher, Qt::CaseInsensitive) != 0)
+            continue;
+        const int Suits = Suitability(Architecture, Candidate->Architecture);
+        const uint64_t Version = VersionNumber(Candidate->Version);
+        if (Suits == 0 || Version < Least)
+            continue;
+        if (Suits > BestSuitability || (Suits == BestSuitability && Version > BestVersion)) {
             Best = Candidate;
             BestSuitability = Suits;
+            BestVersion = Version;
         }
+    }
     return Best;
 }
 
@@ -296,22 +328,68 @@ QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Ref
     return Packages;
 }
 
-QStringList FormatPackageList(const QList<TStorePackage> &Packages)
+namespace {
+
+// A list property as Windows PowerShell prints it: braces around the items, at most the
+// enumeration limit of them, "..." glued to the last one shown when there are more.
+QString ListValue(const QStringList &Items, int32_t Limit)
+{
+    if (Limit < 0 || Items.size() <= Limit)
+        return QLatin1Char('{') + Items.join(QLatin1String(", ")) + QLatin1Char('}');
+    return QLatin1Char('{') + Items.mid(0, Limit).join(QLatin1String(", ")) + QStringLiteral("...}");
+}
+
+// A line as Out-String writes it at a width: what does not fit goes on in lines of their own,
+// indented to where the values start.
+void AppendWrapped(QStringList &Lines, const QString &Line, qsizetype Indent, int32_t Width)
+{
+    if (Width <= 0 || Line.size() <= Width || Indent >= Width) {
+        Lines.append(Line);
+        return;
+    }
+    Lines.append(Line.left(Width));
+    for (qsizetype At = Width; At < Line.size(); At += Width - Indent)
+        Lines.append(QString(Indent, QLatin1Char(' ')) + Line.mid(At, Width - Indent));
+}
+
+} // namespace
+
+QList<const TStorePackage *> ResourcePackagesOf(const QList<TStorePackage> &Packages, const TStorePackage &App)
+{
+    QList<const TStorePackage *> Resources;
+    if (App.IsResourcePackage)
+        return Resources;
+    const QString Family = App.FamilyName();
+    for (const TStorePackage &P : Packages)
+        if (P.IsResourcePackage && P.FamilyName().compare(Family, Qt::CaseInsensitive) == 0)
+            Resources.append(&P);
+    return Resources;
+}
+
+QStringList FormatPackageList(const QList<TStorePackage> &Packages, const TListFormat &Format)
 {
     QStringList Lines{QString()};
     const TPackagesByName Index = IndexByName(Packages);
+    // An app's resource packages, by its family name.
+    QHash<QString, QStringList> Resources;
+    for (const TStorePackage &P : Packages)
+        if (P.IsResourcePackage)
+            Resources[P.FamilyName().toCaseFolded()].append(P.FullName());
     for (const TStorePackage &P : Packages) {
+        if (P.IsResourcePackage || P.RegistrationBroken || (!Format.Name.isEmpty() && !MatchesWildcard(P.Name, Format.Name)))
+            continue;
         // A dependency no installed package can serve is not listed, and Windows says the
         // package has a dependency issue.
         QStringList Dependencies;
         QString Status = P.Status;
-        for (const QString &Name : P.DependencyNames) {
-            if (const TStorePackage *Resolved = ResolveDependency(Index, Name, P.Architecture))
+        for (const TStoreDependency &Wanted : P.Dependencies) {
+            if (const TStorePackage *Resolved = ResolveDependency(Index, Wanted, P.Architecture))
                 Dependencies.append(Resolved->FullName());
             else if (Status == QLatin1String("Ok"))
                 Status = QStringLiteral("DependencyIssue");
         }
-        const QList<QPair<QString, QString>> Properties = {
+        Dependencies += Resources.value(P.FamilyName().toCaseFolded());
+        QList<QPair<QString, QString>> Properties = {
             {QStringLiteral("Name"), P.Name},
             {QStringLiteral("Publisher"), P.Publisher},
             {QStringLiteral("Architecture"), DisplayArchitecture(P.Architecture)},
@@ -326,16 +404,20 @@ QStringList FormatPackageList(const QList<TStorePackage> &Packages)
             {QStringLiteral("IsBundle"), BooleanText(P.IsBundle)},
             {QStringLiteral("IsDevelopmentMode"), BooleanText(P.IsDevelopmentMode)},
             {QStringLiteral("NonRemovable"), BooleanText(P.NonRemovable)},
-            {QStringLiteral("Dependencies"), QLatin1Char('{') + Dependencies.join(QLatin1String(", ")) + QLatin1Char('}')},
+            {QStringLiteral("Dependencies"), ListValue(Dependencies, Format.EnumerationLimit)},
             {QStringLiteral("IsPartiallyStaged"), BooleanText(P.IsPartiallyStaged)},
             {QStringLiteral("SignatureKind"), P.SignatureKind},
             {QStringLiteral("Status"), Status},
         };
+        // A package that depends on nothing has no Dependencies line at all.
+        if (Dependencies.isEmpty())
+            Properties.removeIf(
+                [](const QPair<QString, QString> &Property) { return Property.first == QLatin1String("Dependencies"); });
         qsizetype KeyWidth = 0;
         for (const auto &Property : Properties)
             KeyWidth = std::max(KeyWidth, Property.first.size());
         for (const auto &[Key, Value] : Properties)
-            Lines.append(Key.leftJustified(KeyWidth) + QLatin1String(" : ") + Value);
+            AppendWrapped(Lines, Key.leftJustified(KeyWidth) + QLatin1String(" : ") + Value, KeyWidth + 3, Format.Width);
         Lines.append(QString());
     }
     return Lines;
@@ -347,8 +429,8 @@ QStringList DependentsOf(const QList<TStorePackage> &Packages, const TStorePacka
     const QString FullName = Package.FullName();
     QStringList Dependents;
     for (const TStorePackage &P : Packages)
-        for (const QString &Name : P.DependencyNames)
-            if (const TStorePackage *Resolved = ResolveDependency(Index, Name, P.Architecture);
+        for (const TStoreDependency &Wanted : P.Dependencies)
+            if (const TStorePackage *Resolved = ResolveDependency(Index, Wanted, P.Architecture);
                 Resolved && Resolved->FullName() == FullName) {
                 Dependents.append(P.FullName());
                 break;

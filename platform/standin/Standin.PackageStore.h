@@ -7,12 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 struct TStoreApplication
 {
     QString Id;
     QString Executable;
+};
+
+// A package the manifest asks for: <PackageDependency Name= Publisher= MinVersion=>.
+struct TStoreDependency
+{
+    QString Name, Publisher, MinVersion;
 };
 
 struct TStorePackage
@@ -23,8 +30,13 @@ struct TStorePackage
     bool IsDevelopmentMode = false, NonRemovable = false, IsPartiallyStaged = false;
     QString SignatureKind = QStringLiteral("Store");
     QString Status = QStringLiteral("Ok");
-    QStringList DependencyNames; // identity names of the packages this one depends on
+    QList<TStoreDependency> Dependencies;
     QList<TStoreApplication> Applications;
+    // What Windows keeps that only shows when it is used: a registration it can no longer read
+    // ("Registration=Broken": the list goes on without the package and reports an error), and
+    // how long removing the package takes ("RemovalSeconds=90": a game, an office suite).
+    bool RegistrationBroken = false;
+    int64_t RemovalMilliseconds = 0;
 
     QString PublisherId() const;
     QString FamilyName() const;
@@ -47,11 +59,30 @@ QString RegistrationProblem(const TStorePackage &Package);
 // refuse to register is left out, and the reason goes to Refusals when given.
 QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Refusals = nullptr);
 
-// The list as Windows PowerShell's list format prints it, one block per package.
-QStringList FormatPackageList(const QList<TStorePackage> &Packages);
+// How Windows PowerShell lays a list out.
+struct TListFormat
+{
+    // $FormatEnumerationLimit: a list property shows this many items and then "...", glued to the
+    // last one shown; -1 shows them all.
+    int32_t EnumerationLimit = 4;
+    // Out-String -Width: a line wider than this goes on in lines of its own, indented to where
+    // the values start; 0 for none given, which here wraps nothing.
+    int32_t Width = 0;
+    // Get-AppxPackage -Name: only the packages whose name matches this wildcard; empty for all.
+    QString Name{};
+};
+
+// The list as Windows PowerShell's list format prints it, one block per package, as
+// Get-AppxPackage returns them: main packages and frameworks, not resource packages (an app
+// names its own among its dependencies) and not a package whose registration is broken.
+QStringList FormatPackageList(const QList<TStorePackage> &Packages, const TListFormat &Format = {});
 
 // The full names of the packages whose dependencies resolve to Package, in store order.
 QStringList DependentsOf(const QList<TStorePackage> &Packages, const TStorePackage &Package);
+
+// The resource packages that belong to an app (its name and publisher, in store order): Windows
+// lists them among the app's dependencies and removes them with it.
+QList<const TStorePackage *> ResourcePackagesOf(const QList<TStorePackage> &Packages, const TStorePackage &App);
 
 // When the package in the install folder was installed, as its state file keeps it
 // ("InstallDate=2024-05-01T10:00:00Z"); empty when it keeps none or one that is no date.

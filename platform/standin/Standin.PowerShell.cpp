@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <climits>
+
 bool IsSingleQuote(QChar C)
 {
     return C == QLatin1Char('\'') || C == QChar(0x2018) || C == QChar(0x2019) || C == QChar(0x201A) || C == QChar(0x201B);
@@ -95,6 +98,14 @@ public:
         ++FAt;
         return true;
     }
+    // The text, in any case, where the scanner stands.
+    bool Text(QLatin1String Expected)
+    {
+        if (!FText.mid(FAt).startsWith(Expected, Qt::CaseInsensitive))
+            return false;
+        FAt += Expected.size();
+        return true;
+    }
     bool Digits()
     {
         const qsizetype From = FAt;
@@ -147,10 +158,46 @@ bool IsOneLine(QStringView Argument)
     return !Argument.isEmpty() && !Argument.contains(QLatin1Char('\n')) && !Argument.contains(QLatin1Char('\r'));
 }
 
-// "Get-AppxPackage", optionally "-Name Name", optionally "| Out-String [-Width N]", optionally
-// "> Target": the target, and the name in Name (empty for all).
-std::optional<QString> ReadList(TCommandScanner Scanner, QString &Name)
+// A number the scanner just read, from where it began; what does not fit is the largest there is.
+int32_t NumberBetween(const TCommandScanner &Scanner, QStringView Command, qsizetype From)
 {
+    bool Ok = false;
+    const int64_t Value = Command.mid(From, Scanner.Position() - From).toLongLong(&Ok);
+    return Ok ? static_cast<int32_t>(std::clamp<int64_t>(Value, INT32_MIN, INT32_MAX)) : INT32_MAX;
+}
+
+// "$FormatEnumerationLimit = N;" where the scanner stands: the limit, the scanner after it; none,
+// the scanner where it was.
+std::optional<int32_t> ReadEnumerationLimit(TCommandScanner &Scanner, QStringView Command)
+{
+    const qsizetype Start = Scanner.Position();
+    if (Scanner.Text(QLatin1String("$FormatEnumerationLimit"))) {
+        Scanner.SkipSpace();
+        if (Scanner.Char(QLatin1Char('='))) {
+            Scanner.SkipSpace();
+            const qsizetype From = Scanner.Position();
+            Scanner.Char(QLatin1Char('-'));
+            if (Scanner.Digits()) {
+                const int32_t Limit = NumberBetween(Scanner, Command, From);
+                Scanner.SkipSpace();
+                if (Scanner.Char(QLatin1Char(';'))) {
+                    Scanner.SkipSpace();
+                    return Limit;
+                }
+            }
+        }
+    }
+    Scanner.SetPosition(Start);
+    return std::nullopt;
+}
+
+// ["$FormatEnumerationLimit = N;"] "Get-AppxPackage", optionally "-Name Name", optionally
+// "| Out-String [-Width N]", optionally "> Target".
+std::optional<TPowerShellRequest> ReadList(TCommandScanner Scanner, QStringView Command)
+{
+    TPowerShellRequest Request{TPowerShellRequest::TKind::List, QString()};
+    if (const std::optional<int32_t> Limit = ReadEnumerationLimit(Scanner, Command))
+        Request.EnumerationLimit = *Limit;
     if (!Scanner.Word(QLatin1String("Get-AppxPackage")))
         return std::nullopt;
     const bool Spaced = Scanner.SkipSpace();
@@ -160,27 +207,34 @@ std::optional<QString> ReadList(TCommandScanner Scanner, QString &Name)
         const std::optional<QString> Given = ParseStringArgument(Scanner.Argument().toString());
         if (!Given || Given->isEmpty())
             return std::nullopt;
-        Name = *Given;
+        Request.Name = *Given;
         Scanner.SkipSpace();
     }
     if (Scanner.AtEnd())
-        return QString();
+        return Request;
     if (!Scanner.Char(QLatin1Char('|')))
         return std::nullopt;
     Scanner.SkipSpace();
     if (!Scanner.Word(QLatin1String("Out-String")))
         return std::nullopt;
     const qsizetype AfterOutString = Scanner.Position();
-    if (!(Scanner.SkipSpace() && Scanner.Word(QLatin1String("-Width")) && Scanner.SkipSpace() && Scanner.Digits()))
+    qsizetype WidthFrom = 0;
+    if (Scanner.SkipSpace() && Scanner.Word(QLatin1String("-Width")) && Scanner.SkipSpace()
+        && (WidthFrom = Scanner.Position(), Scanner.Digits()))
+        Request.Width = NumberBetween(Scanner, Command, WidthFrom);
+    else
         Scanner.SetPosition(AfterOutString);
     Scanner.SkipSpace();
     if (Scanner.AtEnd())
-        return QString();
+        return Request;
     if (!Scanner.Char(QLatin1Char('>')))
         return std::nullopt;
     Scanner.SkipSpace();
     const QStringView Target = Scanner.Rest();
-    return IsOneLine(Target) ? std::optional<QString>(Target.toString()) : std::nullopt;
+    if (!IsOneLine(Target))
+        return std::nullopt;
+    Request.Argument = Target.toString();
+    return Request;
 }
 
 // "Remove-AppxPackage [-Package] FullName".
@@ -229,9 +283,8 @@ std::optional<QString> ReadRemove(TCommandScanner Scanner, QStringView Command)
 TPowerShellRequest ReadPowerShellCommand(const QString &Command)
 {
     const TCommandScanner Scanner(Command);
-    QString Name;
-    if (const std::optional<QString> Target = ReadList(Scanner, Name))
-        return {TPowerShellRequest::TKind::List, *Target, Name};
+    if (const std::optional<TPowerShellRequest> List = ReadList(Scanner, Command))
+        return *List;
     if (const std::optional<QString> FullName = ReadRemoveFullName(Scanner))
         return {TPowerShellRequest::TKind::RemoveFullName, *FullName};
     if (const std::optional<QString> Name = ReadRemove(Scanner, Command))

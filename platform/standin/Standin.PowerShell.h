@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 // The four characters PowerShell takes as a single quote: ' and the typographic ones.
@@ -27,6 +28,8 @@ std::optional<QString> CommandOfArguments(QStringList Arguments);
 // of a list (empty for none); the name (a wildcard pattern) of a removal by name
 // ("Get-AppxPackage Name | Remove-AppxPackage"); the full name of the one package a removal by
 // full name takes ("Remove-AppxPackage -Package FullName").
+// A list may come after "$FormatEnumerationLimit = N;" (how many items of a list property it
+// prints; -1 for all) and give Out-String a width ("-Width N"; 0 when it gives none).
 struct TPowerShellRequest
 {
     enum class TKind { Unknown, List, Remove, RemoveFullName } Kind = TKind::Unknown;
@@ -34,5 +37,6 @@ struct TPowerShellRequest
     // The name (a wildcard pattern) a list asks for ("Get-AppxPackage -Name Name"), as read;
     // empty: every package.
     QString Name{};
+    int32_t EnumerationLimit = 4, Width = 0;
 };
 TPowerShellRequest ReadPowerShellCommand(const QString &Command);

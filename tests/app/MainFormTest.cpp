@@ -975,10 +975,10 @@ TEST_F(TMainFormTest, FromStartToThePanelOnTheDemoSystem)
 {
     ASSERT_TRUE(CopyDemoSystem(Root));
     TForm1 &F = StartForm();
-    EXPECT_EQ(F.PackageList->ItemCount(), 30);
+    EXPECT_EQ(F.PackageList->ItemCount(), 31);
 
-    // Paint and Photos come after a resource package of their name without a logo: each app
-    // still shows its own.
+    // Paint and Photos have resource packages of their name without a logo: each app still shows
+    // its own.
     const QImage &Default = F.Default_Picture->Picture().Graphic()->Image();
     for (const TAppPackage &P : Packages)
         if ((P.Name == QLatin1String("Microsoft.Paint") || P.Name == QLatin1String("Microsoft.Windows.Photos")) && !P.IsResourcePackage) {
@@ -1214,8 +1214,8 @@ TEST(ProgramStart, EveryEntrySeedsTheDemoWhereTheRootHasNoPackageStore)
         ASSERT_TRUE(Program.waitForFinished(60000)) << C.What;
         const QString Output = QString::fromLocal8Bit(Program.readAllStandardOutput());
         EXPECT_EQ(Program.exitCode(), 0) << C.What << "\n" << Program.readAllStandardError().constData();
-        EXPECT_TRUE(Output.startsWith(QStringLiteral("30 packages are installed:"))
-                    || Output.contains(QStringLiteral("packages: 30")))
+        EXPECT_TRUE(Output.startsWith(QStringLiteral("31 packages are installed:"))
+                    || Output.contains(QStringLiteral("packages: 31")))
             << C.What << "\n"
             << Output.toStdString();
         EXPECT_TRUE(QDir(Root.StorePath()).exists()) << C.What;

@@ -187,14 +187,18 @@ TEST_F(PackagesTest, WhatDependsOnWhatIsListedAndEachInstalledOneOpens)
     ASSERT_TRUE(CopyDemoSystem(Root));
     TForm1 &F = StartForm();
     Open(QStringLiteral("Microsoft.WindowsCalculator"));
-    EXPECT_EQ(Captions(F.Dep_DependsOnLinks), QStringList({"Microsoft.VCLibs.140.00 (X64)", "Microsoft.UI.Xaml.2.8 (X64)",
-                                                          "Microsoft.NET.Native.Framework.2.2 (X64)"}));
+    // Its resource packages too, which the list never holds.
+    EXPECT_EQ(
+        Captions(F.Dep_DependsOnLinks),
+        QStringList({"Microsoft.VCLibs.140.00 (X64)", "Microsoft.UI.Xaml.2.8 (X64)", "Microsoft.NET.Native.Framework.2.2 (X64)",
+                     "Microsoft.WindowsCalculator (split.language-ja): a resource package of this app, not listed",
+                     "Microsoft.WindowsCalculator (split.scale-100): a resource package of this app, not listed"}));
     EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"none"}));
 
     // A framework used by several apps: every one of them, and a click opens one.
     Open(QStringLiteral("Microsoft.NET.Native.Framework.2.2"));
     EXPECT_EQ(Captions(F.Dep_UsedByLinks), QStringList({"Microsoft.Windows.Photos (X64)", "Microsoft.WindowsAlarms (X64)",
-                                                       "Microsoft.WindowsCalculator (X64)"}));
+                                                        "Microsoft.WindowsCalculator (X64)", "Microsoft.WindowsStore (X64)"}));
     EXPECT_EQ(Captions(F.Dep_DependsOnLinks), QStringList({"none"}));
     // Even where the search hides it: the search goes, its row is selected.
     F.Search_Filter->SetText(QStringLiteral("native"));
@@ -341,6 +345,149 @@ TEST_F(PackagesTest, AShortenedListMakesNothingMissingAndWhatTheListNeverHoldsIs
                            "Contoso.Calculator.Themes: an optional package of this app, not listed"}));
 }
 
+TEST_F(PackagesTest, BlocksOfEveryWindowsVersionShowWhatTheySay)
+{
+    // Blocks as Windows PowerShell 5.1 writes them on several versions of Windows (keys padded to
+    // the longest), read as the list file is read, each shown in its row and its panel.
+    const QString Vclibs = QStringLiteral("Microsoft.VCLibs.140.00_14.0.33519.0_x64__8wekyb3d8bbwe");
+    struct TCase
+    {
+        const char *What;
+        QStringList Block;
+        QString Row;           // the row's second line
+        QStringList Attention; // the row's marks
+        QString Dependencies;  // Advanced Information's line
+    };
+    const TCase Cases[] = {
+        {"Windows 10 1607: no NonRemovable, IsPartiallyStaged, SignatureKind or Status",
+         {"Name              : Contoso.Early", "Publisher         : CN=Contoso", "Architecture      : X64",
+          "ResourceId        :", "Version           : 1.0.0.0", "PackageFullName   : Contoso.Early_1.0.0.0_x64__pk1w4n7y8bv0p",
+          "InstallLocation   : C:\\Program Files\\WindowsApps\\Contoso.Early_1.0.0.0_x64__pk1w4n7y8bv0p",
+          "IsFramework       : False", "PackageFamilyName : Contoso.Early_pk1w4n7y8bv0p", "PublisherId       : pk1w4n7y8bv0p",
+          "IsResourcePackage : False", "IsBundle          : False", "IsDevelopmentMode : False",
+          "Dependencies      : {" + Vclibs + "}"},
+         "Version: 1.0.0.0, Platform: X64, ",
+         {},
+         "Dependencies: " + Vclibs},
+        {"a later Windows 10: no NonRemovable, no dependencies",
+         {"Name              : Contoso.Later", "Publisher         : CN=Contoso", "Architecture      : X86",
+          "ResourceId        : ", "Version           : 2.0.0.0", "PackageFullName   : Contoso.Later_2.0.0.0_x86__pk1w4n7y8bv0p",
+          "IsFramework       : False", "PackageFamilyName : Contoso.Later_pk1w4n7y8bv0p", "PublisherId       : pk1w4n7y8bv0p",
+          "IsPartiallyStaged : False", "SignatureKind     : Store", "Status            : Ok"},
+         "Version: 2.0.0.0, Platform: X86, Status: Ok, ",
+         {},
+         "Dependencies: none"},
+        {"Windows 11 24H2: capabilities over several lines, several status flags, a shortened list",
+         {"Name              : Contoso.Latest", "Publisher         : CN=Contoso", "Architecture      : Arm64",
+          "Version           : 3.0.0.0", "PackageFullName   : Contoso.Latest_3.0.0.0_arm64__pk1w4n7y8bv0p",
+          "PackageFamilyName : Contoso.Latest_pk1w4n7y8bv0p", "NonRemovable      : False",
+          "Dependencies      : {A_1.0.0.0_arm64__8wekyb3d8bbwe, B_1.0.0.0_arm64__8wekyb3d8bbwe, C_1.0.0.0_arm64__8wekyb3d8bbwe, "
+          "D_1.0.0.0_arm64__8wekyb3d8bbwe...}",
+          "Capabilities      : {internetClient, privateNetworkClientServer,", "                    runFullTrust,",
+          "                    userAccountInformation}", "IsPartiallyStaged : False", "SignatureKind     : Store",
+          "Status            : DeploymentInProgress, Servicing"},
+         "Version: 3.0.0.0, Platform: Arm64, Status: DeploymentInProgress, Servicing, ",
+         {"DeploymentInProgress", "Servicing"},
+         "Dependencies: A_1.0.0.0_arm64__8wekyb3d8bbwe, B_1.0.0.0_arm64__8wekyb3d8bbwe, C_1.0.0.0_arm64__8wekyb3d8bbwe, "
+         "D_1.0.0.0_arm64__8wekyb3d8bbwe, \u2026"},
+    };
+    PackageListQuery = [&] {
+        QStringList Lines{QString(), QString()};
+        for (const TCase &C : Cases)
+            Lines << C.Block << QString();
+        QList<TAppPackage> List = ParseAppPackages(Lines);
+        for (TAppPackage &P : List)
+            P.InstallLocation = QStringLiteral("/nonexistent");
+        return List;
+    };
+    TForm1 &F = StartForm();
+    ASSERT_EQ(F.PackageList->ItemCount(), 3);
+    for (const TCase &C : Cases) {
+        const QString Name = C.Block.first().section(QLatin1Char(':'), 1).trimmed();
+        const int32_t Row = RowOf(Name);
+        ASSERT_GE(Row, 0) << C.What;
+        Form->PackageListBeforeDrawItem(Form->PackageList, Row, ACanvas(), TRect(), 0);
+        EXPECT_EQ(F.PackDraw_Info->Caption(), C.Row) << C.What;
+        EXPECT_EQ(FirstLine(Row).Attention, C.Attention) << C.What;
+        Open(Name);
+        EXPECT_EQ(F.Pgk_Dependencies->Caption(), C.Dependencies) << C.What;
+    }
+    // What follows the capabilities is read.
+    EXPECT_EQ(Packages[VisibleIndexes[RowOf(QStringLiteral("Contoso.Latest"))]].SignatureKind, QStringLiteral("Store"));
+}
+
+TEST_F(PackagesTest, WhatPowerShellReportsBesideAWholeListIsANoteNotAFailure)
+{
+    AddPackage(TFixturePackage());
+    TFixturePackage Damaged;
+    Damaged.Name = QStringLiteral("Contoso.Damaged");
+    Damaged.State = QStringLiteral("Registration=Broken\n");
+    const QString DamagedFolder = AddPackage(Damaged);
+    TFixturePackage Tasks;
+    Tasks.Name = QStringLiteral("Contoso.Tasks");
+    AddPackage(Tasks);
+    AnswerDialogs(mrOk);
+    TForm1 &F = StartForm();
+
+    // The list is there, nothing failed, and what PowerShell said stands above it.
+    EXPECT_TRUE(F.LoadError().isEmpty());
+    EXPECT_EQ(F.PackageList->ItemCount(), 2);
+    EXPECT_TRUE(Dialogs.isEmpty());
+    EXPECT_FALSE(F.List_Note->isHidden());
+    EXPECT_TRUE(F.List_NoteText->Caption().startsWith(QStringLiteral(
+        "PowerShell reported a problem beside the list: Get-AppxPackage : The registration of package Contoso.Damaged_")))
+        << F.List_NoteText->Caption().toStdString();
+    Press(F.List_NoteDetails);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("FullyQualifiedErrorId : PackageRegistrationDamaged")))
+        << Dialogs[0].Text.toStdString();
+    Press(F.List_NoteDismiss);
+    EXPECT_TRUE(F.List_Note->isHidden());
+
+    // Each load says it again while it is so, and no more once it is not.
+    Press(F.CButton6);
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_FALSE(F.List_Note->isHidden());
+    Root.WriteFile(DamagedFolder.mid(Root.Path().size() + 1) + QStringLiteral("/AppxState.ini"), "Registration=Ok\n");
+    Press(F.CButton6);
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(F.List_Note->isHidden());
+    EXPECT_EQ(F.PackageList->ItemCount(), 3);
+}
+
+TEST_F(PackagesTest, AnApplicationsRowIsAsTallAsAllItsLines)
+{
+    // Five protocols and an alias: the alias shows under the protocols, the compact row is a line.
+    TFixturePackage Messenger;
+    Messenger.Name = QStringLiteral("Contoso.Messenger");
+    QString Extensions;
+    for (const char *Protocol : {"tg", "tonsite", "contoso-chat", "contoso-call", "contoso-share"})
+        Extensions += QStringLiteral("<uap:Extension Category=\"windows.protocol\"><uap:Protocol Name=\"%1\"/></uap:Extension>")
+                          .arg(QLatin1String(Protocol));
+    Extensions += QStringLiteral("<uap5:Extension Category=\"windows.appExecutionAlias\"><uap5:AppExecutionAlias>"
+                                 "<uap5:ExecutionAlias Alias=\"Telegram.exe\"/></uap5:AppExecutionAlias></uap5:Extension>");
+    Messenger.ApplicationsXml =
+        QStringLiteral("<Application Id=\"App\" Executable=\"Messenger.exe\"><Extensions>%1</Extensions></Application>\n")
+            .arg(Extensions);
+    AddPackage(Messenger);
+    TForm1 &F = StartForm();
+    Open(Messenger.Name);
+    F.Pkg_ExecBeforeDrawItem(F.Pkg_Exec, 0, ACanvas(), TRect(), 0);
+    EXPECT_TRUE(F.Exec_Info->Caption().endsWith(QStringLiteral("Aliases: Telegram.exe"))) << F.Exec_Info->Caption().toStdString();
+    // Every line of the text, wrapped at the label's width, fits the label.
+    static QImage Surface(1, 1, QImage::Format_ARGB32);
+    TCanvas Measure(&Surface);
+    Measure.Font = F.Exec_Info->Font();
+    TRect Needed = Rect(0, 0, F.Exec_Info->width(), 0);
+    Measure.DrawText(F.Exec_Info->Caption(), Needed, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    EXPECT_LE(Needed.Height(), F.Exec_Info->height());
+    EXPECT_GT(F.Pkg_Exec->ItemHeight(), 125);
+
+    F.Pkg_MiniSize->SetChecked(true);
+    F.Pkg_MiniSizeClick(F.Pkg_MiniSize);
+    EXPECT_EQ(F.Pkg_Exec->ItemHeight(), 40);
+}
+
 TEST_F(PackagesTest, ThousandsOfDependenciesShowTheFirstHundredAndCopyTheRest)
 {
     // A runtime every one of 1,500 apps depends on, and an app that depends on all of them and
@@ -395,8 +542,8 @@ TEST_F(PackagesTest, KindsShowAsTagsAndTheFilterHidesFrameworksAndResources)
     SaveHideFrameworks(false);
     TForm1 &F = StartForm();
     EXPECT_FALSE(F.Filter_HideFrameworks->Checked()); // the first start lists everything
-    EXPECT_EQ(F.PackageList->ItemCount(), 30);
-    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("30 packages"));
+    EXPECT_EQ(F.PackageList->ItemCount(), 31);
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("31 packages"));
     struct Case { const char *Name; QStringList Tags; };
     for (const Case &C : {Case{"Microsoft.VCLibs.140.00", {"Framework"}}, Case{"Microsoft.SecHealthUI", {"System"}},
                           Case{"Microsoft.DesktopAppInstaller", {"Bundle"}}, Case{"Contoso.PakvistaHello", {"Development"}},
@@ -413,16 +560,16 @@ TEST_F(PackagesTest, KindsShowAsTagsAndTheFilterHidesFrameworksAndResources)
     for (const TAppPackage &P : Packages)
         Hidden += P.IsFramework || P.IsResourcePackage;
     EXPECT_GT(Hidden, 0);
-    EXPECT_EQ(F.PackageList->ItemCount(), 30 - Hidden);
+    EXPECT_EQ(F.PackageList->ItemCount(), 31 - Hidden);
     for (const int32_t Index : VisibleIndexes)
         EXPECT_FALSE(Packages[Index].IsFramework || Packages[Index].IsResourcePackage);
-    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("%1 of 30").arg(30 - Hidden));
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("%1 of 31").arg(31 - Hidden));
 
     // Remembered: the next start hides them too.
     Form.reset();
     TForm1 &Again = StartForm();
     EXPECT_TRUE(Again.Filter_HideFrameworks->Checked());
-    EXPECT_EQ(Again.PackageList->ItemCount(), 30 - Hidden);
+    EXPECT_EQ(Again.PackageList->ItemCount(), 31 - Hidden);
     SaveHideFrameworks(false);
 }
 

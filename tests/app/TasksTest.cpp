@@ -1052,13 +1052,13 @@ TEST_F(TasksTest, FromTheDemoSystemUninstallAndExport)
 {
     ASSERT_TRUE(CopyDemoSystem(Root));
     TForm1 &F = StartForm();
-    ASSERT_EQ(F.PackageList->ItemCount(), 30);
+    ASSERT_EQ(F.PackageList->ItemCount(), 31);
     Show(QStringLiteral("Microsoft.BingWeather"));
     AnswerDialogs(mrYes);
     Press(F.CButton4);
     Press(F.CButton6);
     ASSERT_TRUE(WaitLoaded());
-    EXPECT_EQ(F.PackageList->ItemCount(), 29);
+    EXPECT_EQ(F.PackageList->ItemCount(), 30);
     EXPECT_EQ(RowOf(QStringLiteral("Microsoft.BingWeather")), -1);
 
     const QString Exported = Root.Path() + QStringLiteral("/packages.txt");

@@ -2,12 +2,15 @@
 #include "Platform.Exceptions.h"
 #include "Standin.SystemRoot.h"
 #include "Tesk.UWP.h"
+#include "TestSystem.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -77,13 +80,17 @@ TEST(PackageActions, ExecuteAndUninstallThroughTheStandins)
     ASSERT_EQ(GetAppPackages().size(), 1);
 }
 
-TEST(DemoSystem, ListsThirtyPackagesAndTheTwoBrokenOnesRaise)
+TEST(DemoSystem, ListsThirtyOnePackagesAndTheTwoBrokenOnesRaise)
 {
     TFixtureRoot Root(QStringLiteral("demo"));
     ASSERT_TRUE(CopyDemoSystem(Root));
 
+    // Resource packages are not listed, nor is the package whose registration is broken: the
+    // list is whole all the same, and what PowerShell said about that one comes with it.
     QList<TAppPackage> Packages = GetAppPackages();
-    ASSERT_EQ(Packages.size(), 30);
+    ASSERT_EQ(Packages.size(), 31);
+    EXPECT_TRUE(PackageListNote().contains(QStringLiteral("Microsoft.ZuneMusic_11.2311.3.0_x64__8wekyb3d8bbwe")))
+        << PackageListNote().toStdString();
     QStringList Errors;
     int Applications = 0;
     for (TAppPackage &P : Packages) {
@@ -97,7 +104,7 @@ TEST(DemoSystem, ListsThirtyPackagesAndTheTwoBrokenOnesRaise)
     ASSERT_EQ(Errors.size(), 2) << Errors.join('\n').toStdString();
     EXPECT_EQ(Errors[0], QStringLiteral("Litware.Planner: Manifest for \"Litware.Planner\" not found."));
     EXPECT_TRUE(Errors[1].startsWith(QStringLiteral("Tailspin.Toys: "))) << Errors[1].toStdString();
-    EXPECT_EQ(Applications, 22);
+    EXPECT_EQ(Applications, 23);
 
     auto Find = [&](const QString &Name, const QString &Architecture = QString()) {
         for (const TAppPackage &P : Packages)
@@ -116,7 +123,9 @@ TEST(DemoSystem, ListsThirtyPackagesAndTheTwoBrokenOnesRaise)
     EXPECT_TRUE(Find(QStringLiteral("Microsoft.Windows.ShellExperienceHost")).NonRemovable);
     EXPECT_TRUE(Find(QStringLiteral("Microsoft.DesktopAppInstaller")).IsBundle);
     EXPECT_TRUE(Find(QStringLiteral("Contoso.PakvistaHello")).IsDevelopmentMode);
-    EXPECT_TRUE(Find(QStringLiteral("Microsoft.Paint"), QStringLiteral("Neutral")).IsResourcePackage);
+    EXPECT_TRUE(Find(QStringLiteral("Microsoft.Paint"))
+                    .Dependencies.contains(QStringLiteral("Microsoft.Paint_11.2311.30.0_neutral_split.scale-150_8wekyb3d8bbwe")));
+    EXPECT_FALSE(std::any_of(Packages.begin(), Packages.end(), [](const TAppPackage &P) { return P.IsResourcePackage; }));
 }
 
 TEST(DemoSystem, PakvistaHelloReallyRunsHere)
@@ -135,4 +144,54 @@ TEST(DemoSystem, PakvistaHelloReallyRunsHere)
             return;
         }
     FAIL() << "no Pakvista Hello in the demo";
+}
+
+TEST(PackageList, IsReadBesidePowerShellsErrorRecordsAndOnlyWhenWhole)
+{
+    // A PowerShell that writes the list it is told to (or part of it, or none), says something on
+    // its error stream and ends with a code of its own.
+    TFixtureRoot Root;
+    const QString Fake = Root.Path() + QStringLiteral("/fake-powershell");
+    const std::optional<QString> Named = EnvironmentText("PAKVISTA_POWERSHELL");
+    SetEnvironmentText("PAKVISTA_POWERSHELL", Fake);
+    const QByteArray Whole =
+        "\r\nName            : Contoso.Notes\r\nPackageFullName : Contoso.Notes_1.0.0.0_x64__pk1w4n7y8bv0p\r\n\r\n\r\n";
+    struct TCase
+    {
+        const char *What;
+        QByteArray List; // what it writes; nothing at all when empty
+        int ExitCode;
+        qsizetype Packages; // -1: the query fails
+        QString Said;       // the note, or what the failure says
+    };
+    const TCase Cases[] = {
+        {"a whole list", Whole, 0, 1, ""},
+        {"a whole list beside an error record", Whole, 1, 1, "Get-AppxPackage : One registration could not be read."},
+        {"a list cut short", Whole.left(40), 1, -1, "PowerShell stopped before the list was whole."},
+        {"no list", "", 1, -1,
+         "PowerShell wrote no list. PowerShell ended with exit code 1.\nGet-AppxPackage : One registration could not be read."},
+        {"a whole list and an exit code that is no error record's", Whole, 2, -1, "PowerShell ended with exit code 2."},
+    };
+    for (const TCase &C : Cases) {
+        QFile Script(Fake);
+        ASSERT_TRUE(Script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // The list's path is the command's last quoted text, its backslashes separators.
+        QByteArray Text =
+            "#!/bin/sh\neval last=\\${$#}\ntarget=$(printf '%s' \"$last\" | sed \"s/.*> '\\(.*\\)'\\$/\\1/\" | tr '\\\\' /)\n";
+        if (!C.List.isEmpty())
+            Text += "printf '%s' '" + C.List + "' > \"$target\"\n";
+        Text += "echo 'Get-AppxPackage : One registration could not be read.' >&2\nexit " + QByteArray::number(C.ExitCode) + "\n";
+        Script.write(Text);
+        Script.close();
+        Script.setPermissions(Script.permissions() | QFile::ExeOwner);
+        try {
+            const QStringList Lines = QueryPackageList();
+            EXPECT_EQ(ParseAppPackages(Lines).size(), C.Packages) << C.What;
+            EXPECT_EQ(PackageListNote(), C.Said) << C.What;
+        } catch (const EInOutError &E) {
+            EXPECT_EQ(C.Packages, -1) << C.What << ": " << E.Message.toStdString();
+            EXPECT_TRUE(E.Message.contains(C.Said)) << C.What << ": " << E.Message.toStdString();
+        }
+    }
+    SetEnvironmentText("PAKVISTA_POWERSHELL", Named);
 }

@@ -111,12 +111,47 @@ TEST_F(ManifestTest, ReadsPropertiesApplicationsProtocolsAndAliases)
     EXPECT_EQ(First.ApplicationID, QStringLiteral("App"));
     EXPECT_EQ(First.Executable, QStringLiteral("App.exe"));
     EXPECT_EQ(First.EntryPoint, QStringLiteral("App.Main"));
-    EXPECT_EQ(First.Protocols, QStringList({"contoso", "contoso3"}));
+    // Whatever the extension's prefix, or none.
+    EXPECT_EQ(First.Protocols, QStringList({"contoso", "contoso3", "other-prefix", "no-prefix"}));
     EXPECT_EQ(First.Aliases, QStringList({"one.exe", "two.exe"}));
     const TApplicationItem &Second = P.Applications[1];
     EXPECT_EQ(Second.ApplicationID, QString());
     EXPECT_EQ(Second.Executable, QStringLiteral("Second.exe"));
     EXPECT_TRUE(Second.Protocols.isEmpty());
+}
+
+TEST_F(ManifestTest, AWindows81ManifestsProtocolsAreRead)
+{
+    // The 2010 namespace, Windows 8.1's: the extension and its protocol carry no prefix.
+    TAppPackage P = PackageWith(R"(<?xml version="1.0" encoding="utf-8"?>
+<Package xmlns="http://schemas.microsoft.com/appx/2010/manifest" xmlns:m2="http://schemas.microsoft.com/appx/2013/manifest">
+  <Identity Name="Fabrikam.Reader" Publisher="CN=Fabrikam" Version="2.3.0.0" ProcessorArchitecture="x86"/>
+  <Properties>
+    <DisplayName>Fabrikam Reader</DisplayName>
+    <PublisherDisplayName>Fabrikam</PublisherDisplayName>
+    <Logo>Assets\StoreLogo.png</Logo>
+  </Properties>
+  <Applications>
+    <Application Id="App" Executable="Reader.exe" EntryPoint="Reader.App">
+      <m2:VisualElements DisplayName="Fabrikam Reader" Description="Reads" BackgroundColor="#222222"
+                         ForegroundText="light" Square150x150Logo="Assets\Logo.png" Square30x30Logo="Assets\Small.png"/>
+      <Extensions>
+        <Extension Category="windows.protocol">
+          <Protocol Name="fabrikam-reader"/>
+        </Extension>
+        <Extension Category="windows.fileTypeAssociation">
+          <FileTypeAssociation Name="book"><SupportedFileTypes><FileType>.book</FileType></SupportedFileTypes></FileTypeAssociation>
+        </Extension>
+        <Extension Category="windows.protocol"><Protocol Name="fabrikam-library"/></Extension>
+      </Extensions>
+    </Application>
+  </Applications>
+</Package>
+)");
+    P.LoadExtendedInfo();
+    ASSERT_EQ(P.ApplicationCount(), 1);
+    EXPECT_EQ(P.Applications[0].Protocols, QStringList({"fabrikam-reader", "fabrikam-library"}));
+    EXPECT_EQ(P.Applications[0].DisplayName, QStringLiteral("Fabrikam Reader"));
 }
 
 TEST_F(ManifestTest, CommentsBeforeTheProtocolOrAliasContainerAreSkipped)

@@ -29,7 +29,7 @@ export PAKVISTA_SYSTEM_ROOT="$HOME/.local/share/pakvista/system"
 unset XDG_DATA_HOME
 output="$(QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$prefix/bin/pakvista" --screenshot "$work/shot.png" 2>&1)"
 echo "$output"
-grep -q '^packages: 30$' <<<"$output"
+grep -q '^packages: 31$' <<<"$output"
 test -s "$work/shot.png"
 grep -q "$HOME/Documents" "$PAKVISTA_SYSTEM_ROOT/registry.reg"
 test ! -e "$PAKVISTA_SYSTEM_ROOT/README.md"

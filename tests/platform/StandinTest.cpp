@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -95,7 +97,6 @@ TEST(StandinPowerShell, WritesTheListAsWindowsPowerShellDoes)
                        "IsBundle          : False\r\n"
                        "IsDevelopmentMode : False\r\n"
                        "NonRemovable      : True\r\n"
-                       "Dependencies      : {}\r\n"
                        "IsPartiallyStaged : False\r\n"
                        "SignatureKind     : Store\r\n"
                        "Status            : Ok\r\n"
@@ -469,6 +470,30 @@ TEST(StandinPowerShell, ReadsEachRequestInTimeProportionalToItsLength)
         EXPECT_EQ(Request.Argument, C.Argument) << C.Command.left(60).toStdString();
         EXPECT_EQ(Request.Name, C.Name) << C.Command.left(60).toStdString();
     }
+    // How a list is laid out: the enumeration limit set before it, the width Out-String is given.
+    struct TLayoutCase
+    {
+        QString Command;
+        TKind Kind;
+        int32_t Limit, Width;
+    };
+    const TLayoutCase Layouts[] = {
+        {"$FormatEnumerationLimit = -1; Get-AppxPackage  | Out-String -Width 2000 > 'x'", TKind::List, -1, 2000},
+        {"$formatenumerationlimit=7;Get-AppxPackage", TKind::List, 7, 0},
+        {"Get-AppxPackage | Out-String -Width 80", TKind::List, 4, 80},
+        {"$FormatEnumerationLimit = ; Get-AppxPackage", TKind::Unknown, 4, 0},
+        {"$FormatEnumerationLimit = 99999999999; Get-AppxPackage", TKind::List, INT32_MAX, 0},
+        {"$FormatEnumerationLimit = -1 Get-AppxPackage", TKind::Unknown, 4, 0},
+        {"$FormatEnumerationLimit = -1; Remove-AppxPackage 'A'", TKind::Unknown, 4, 0},
+    };
+    for (const TLayoutCase &C : Layouts) {
+        const TPowerShellRequest Request = ReadPowerShellCommand(C.Command);
+        EXPECT_EQ(Request.Kind, C.Kind) << C.Command.toStdString();
+        if (Request.Kind == TKind::List) {
+            EXPECT_EQ(Request.EnumerationLimit, C.Limit) << C.Command.toStdString();
+            EXPECT_EQ(Request.Width, C.Width) << C.Command.toStdString();
+        }
+    }
     // The same through the program: five arguments of 100,000 blanks each (what one argument may
     // hold is limited by the system; a whole Windows command line holds 32,767 characters).
     TFixtureRoot Root;
@@ -744,7 +769,7 @@ TEST(StandinStore, ADependencyResolvesToAPackageTheDependentCanUse)
         TFixturePackage App = Calculator();
         App.Architecture = C.Dependent;
         Root.AddPackage(App);
-        QString Expected = QStringLiteral("{}");
+        QString Expected = QStringLiteral("(not listed)"); // no Dependencies line at all
         for (const QString &Architecture : C.Installed) {
             const QString Folder = Root.AddPackage(Framework(Architecture));
             if (Architecture == C.Resolved)
@@ -832,5 +857,246 @@ TEST(StandinStore, KeepsTheInstallDateAndTheAppDataOfAPackage)
             EXPECT_EQ(NativePath(Folder), Root.Path() + QStringLiteral("/AppData/Local/Packages/") + QLatin1String(C.FamilyName));
         else
             EXPECT_TRUE(Folder.isEmpty()) << C.FamilyName;
+    }
+}
+
+namespace {
+
+const QString Contoso = QStringLiteral("CN=Contoso Software, O=Contoso Ltd., C=US");
+
+TFixturePackage ContosoPackage(const QString &Name, const QString &Version = QStringLiteral("1.0.0.0"))
+{
+    TFixturePackage P;
+    P.Name = Name;
+    P.Publisher = Contoso;
+    P.Version = Version;
+    return P;
+}
+
+TFixturePackage ContosoFramework(const QString &Name, const QString &Version = QStringLiteral("1.0.0.0"))
+{
+    TFixturePackage P = ContosoPackage(Name, Version);
+    P.PropertiesXml = QStringLiteral("<Framework>true</Framework>\n");
+    return P;
+}
+
+QString Needs(const QString &Name, const QString &MinVersion = QStringLiteral("1.0.0.0"), const QString &Publisher = Contoso)
+{
+    return QStringLiteral("<PackageDependency Name=\"%1\" MinVersion=\"%2\" Publisher=\"%3\"/>\n")
+        .arg(Name, MinVersion, Publisher.toHtmlEscaped());
+}
+
+QStringList ListLines(const TRun &Run) { return QString::fromLocal8Bit(Run.Output).split(QStringLiteral("\r\n")); }
+
+} // namespace
+
+TEST(StandinPowerShell, ListsDependenciesAsWindowsPowerShellDoes)
+{
+    // An app that needs six frameworks and has two resource packages of its own.
+    TFixtureRoot Root;
+    TFixturePackage Photos = ContosoPackage(QStringLiteral("Contoso.Photos"));
+    QStringList Frameworks;
+    for (int I = 1; I <= 6; ++I) {
+        const TFixturePackage Framework = ContosoFramework(QStringLiteral("Contoso.Framework%1").arg(I));
+        Frameworks.append(ReadStorePackage(Root.AddPackage(Framework)).FullName());
+        Photos.DependenciesXml += Needs(Framework.Name);
+    }
+    Root.AddPackage(Photos);
+    QStringList Resources;
+    for (const char *Resource : {"split.language-ja", "split.scale-100"}) {
+        TFixturePackage P = ContosoPackage(QStringLiteral("Contoso.Photos"));
+        P.Architecture = QStringLiteral("neutral");
+        P.ResourceId = QLatin1String(Resource);
+        P.PropertiesXml = QStringLiteral("<ResourcePackage>true</ResourcePackage>\n");
+        Resources.append(ReadStorePackage(Root.AddPackage(P)).FullName());
+    }
+    const QStringList All = Frameworks + Resources;
+
+    struct TCase
+    {
+        const char *What;
+        QString Command;
+        QString Dependencies;
+    };
+    const TCase Cases[] = {
+        {"four names, then three dots glued to the fourth", "Get-AppxPackage | Out-String -Width 2000",
+         QLatin1Char('{') + All.mid(0, 4).join(QStringLiteral(", ")) + QStringLiteral("...}")},
+        {"every name, asked for", "$FormatEnumerationLimit = -1; Get-AppxPackage | Out-String -Width 2000",
+         QLatin1Char('{') + All.join(QStringLiteral(", ")) + QLatin1Char('}')},
+        {"as many as the limit says", "$FormatEnumerationLimit = 2; Get-AppxPackage | Out-String -Width 2000",
+         QLatin1Char('{') + All.mid(0, 2).join(QStringLiteral(", ")) + QStringLiteral("...}")},
+    };
+    for (const TCase &C : Cases) {
+        const TRun Run = RunStandin({"-c", C.Command});
+        ASSERT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+        const QStringList Lines = ListLines(Run);
+        EXPECT_EQ(ListedValue(Lines, Photos.Name, QStringLiteral("Dependencies")), C.Dependencies) << C.What;
+        // A framework that needs nothing has no Dependencies line; resource packages have no block.
+        EXPECT_EQ(ListedValue(Lines, QStringLiteral("Contoso.Framework1"), QStringLiteral("Dependencies")),
+                  QStringLiteral("(not listed)"))
+            << C.What;
+        EXPECT_EQ(Lines.filter(QStringLiteral("PackageFullName")).size(), 7) << C.What;
+        EXPECT_TRUE(Lines.filter(QStringLiteral("split.")).size() <= 1) << C.What;
+    }
+
+    // Wider than Out-String's width: the line goes on in lines indented to where values start.
+    const TRun Run = RunStandin({"-c", "$FormatEnumerationLimit = -1; Get-AppxPackage | Out-String -Width 200"});
+    const QStringList Lines = ListLines(Run);
+    const qsizetype At = Lines.indexOf(QRegularExpression(QStringLiteral("^Dependencies +: .*")));
+    ASSERT_GE(At, 0);
+    const QString Whole = QStringLiteral("Dependencies      : {") + All.join(QStringLiteral(", ")) + QLatin1Char('}');
+    EXPECT_EQ(Lines[At], Whole.left(200));
+    EXPECT_EQ(Lines[At + 1], QString(20, QLatin1Char(' ')) + Whole.mid(200, 180));
+    for (const QString &Line : Lines)
+        EXPECT_LE(Line.size(), 200);
+}
+
+TEST(StandinStore, ADependencyIsServedByNameIgnoringCasePublisherAndLeastVersion)
+{
+    struct TCase
+    {
+        const char *What;
+        QString Asked; // the <PackageDependency> of the app
+        QList<TFixturePackage> Installed;
+        QString Resolved; // the version of the framework listed; empty for none
+    };
+    const TCase Cases[] = {
+        {"the name in lower case",
+         Needs(QStringLiteral("contoso.runtime")),
+         {ContosoFramework(QStringLiteral("Contoso.Runtime"))},
+         "1.0.0.0"},
+        {"the name in upper case",
+         Needs(QStringLiteral("CONTOSO.RUNTIME")),
+         {ContosoFramework(QStringLiteral("Contoso.Runtime"))},
+         "1.0.0.0"},
+        {"the name as written",
+         Needs(QStringLiteral("Contoso.Runtime")),
+         {ContosoFramework(QStringLiteral("Contoso.Runtime"))},
+         "1.0.0.0"},
+        {"another publisher",
+         Needs(QStringLiteral("Contoso.Runtime"), QStringLiteral("1.0.0.0"), QStringLiteral("CN=Someone Else")),
+         {ContosoFramework(QStringLiteral("Contoso.Runtime"))},
+         ""},
+        {"an older version than asked for",
+         Needs(QStringLiteral("Contoso.Runtime"), QStringLiteral("2.0.0.0")),
+         {ContosoFramework(QStringLiteral("Contoso.Runtime"))},
+         ""},
+        {"the highest of those new enough",
+         Needs(QStringLiteral("Contoso.Runtime"), QStringLiteral("2.0.0.0")),
+         {ContosoFramework(QStringLiteral("Contoso.Runtime"), QStringLiteral("2.10.0.0")),
+          ContosoFramework(QStringLiteral("Contoso.Runtime"), QStringLiteral("2.9.0.0"))},
+         "2.10.0.0"},
+    };
+    for (const TCase &C : Cases) {
+        TFixtureRoot Root;
+        TFixturePackage App = ContosoPackage(QStringLiteral("Contoso.App"));
+        App.DependenciesXml = C.Asked;
+        Root.AddPackage(App);
+        QString Expected = QStringLiteral("(not listed)");
+        for (const TFixturePackage &P : C.Installed) {
+            const QString Folder = Root.AddPackage(P);
+            if (P.Version == C.Resolved)
+                Expected = QLatin1Char('{') + ReadStorePackage(Folder).FullName() + QLatin1Char('}');
+        }
+        const QStringList Lines = FormatPackageList(ReadPackageStore(Root.StorePath()));
+        EXPECT_EQ(ListedValue(Lines, App.Name, QStringLiteral("Dependencies")), Expected) << C.What;
+        EXPECT_EQ(ListedValue(Lines, App.Name, QStringLiteral("Status")),
+                  QLatin1String(C.Resolved.isEmpty() ? "DependencyIssue" : "Ok"))
+            << C.What;
+    }
+}
+
+TEST(StandinPowerShell, AFrameworkIsKeptWhateverTheCaseItsDependentNamesItIn)
+{
+    for (const char *Asked : {"hostile.n0001", "HOSTILE.N0001", "Hostile.N0001"}) {
+        TFixtureRoot Root;
+        const QString Framework = Root.AddPackage(ContosoFramework(QStringLiteral("Hostile.N0001")));
+        TFixturePackage App = ContosoPackage(QStringLiteral("Contoso.App"));
+        App.DependenciesXml = Needs(QLatin1String(Asked));
+        Root.AddPackage(App);
+        const TRun Run =
+            RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(ReadStorePackage(Framework).FullName())});
+        EXPECT_EQ(Run.ExitCode, 1) << Asked;
+        EXPECT_TRUE(Run.Error.contains("0x80073CF3")) << Asked << Run.Error.constData();
+        EXPECT_TRUE(QFileInfo::exists(Framework)) << Asked;
+    }
+}
+
+TEST(StandinPowerShell, APackageWhoseRegistrationIsBrokenIsReportedBesideAWholeList)
+{
+    TFixtureRoot Root;
+    Root.AddPackage(ContosoPackage(QStringLiteral("Contoso.Notes")));
+    TFixturePackage Damaged = ContosoPackage(QStringLiteral("Contoso.Damaged"));
+    Damaged.State = QStringLiteral("Registration=Broken\n");
+    const QString DamagedName = ReadStorePackage(Root.AddPackage(Damaged)).FullName();
+    Root.AddPackage(ContosoPackage(QStringLiteral("Contoso.Tasks")));
+    const QString ListFile = Root.Path() + QStringLiteral("/list.txt");
+
+    const TRun Run = RunStandin({"-c", "Get-AppxPackage  | Out-String -Width 2000 > '" + ListFile + "'"});
+    // Exit code 1 for the error record, the list written whole all the same.
+    EXPECT_EQ(Run.ExitCode, 1);
+    const QString Error = QString::fromLocal8Bit(Run.Error);
+    EXPECT_TRUE(Error.startsWith(QStringLiteral("Get-AppxPackage : The registration of package %1 is damaged").arg(DamagedName)))
+        << Run.Error.constData();
+    EXPECT_TRUE(Error.contains(QStringLiteral("FullyQualifiedErrorId : PackageRegistrationDamaged"))) << Run.Error.constData();
+    const QString Text = DecodeText(ReadFileBytes(ListFile));
+    EXPECT_TRUE(Text.endsWith(QStringLiteral("Status            : Ok\r\n\r\n\r\n")));
+    EXPECT_EQ(Text.count(QStringLiteral("PackageFullName")), 2);
+    EXPECT_FALSE(Text.contains(QStringLiteral("Contoso.Damaged")));
+}
+
+TEST(StandinPowerShell, ARemovalTakesAsLongAsThePackageSaysAndAStopEndsItWithNothingRemoved)
+{
+    TFixtureRoot Root;
+    TFixturePackage Game = ContosoPackage(QStringLiteral("Contoso.Game"));
+    Game.State = QStringLiteral("RemovalSeconds=600\n");
+    const QString Folder = Root.AddPackage(Game);
+    QProcess Process;
+    Process.start(ExecutableDir() + QStringLiteral("/powershell"),
+                  {"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(ReadStorePackage(Folder).FullName())});
+    ASSERT_TRUE(Process.waitForStarted(30000));
+    // Still at it well after it started (it has ten minutes to go), with the package in place.
+    EXPECT_FALSE(Process.waitForFinished(1000));
+    EXPECT_TRUE(QFileInfo::exists(Folder));
+    Process.kill();
+    EXPECT_TRUE(Process.waitForFinished(30000));
+    EXPECT_TRUE(QFileInfo::exists(Folder));
+
+    // A short one goes through.
+    QFile State(Folder + QStringLiteral("/AppxState.ini"));
+    ASSERT_TRUE(State.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    State.write("RemovalSeconds=0.2\n");
+    State.close();
+    const TRun Run =
+        RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(ReadStorePackage(Folder).FullName())});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    EXPECT_FALSE(QFileInfo::exists(Folder));
+}
+
+TEST(StandinPowerShell, AnAppsResourcePackagesAndDataGoWithIt)
+{
+    TFixtureRoot Root;
+    const QString App = Root.AddPackage(ContosoPackage(QStringLiteral("Contoso.Photos")));
+    TFixturePackage Resource = ContosoPackage(QStringLiteral("Contoso.Photos"));
+    Resource.Architecture = QStringLiteral("neutral");
+    Resource.ResourceId = QStringLiteral("split.scale-100");
+    Resource.PropertiesXml = QStringLiteral("<ResourcePackage>true</ResourcePackage>\n");
+    const QString ResourceFolder = Root.AddPackage(Resource);
+    const TStorePackage Identity = ReadStorePackage(App);
+    Root.WriteFile(QStringLiteral("AppData/Local/Packages/%1/Settings/settings.dat").arg(Identity.FamilyName()),
+                   "kept until it goes");
+
+    for (const QString &Command : {QStringLiteral("Get-AppxPackage 'Contoso.Photos' | Remove-AppxPackage"),
+                                   QStringLiteral("Remove-AppxPackage -Package '%1'").arg(Identity.FullName())}) {
+        Root.AddPackage(ContosoPackage(QStringLiteral("Contoso.Photos")));
+        Root.AddPackage(Resource);
+        Root.WriteFile(QStringLiteral("AppData/Local/Packages/%1/Settings/settings.dat").arg(Identity.FamilyName()),
+                       "kept until it goes");
+        const TRun Run = RunStandin({"-c", Command});
+        EXPECT_EQ(Run.ExitCode, 0) << Command.toStdString() << Run.Error.constData();
+        EXPECT_FALSE(QFileInfo::exists(App)) << Command.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ResourceFolder)) << Command.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Root.Path() + QStringLiteral("/AppData/Local/Packages/") + Identity.FamilyName()))
+            << Command.toStdString();
     }
 }

@@ -7,8 +7,10 @@
 
 TEST(PackageCommands, ListCommandPutsTheFileInALiteral)
 {
-    EXPECT_EQ(PackageListCommand(QStringLiteral("/home/a b/Temp\\temp-applist.txt")),
-              QStringLiteral("Get-AppxPackage  | Out-String -Width 2000 > '/home/a b/Temp\\temp-applist.txt'"));
+    EXPECT_EQ(
+        PackageListCommand(QStringLiteral("/home/a b/Temp\\temp-applist.txt")),
+        QStringLiteral(
+            "$FormatEnumerationLimit = -1; Get-AppxPackage  | Out-String -Width 2000 > '/home/a b/Temp\\temp-applist.txt'"));
     EXPECT_EQ(PowerShellLiteral(QStringLiteral("it's $(x) `n")), QStringLiteral("'it''s $(x) `n'"));
     EXPECT_EQ(PowerShellLiteral(QStringLiteral("a\u2019b\"c")), QStringLiteral("'a\u2019\u2019b\"\"c'"));
 }

@@ -141,6 +141,18 @@ TEST(RunPowerShell, TellsWhatBecameOfTheRequest)
     EXPECT_EQ(Outcome.FailureText(), QStringLiteral("PowerShell could not be started.\n\"powershell\" was not found."));
 }
 
+TEST(RunPowerShell, ItsErrorTextIsReadInTheConsolesCodePage)
+{
+    // Windows PowerShell writes what goes to its error stream in the OEM code page (the stand-in
+    // for Windows does too), which for letters such as these differs from the ANSI one.
+    TFixtureRoot Root;
+    TPowerShellOutcome Outcome;
+    const QString FullName = QStringLiteral("Caf\u00e9.M\u00fcller.\u00c4rger_1.0.0.0_x64__8wekyb3d8bbwe");
+    RunPowerShell(QStringLiteral("Remove-AppxPackage -Package '%1'").arg(FullName), false, true, false, Outcome);
+    EXPECT_EQ(Outcome.ExitCode, 1);
+    EXPECT_TRUE(Outcome.Errors.contains(FullName + QStringLiteral(" is not installed."))) << Outcome.Errors.toStdString();
+}
+
 TEST(ShellRun, StartsAPackagesApplicationThroughTheStore)
 {
     TFixtureRoot Root;

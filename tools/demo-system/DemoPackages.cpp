@@ -45,7 +45,7 @@ TDemoApplication App(const QString &Executable, QStringList Protocols = {}, QStr
 
 TDemoPackage Package(const QString &Name, const QString &Publisher, const QString &PublisherDisplay, const QString &Display,
                      const QString &Version, const QString &Architecture, QList<TDemoApplication> Apps, QColor Tile,
-                     const QString &Glyph, QStringList Dependencies = {})
+                     const QString &Glyph, QList<TDemoDependency> Dependencies = {})
 {
     TDemoPackage P;
     P.Manifest.Name = Name;
@@ -85,19 +85,26 @@ TDemoPackage Resource(TDemoPackage Main, const QString &ResourceId)
 QList<TDemoPackage> DemoPackages()
 {
     const QString MS = QStringLiteral("Microsoft Corporation");
-    const QStringList AppDeps = {QStringLiteral("Microsoft.VCLibs.140.00"), QStringLiteral("Microsoft.UI.Xaml.2.8")};
+    // The frameworks apps ask for, each with the least version its apps need.
+    const TDemoDependency VCLibs{"Microsoft.VCLibs.140.00", "14.0.30704.0", Microsoft};
+    const TDemoDependency DesktopVCLibs{"Microsoft.VCLibs.140.00.UWPDesktop", "14.0.30704.0", Microsoft};
+    const TDemoDependency Xaml{"Microsoft.UI.Xaml.2.8", "8.2212.15002.0", Microsoft};
+    const TDemoDependency NativeFramework{"Microsoft.NET.Native.Framework.2.2", "2.2.29512.0", Microsoft};
+    const TDemoDependency NativeRuntime{"Microsoft.NET.Native.Runtime.2.2", "2.2.28604.0", Microsoft};
+    const TDemoDependency AppRuntime{"Microsoft.WindowsAppRuntime.1.4", "4000.1010.1349.0", Microsoft};
+    const QList<TDemoDependency> AppDeps = {VCLibs, Xaml};
     // Apps built with .NET Native need its framework too.
-    const QStringList NativeDeps = AppDeps + QStringList{QStringLiteral("Microsoft.NET.Native.Framework.2.2")};
+    const QList<TDemoDependency> NativeDeps = AppDeps + QList<TDemoDependency>{NativeFramework};
     QList<TDemoPackage> List;
 
     TDemoPackage Calculator = Package("Microsoft.WindowsCalculator", Microsoft, MS, "Windows Calculator", "11.2311.0.0", "x64",
                                       {App("CalculatorApp.exe", {"calculator", "ms-calculator"})}, QColor(60, 60, 70), "=", NativeDeps);
-    List << Calculator;
+    // Its bundle's resource packages: Windows lists them among its dependencies, never on their own.
+    List << Calculator << Resource(Calculator, "split.scale-100") << Resource(Calculator, "split.language-ja");
     List << Package("Microsoft.WindowsNotepad", Microsoft, MS, "Notepad", "11.2312.18.0", "x64",
                     {App("Notepad\\Notepad.exe", {}, {"notepad.exe"}, 2)}, QColor(40, 110, 200), "N", AppDeps);
     TDemoPackage Terminal = Package("Microsoft.WindowsTerminal", Microsoft, MS, "Windows Terminal", "1.18.3181.0", "x64",
-                                    {App("WindowsTerminal.exe", {}, {"wt.exe"})}, QColor(30, 30, 30), ">_",
-                                    {"Microsoft.VCLibs.140.00.UWPDesktop"});
+                                    {App("WindowsTerminal.exe", {}, {"wt.exe"})}, QColor(30, 30, 30), ">_", {DesktopVCLibs});
     Terminal.Manifest.Applications[0].AliasesInUap3 = true;
     List << Terminal;
     TDemoPackage Paint = Package("Microsoft.Paint", Microsoft, MS, "Paint", "11.2311.30.0", "x64",
@@ -122,8 +129,15 @@ QList<TDemoPackage> DemoPackages()
                     {App("Microsoft.Notes.exe", {"ms-stickynotes"})}, QColor(240, 200, 40), "SN", AppDeps);
     List << Package("Microsoft.Todos", Microsoft, MS, "Microsoft To Do", "2.112.63061.0", "x64",
                     {App("Todo.exe", {"ms-todo"})}, QColor(50, 90, 220), "\u2713", AppDeps);
+    // Five protocols and an alias: the application's row is as tall as all of them.
     List << Package("Microsoft.YourPhone", Microsoft, MS, "Phone Link", "1.23102.207.0", "x64",
-                    {App("PhoneExperienceHost.exe", {"ms-phone"})}, QColor(70, 70, 180), "PL", AppDeps);
+                    {App("PhoneExperienceHost.exe", {"ms-phone", "ms-yourphone", "ms-phonelink", "ms-phone-call", "ms-phone-sms"},
+                         {"PhoneLink.exe"})},
+                    QColor(70, 70, 180), "PL", AppDeps);
+    // The Store needs six frameworks: Windows PowerShell names only the first four of them.
+    List << Package("Microsoft.WindowsStore", Microsoft, MS, "Microsoft Store", "22310.1401.5.0", "x64",
+                    {App("WinStore.App.exe", {"ms-windows-store"})}, QColor(0, 100, 200), "St",
+                    {VCLibs, DesktopVCLibs, Xaml, NativeFramework, NativeRuntime, AppRuntime});
     List << Package("Microsoft.GetHelp", Microsoft, MS, "Get Help", "10.2308.12552.0", "x64",
                     {App("GetHelp.exe", {"ms-contact-support", "ms-get-help"})}, QColor(0, 120, 215), "?", AppDeps);
     List << Package("Microsoft.WindowsCamera", Microsoft, MS, "Windows Camera", "2023.2312.3.0", "x64",
@@ -172,6 +186,12 @@ QList<TDemoPackage> DemoPackages()
     Lost.ManifestStyle = TManifestStyle::Missing;
     Lost.State = QStringLiteral("Status=NeedsRemediation\n");
     List << Lost;
+    // A registration Windows can no longer read: the list goes on without it, and PowerShell says so.
+    TDemoPackage Damaged =
+        Package("Microsoft.ZuneMusic", Microsoft, MS, "Media Player", "11.2311.3.0", "x64",
+                {App("Microsoft.Media.Player.exe", {"mswindowsmusic"})}, QColor(230, 60, 90), "\u266B", AppDeps);
+    Damaged.State = QStringLiteral("Registration=Broken\n");
+    List << Damaged;
     TDemoPackage Broken = Package("Tailspin.Toys", Tailspin, "Tailspin Toys", "Tailspin Toys", "0.9.1.0", "x64",
                                   {App("Toys.exe")}, QColor(220, 80, 160), "T");
     Broken.ManifestStyle = TManifestStyle::Broken;
@@ -183,7 +203,9 @@ QList<TDemoPackage> DemoPackages()
          << Framework("Microsoft.VCLibs.140.00.UWPDesktop", "Microsoft Visual C++ Runtime for Desktop", "14.0.32530.0", "x64")
          << Framework("Microsoft.UI.Xaml.2.8", "Microsoft.UI.Xaml.2.8", "8.2310.30001.0", "x64")
          << Framework("Microsoft.UI.Xaml.2.8", "Microsoft.UI.Xaml.2.8", "8.2310.30001.0", "x86")
-         << Framework("Microsoft.NET.Native.Framework.2.2", "Microsoft .NET Native Framework 2.2", "2.2.29512.0", "x64");
+         << Framework("Microsoft.NET.Native.Framework.2.2", "Microsoft .NET Native Framework 2.2", "2.2.29512.0", "x64")
+         << Framework("Microsoft.NET.Native.Runtime.2.2", "Microsoft .NET Native Runtime 2.2", "2.2.28604.0", "x64")
+         << Framework("Microsoft.WindowsAppRuntime.1.4", "Microsoft Windows App Runtime 1.4", "4000.1010.1349.0", "x64");
     return List;
 }
 
@@ -356,12 +378,12 @@ void WriteSyntheticStore(const QString &Root, int Count)
             Application.Id = A == 0 ? QStringLiteral("App") : QStringLiteral("App%1").arg(A);
             Apps << Application;
         }
-        TDemoPackage P = Package(QStringLiteral("Synthetic.Package%1").arg(I, 5, 10, QLatin1Char('0')), Publishers[I % 5],
-                                 QStringLiteral("Synthetic Publisher %1").arg(I % 5), QStringLiteral("Synthetic Package %1").arg(I),
-                                 QStringLiteral("%1.%2.%3.0").arg(1 + I % 9).arg(I % 100).arg(I % 1000),
-                                 I % 4 == 0 ? QStringLiteral("x86") : QStringLiteral("x64"), Apps,
-                                 QColor::fromHsv((I * 37) % 360, 160, 180), QStringLiteral("S"),
-                                 {QStringLiteral("Microsoft.VCLibs.140.00")});
+        TDemoPackage P = Package(
+            QStringLiteral("Synthetic.Package%1").arg(I, 5, 10, QLatin1Char('0')), Publishers[I % 5],
+            QStringLiteral("Synthetic Publisher %1").arg(I % 5), QStringLiteral("Synthetic Package %1").arg(I),
+            QStringLiteral("%1.%2.%3.0").arg(1 + I % 9).arg(I % 100).arg(I % 1000),
+            I % 4 == 0 ? QStringLiteral("x86") : QStringLiteral("x64"), Apps, QColor::fromHsv((I * 37) % 360, 160, 180),
+            QStringLiteral("S"), {{QStringLiteral("Microsoft.VCLibs.140.00"), QStringLiteral("14.0.30704.0"), Microsoft}});
         P.Manifest.Capabilities = 2 + I % 6;
         P.Logo = I % 2 ? TLogoStyle::Plain : TLogoStyle::ScaleVariants;
         WritePackage(Store, P);

@@ -87,9 +87,9 @@ QString ManifestText(const TManifestContent &C)
         Text += QStringLiteral("    <ResourcePackage>true</ResourcePackage>\n");
     Text += QStringLiteral("  </Properties>\n  <Dependencies>\n"
                            "    <TargetDeviceFamily Name=\"Windows.Desktop\" MinVersion=\"10.0.17763.0\" MaxVersionTested=\"10.0.22621.0\"/>\n");
-    for (const QString &Dependency : C.Dependencies)
-        Text += QStringLiteral("    <PackageDependency Name=\"%1\" MinVersion=\"14.0.30035.0\" Publisher=\"%2\"/>\n")
-                    .arg(Escaped(Dependency), Escaped(C.Publisher));
+    for (const TDemoDependency &Dependency : C.Dependencies)
+        Text += QStringLiteral("    <PackageDependency Name=\"%1\" MinVersion=\"%2\" Publisher=\"%3\"/>\n")
+                    .arg(Escaped(Dependency.Name), Escaped(Dependency.MinVersion), Escaped(Dependency.Publisher));
     Text += QStringLiteral("  </Dependencies>\n  <Resources>\n    <Resource Language=\"EN-US\"/>\n"
                            "    <Resource uap:Scale=\"100\"/>\n    <Resource uap:Scale=\"200\"/>\n  </Resources>\n");
     if (!C.Applications.isEmpty()) {

@@ -16,12 +16,18 @@ struct TDemoApplication
     bool AliasesInUap3 = false; // some packages declare aliases with the uap3 prefix
 };
 
+// A <PackageDependency>: the framework's name, the least version the app needs, its publisher.
+struct TDemoDependency
+{
+    QString Name, MinVersion, Publisher;
+};
+
 struct TManifestContent
 {
     QString Name, Publisher, PublisherDisplayName, DisplayName, Version, Architecture, ResourceId;
     QString Logo = QStringLiteral("Assets\\StoreLogo.png");
     bool Framework = false, ResourcePackage = false;
-    QStringList Dependencies;
+    QList<TDemoDependency> Dependencies;
     QList<TDemoApplication> Applications;
     bool CommentAmongApplications = false;
     int Capabilities = 3;

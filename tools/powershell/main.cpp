@@ -3,6 +3,7 @@
 // package store,
 // and answers anything else with an error and exit code 1, changing nothing.
 
+#include "Platform.Console.h"
 #include "Platform.Environment.h"
 #include "Platform.Files.h"
 #include "Platform.Startup.h"
@@ -13,15 +14,24 @@
 #include <QDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace {
 
+// Text on the error stream as Windows PowerShell writes it there: in the console's code page.
+void WriteError(const QString &Text)
+{
+    const QByteArray Bytes = EncodeConsoleText(Text);
+    std::fwrite(Bytes.constData(), 1, static_cast<size_t>(Bytes.size()), stderr);
+}
+
 int Fail(const QString &Message)
 {
-    std::fputs((Message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    WriteError(Message + QLatin1Char('\n'));
     return 1;
 }
 
@@ -29,7 +39,25 @@ int Fail(const QString &Message)
 void ReportRefusals(const QStringList &Refusals)
 {
     for (const QString &Refusal : Refusals)
-        std::fputs((QStringLiteral("Get-AppxPackage : ") + Refusal + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        WriteError(QStringLiteral("Get-AppxPackage : ") + Refusal + QLatin1Char('\n'));
+}
+
+// The error record Windows PowerShell writes for a package whose registration it cannot read:
+// the message, where in the command it arose, and what kind of error it is.
+void ReportBrokenRegistration(const TStorePackage &Package, const QString &Command)
+{
+    const QLatin1String Cmdlet("Get-AppxPackage");
+    const qsizetype At = std::max<qsizetype>(0, Command.indexOf(Cmdlet, 0, Qt::CaseInsensitive));
+    WriteError(QStringLiteral("Get-AppxPackage : The registration of package %1 is damaged, and the package could not be read.\n"
+                              "At line:1 char:%2\n"
+                              "+ %3\n"
+                              "+ %4%5\n"
+                              "    + CategoryInfo          : ReadError: (%1:String) [Get-AppxPackage], IOException\n"
+                              "    + FullyQualifiedErrorId : PackageRegistrationDamaged,"
+                              "Microsoft.Windows.Appx.PackageManager.Commands.GetAppxPackageCommand\n\n")
+                   .arg(Package.FullName())
+                   .arg(At + 1)
+                   .arg(Command, QString(At, QLatin1Char(' ')), QString(Cmdlet.size(), QLatin1Char('~'))));
 }
 
 // A path as the file system library takes it, and back as text: through UTF-16, so a name keeps
@@ -76,32 +104,37 @@ QString UnregisterPackage(const TStorePackage &Package)
             return QString::fromLocal8Bit(Error.message().c_str());
         std::filesystem::remove_all(Leaving, Error);
         if (Error) // unregistered all the same; what is left of the files is out of the store's sight
-            std::fputs(QStringLiteral("Remove-AppxPackage : Some files of %1 were left in %2: %3\n")
-                           .arg(Package.FullName(), ShownPath(Leaving), QString::fromLocal8Bit(Error.message().c_str()))
-                           .toLocal8Bit()
-                           .constData(),
-                       stderr);
+            WriteError(QStringLiteral("Remove-AppxPackage : Some files of %1 were left in %2: %3\n")
+                           .arg(Package.FullName(), ShownPath(Leaving), QString::fromLocal8Bit(Error.message().c_str())));
         return {};
     }
     return Error ? QString::fromLocal8Bit(Error.message().c_str()) : QString();
 }
 
-int ListPackages(const QString &Target, const QString &Name)
+// Lists the installed packages, or those of one name; a package whose registration is broken is
+// left out with an error record, and PowerShell then ends with 1 although the list was written
+// whole.
+int ListPackages(const TPowerShellRequest &Request, const QString &Command)
 {
     QStringList Refusals;
-    QList<TStorePackage> Installed = ReadPackageStore(PackageStorePath(), &Refusals);
+    const QList<TStorePackage> Store = ReadPackageStore(PackageStorePath(), &Refusals);
     // Asked for one name, Windows speaks of the packages of that name alone.
-    if (!Name.isEmpty()) {
-        Installed.removeIf([&](const TStorePackage &Package) { return !MatchesWildcard(Package.Name, Name); });
+    if (!Request.Name.isEmpty())
         Refusals.clear();
-    }
-    const QStringList Lines = FormatPackageList(Installed);
+    const QStringList Lines = FormatPackageList(Store, {Request.EnumerationLimit, Request.Width, Request.Name});
     ReportRefusals(Refusals);
+    int ExitCode = 0;
+    for (const TStorePackage &Package : Store)
+        if (Package.RegistrationBroken && (Request.Name.isEmpty() || MatchesWildcard(Package.Name, Request.Name))) {
+            ReportBrokenRegistration(Package, Command);
+            ExitCode = 1;
+        }
     // Out-String ends its text with a line break, and the redirection adds one more.
     const QString Text = Lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n\r\n");
+    const QString &Target = Request.Argument;
     if (Target.isEmpty()) {
         std::fputs(Text.toLocal8Bit().constData(), stdout);
-        return 0;
+        return ExitCode;
     }
     const std::optional<QString> Path = ParseStringArgument(Target);
     if (!Path)
@@ -114,7 +147,7 @@ int ListPackages(const QString &Target, const QString &Name)
     } catch (const EInOutError &E) {
         return Fail(QStringLiteral("out-file : Could not write %1: %2").arg(*Path, E.Message));
     }
-    return 0;
+    return ExitCode;
 }
 
 // Removes one package of the installed ones as Remove-AppxPackage does: 0, or 1 with the reason
@@ -132,13 +165,22 @@ int RemovePackage(const TStorePackage &Package, const QList<TStorePackage> &Inst
                                    "currently depends on the framework. Please update or remove the packages that depend on the "
                                    "framework before removing it.")
                         .arg(Package.FullName(), Dependents.join(QLatin1Char(' '))));
+    // Windows takes its time over a large package; a stop ends the wait, and nothing goes then.
+    if (Package.RemovalMilliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(Package.RemovalMilliseconds));
     if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
         return Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), Why));
+    // The app's resource packages (its languages and scales) go with it.
+    const QList<const TStorePackage *> Resources = ResourcePackagesOf(Installed, Package);
+    for (const TStorePackage *Resource : Resources)
+        if (const QString Why = UnregisterPackage(*Resource); !Why.isEmpty())
+            WriteError(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2\n").arg(Resource->FullName(), Why));
     // The app's own data (in the system root's AppData, on every system this stands in on) goes
     // with the last package of its family, as Windows removes it; a link there goes as itself,
     // never what it leads to.
     const bool FamilyStays = std::any_of(Installed.begin(), Installed.end(), [&](const TStorePackage &Other) {
-        return Other.FullName() != Package.FullName() && Other.FamilyName() == Package.FamilyName();
+        return Other.FullName() != Package.FullName() && !Resources.contains(&Other)
+               && Other.FamilyName() == Package.FamilyName();
     });
     // Never through a link on the way from the root, and never silently: the package has gone, as
     // Windows reports it, and what is left of its data is said.
@@ -162,20 +204,25 @@ int RemovePackagesByName(const QString &Argument)
     if (!Pattern)
         return Fail(QStringLiteral("Get-AppxPackage : The package name %1 is not understood.").arg(Argument));
     // One after the other, each against what is still installed: a framework whose last
-    // dependent went before it goes too.
+    // dependent went before it goes too. Get-AppxPackage returns no resource packages; each goes
+    // with its app.
     int ExitCode = 0;
     QList<TStorePackage> Installed = ReadPackageStore(PackageStorePath());
-    for (qsizetype I = 0; I < Installed.size();) {
-        if (!MatchesWildcard(Installed[I].Name, *Pattern)) {
-            ++I;
+    QStringList Matching;
+    for (const TStorePackage &Package : std::as_const(Installed))
+        if (!Package.IsResourcePackage && MatchesWildcard(Package.Name, *Pattern))
+            Matching.append(Package.FullName());
+    for (const QString &FullName : std::as_const(Matching)) {
+        const auto Package =
+            std::find_if(Installed.cbegin(), Installed.cend(), [&](const TStorePackage &P) { return P.FullName() == FullName; });
+        if (RemovePackage(*Package, Installed) != 0) {
+            ExitCode = 1;
             continue;
         }
-        if (RemovePackage(Installed[I], Installed) != 0) {
-            ExitCode = 1;
-            ++I;
-        } else {
-            Installed.removeAt(I);
-        }
+        const QString Family = Package->FamilyName();
+        Installed.removeIf([&](const TStorePackage &P) {
+            return P.FullName() == FullName || (P.IsResourcePackage && P.FamilyName().compare(Family, Qt::CaseInsensitive) == 0);
+        });
     }
     return ExitCode;
 }
@@ -212,7 +259,7 @@ int main(int argc, char *argv[])
     const TPowerShellRequest Request = ReadPowerShellCommand(*Command);
     switch (Request.Kind) {
     case TPowerShellRequest::TKind::List:
-        return ListPackages(Request.Argument, Request.Name);
+        return ListPackages(Request, *Command);
     case TPowerShellRequest::TKind::Remove:
         return RemovePackagesByName(Request.Argument);
     case TPowerShellRequest::TKind::RemoveFullName:
