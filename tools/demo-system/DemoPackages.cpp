@@ -184,6 +184,19 @@ QList<TDemoPackage> DemoPackages()
          << Framework("Microsoft.UI.Xaml.2.8", "Microsoft.UI.Xaml.2.8", "8.2310.30001.0", "x64")
          << Framework("Microsoft.UI.Xaml.2.8", "Microsoft.UI.Xaml.2.8", "8.2310.30001.0", "x86")
          << Framework("Microsoft.NET.Native.Framework.2.2", "Microsoft .NET Native Framework 2.2", "2.2.29512.0", "x64");
+
+    // Apps that come with Windows are provisioned for new users, and one is another user's too:
+    // removed for this user, their files stay, and they can be registered again.
+    const QList<QPair<QString, QString>> KeptFiles = {
+        {QStringLiteral("Microsoft.BingWeather"), QStringLiteral("Provisioned=True\n")},
+        {QStringLiteral("Microsoft.WindowsAlarms"), QStringLiteral("Provisioned=True\n")},
+        {QStringLiteral("Microsoft.GetHelp"), QStringLiteral("Provisioned=True\n")},
+        {QStringLiteral("Microsoft.MicrosoftStickyNotes"), QStringLiteral("InstalledForOtherUsers=True\n")},
+    };
+    for (const auto &[Name, State] : KeptFiles)
+        for (TDemoPackage &P : List)
+            if (P.Manifest.Name == Name)
+                P.State += State;
     return List;
 }
 

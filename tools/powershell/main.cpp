@@ -1,10 +1,12 @@
 // The stand-in for Windows PowerShell: carries out the package requests the program sends — list
-// the installed packages, remove a package — on the system root's package store,
+// the installed packages, remove a package, register one again, reset an app — on the system
+// root's package store,
 // and answers anything else with an error and exit code 1, changing nothing.
 
 #include "Platform.Environment.h"
 #include "Platform.Files.h"
 #include "Platform.Startup.h"
+#include "Registration.h"
 #include "Standin.PackageStore.h"
 #include "Standin.PowerShell.h"
 #include "Standin.SystemRoot.h"
@@ -17,12 +19,6 @@
 #include <optional>
 
 namespace {
-
-int Fail(const QString &Message)
-{
-    std::fputs((Message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
-    return 1;
-}
 
 // Writes why packages of the store are not registered, as Windows would have refused them.
 void ReportRefusals(const QStringList &Refusals)
@@ -125,7 +121,14 @@ int RemovePackage(const TStorePackage &Package, const QList<TStorePackage> &Inst
                                    "currently depends on the framework. Please update or remove the packages that depend on the "
                                    "framework before removing it.")
                         .arg(Package.FullName(), Dependents.join(QLatin1Char(' '))));
-    if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
+    // Kept for another user or provisioned: its files stay, only this user's registration goes.
+    if (Package.InstalledForOtherUsers || Package.Provisioned) {
+        try {
+            SetRegisteredForThisUser(Package.InstallLocation, false);
+        } catch (const EInOutError &E) {
+            return Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), E.Message));
+        }
+    } else if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
         return Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), Why));
     // The app's own data (in the system root's AppData, on every system this stands in on) goes
     // with the last package of its family, as Windows removes it; a link there goes as itself,
@@ -203,6 +206,10 @@ int main(int argc, char *argv[])
         return RemovePackagesByName(Request.Argument);
     case TPowerShellRequest::TKind::RemoveFullName:
         return RemovePackageByFullName(Request.Argument);
+    case TPowerShellRequest::TKind::Reset:
+        return ResetPackage(Request.Argument);
+    case TPowerShellRequest::TKind::Register:
+        return RegisterPackage(Request.Argument);
     case TPowerShellRequest::TKind::Unknown:
         break;
     }
