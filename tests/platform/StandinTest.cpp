@@ -878,7 +878,13 @@ TEST(StandinPowerShell, AResetEmptiesTheAppsDataFolderAndNothingBeyondIt)
     Root.WriteFile(Data + QStringLiteral("/Settings/settings.dat"), "mine");
     Root.WriteFile(Data + QStringLiteral("/LocalState/notes.txt"), "mine");
     const QString Reset = QStringLiteral("Reset-AppxPackage -Package '%1'").arg(Package.FullName());
+    auto WindowsBuild = [&](const char *Build) {
+        Root.WriteRegistry(QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\n"
+                                          "\"CurrentBuildNumber\"=\"%1\"\n")
+                               .arg(QLatin1String(Build)));
+    };
 
+    WindowsBuild("22631"); // Windows 11
     TRun Run = RunStandin({"-c", Reset});
     EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
     EXPECT_TRUE(QDir(Root.Path() + QLatin1Char('/') + Data).isEmpty());
@@ -891,8 +897,7 @@ TEST(StandinPowerShell, AResetEmptiesTheAppsDataFolderAndNothingBeyondIt)
 
     // Windows 10: PowerShell has no such command, and says so as of any unknown word.
     Root.WriteFile(Data + QStringLiteral("/Settings/settings.dat"), "mine");
-    Root.WriteRegistry(QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\n"
-                                      "\"CurrentBuildNumber\"=\"19045\"\n"));
+    WindowsBuild("19045");
     Run = RunStandin({"-c", Reset});
     EXPECT_EQ(Run.ExitCode, 1);
     EXPECT_TRUE(Run.Error.contains("is not recognized") && Run.Error.contains("CommandNotFoundException"))
