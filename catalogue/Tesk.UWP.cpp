@@ -327,6 +327,16 @@ void TAppPackage::Uninstall(TPowerShellOutcome &Outcome) const
     RunPowerShell(RemovePackageByFullNameCommand(PackageFullName), false, true, false, Outcome);
 }
 
+void ResetAppPackage(const QString &PackageFullName, TPowerShellOutcome &Outcome)
+{
+    RunPowerShell(ResetPackageCommand(PackageFullName), false, true, false, Outcome);
+}
+
+void RegisterAppPackage(const QString &Manifest, TPowerShellOutcome &Outcome)
+{
+    RunPowerShell(RegisterPackageCommand(Manifest), false, true, false, Outcome);
+}
+
 bool IsPackageInstalled(const QString &PackageFullName)
 {
     for (const TAppPackage &Package : GetAppPackages())
