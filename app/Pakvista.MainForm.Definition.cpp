@@ -158,6 +158,9 @@ void TForm1::SetTabOrder()
                                     History_Open};
     for (qsizetype I = 1; I < Order.size(); ++I)
         QWidget::setTabOrder(Order[I - 1], Order[I]);
+    // Reset among the tasks, before Uninstall.
+    QWidget::setTabOrder(CButton9, Task_Reset);
+    QWidget::setTabOrder(Task_Reset, CButton4);
     // Back, while shown, before the close button.
     QWidget::setTabOrder(Chosen_Clear, Pkg_Back);
     QWidget::setTabOrder(Pkg_Back, CButton1);
@@ -559,6 +562,7 @@ void TForm1::CreateTaskButtons()
         {&TForm1::CButton3, "Browse Location", CButtonIcon::cicSegoeFluent, 0xE838, 8, &TForm1::CButton3Click},
         {&TForm1::CButton5, "Open Manifest", CButtonIcon::cicSegoeFluent, 0xEE40, 3, &TForm1::CButton5Click},
         {&TForm1::CButton9, "Copy execute command", CButtonIcon::cicSegoeFluent, 0xE62F, 3, &TForm1::CButton9Click},
+        {&TForm1::Task_Reset, "Reset", CButtonIcon::cicSegoeFluent, 0xE72C, 3, &TForm1::Task_ResetClick},
         {&TForm1::CButton4, "Uninstall", CButtonIcon::cicNo, 0, 8, &TForm1::CButton4Click},
     };
     constexpr int32_t TaskHeight = 30;

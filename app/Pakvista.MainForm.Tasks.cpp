@@ -8,6 +8,7 @@
 #include "Pakvista.PackageCsv.h"
 #include "Pakvista.ShownText.h"
 
+#include "Platform.Environment.h"
 #include "Platform.Files.h"
 #include "Tesk.Dialogs.h"
 #include "Tesk.Shell.h"
@@ -25,6 +26,16 @@ const QString NoApplications = QStringLiteral("This package has no applications.
 const QString ManifestMissing = QStringLiteral("The manifest of this package is missing.");
 const QString FolderMissing = QStringLiteral("The install folder of this package is missing.");
 
+// Why an app cannot be reset: only an app keeps data of its own.
+QString ResetWhyNot(const TAppPackage &P)
+{
+    if (P.IsFramework)
+        return QStringLiteral("A framework keeps no app data of its own to reset.");
+    if (P.IsResourcePackage)
+        return QStringLiteral("A resource package keeps no app data of its own; reset the app it belongs to.");
+    return {};
+}
+
 // The tasks that cannot work for some packages, and why not (empty when they can).
 struct TTaskCondition
 {
@@ -36,6 +47,7 @@ const TTaskCondition TaskConditions[] = {
     {&TForm1::CButton3, [](const TAppPackage &P) { return DirectoryExists(P.InstallLocation) ? QString() : FolderMissing; }},
     {&TForm1::CButton5, [](const TAppPackage &P) { return FileExists(P.GetManifestLocation()) ? QString() : ManifestMissing; }},
     {&TForm1::CButton9, [](const TAppPackage &P) { return P.ApplicationCount() > 0 ? QString() : NoApplications; }},
+    {&TForm1::Task_Reset, [](const TAppPackage &P) { return ResetWhyNot(P); }},
 };
 // The save dialog's filter of comma-separated values, after the two of PowerShell's list.
 constexpr int32_t CsvFilter = 3;
@@ -171,6 +183,95 @@ void TForm1::CButton4Click(CButton *)
 {
     if (TaskPackage())
         UninstallPackages({SelectedPackage}); // by the same rules as several
+}
+
+namespace {
+
+// What a reset takes, as the question says it.
+QString DataThatGoes(const TAppPackage &P)
+{
+    if (P.AppDataSize == SizeNotMeasured)
+        return QStringLiteral("all of its app data (still being measured)");
+    if (P.AppDataSize == SizeUnknown)
+        return QStringLiteral("all of its app data (its size could not be measured)");
+    if (P.AppDataSize == 0)
+        return QStringLiteral("its app data, which holds nothing now");
+    return QStringLiteral("%1 of app data").arg(SizeText(P.AppDataSize));
+}
+
+} // namespace
+
+void TForm1::Task_ResetClick(CButton *)
+{
+    const TAppPackage *Shown = TaskPackage();
+    if (!Shown || RequestRunning())
+        return;
+    const TAppPackage P = *Shown; // a copy: the task may change the list
+    const QString Unable = QStringLiteral("Unable to reset the app");
+    if (const QString Why = ResetWhyNot(P); !Why.isEmpty()) {
+        TaskDialog(Unable, Why, CMessageType::ctInformation, mbOK);
+        return;
+    }
+    // What goes, and that the app stays; Enter answers No, as nothing brings the data back.
+    if (TaskDialog(QStringLiteral("Reset the app?"),
+                   QStringLiteral("Reset %1?\n\nThis clears %2: its settings, sign-ins and the files it keeps for "
+                                  "itself. The app stays installed, as it was when first installed.")
+                       .arg(Identified(P), DataThatGoes(P)),
+                   CMessageType::ctWarning, mbYes | mbNo, mrNo)
+        != mrYes)
+        return;
+    ResetPackageCommand(P.PackageFullName); // a name no package can have is refused here, before anything runs
+    struct TReset
+    {
+        TPowerShellOutcome Outcome;
+        int64_t DataLeft = SizeNotMeasured; // what the app's data folder holds afterwards
+    };
+    const auto Result = std::make_shared<TReset>();
+    RunRequest(
+        QStringLiteral("Resetting ") + ShownText(P.Name),
+        [P, Result] {
+            ResetAppPackage(P.PackageFullName, Result->Outcome);
+            const QString Data = PackageDataFolder(P.PackageFamilyName);
+            Result->DataLeft =
+                Data.isEmpty() || EntryKind(Data) == TEntryKind::None ? 0 : FolderSizeOnDisk(Data).value_or(SizeUnknown);
+        },
+        [this, P, Result, Unable](const QString &Error) {
+            const bool TooOld = Error.isEmpty() && NamesAnUnknownCommand(Result->Outcome.Errors);
+            const bool Done = Error.isEmpty() && !TooOld && Result->Outcome.Succeeded();
+            const QString Reason = !Error.isEmpty() ? Error
+                                   : Done           ? QString()
+                                   : TooOld         ? QStringLiteral("This version of Windows cannot reset apps from PowerShell.")
+                                   : Result->Outcome.Errors.trimmed().isEmpty() ? Result->Outcome.FailureText()
+                                                                                : Result->Outcome.Errors.trimmed();
+            NoteHistory({0, QStringLiteral("reset"),
+                         Done     ? QStringLiteral("reset")
+                         : TooOld ? QStringLiteral("not available")
+                                  : QStringLiteral("failed"),
+                         P.Name, P.PackageFullName, P.Version, Reason});
+            // The panel and the list show the data as it is now.
+            if (const int32_t Index = IndexOfPackage(P.PackageFullName); Index >= 0) {
+                Packages[Index].AppDataSize = Result->DataLeft;
+                if (Index == SelectedPackage)
+                    ShowSize(Packages[Index]);
+            }
+            if (TooOld)
+                TaskDialog(Unable,
+                           QStringLiteral("This version of Windows is too old to reset apps from here: Windows 11 brought "
+                                          "the command. %1 was left as it was. Windows 10 resets many apps in Settings, "
+                                          "under Apps, in the app's Advanced options.")
+                               .arg(Identified(P)),
+                           CMessageType::ctInformation, mbOK);
+            else if (!Done)
+                TaskDialog(Unable, Identified(P) + QStringLiteral(" was not reset.\n\n") + ShownMessage(Reason),
+                           CMessageType::ctError, mbOK);
+            else
+                TellDone(QStringLiteral("Reset %1: its app data is cleared").arg(ShownText(P.Name)));
+        });
+}
+
+void TForm1::TellDone(const QString &Text)
+{
+    TaskDialog(QStringLiteral("Done"), Text + QLatin1Char('.'), CMessageType::ctInformation, mbOK);
 }
 
 void TForm1::ControlListButton3Click(TControlListButton *)

@@ -179,6 +179,7 @@ public:
     CButton *CButton3; // "Browse Location"
     CButton *CButton5; // "Open Manifest"
     CButton *CButton9; // "Copy execute command"
+    CButton *Task_Reset; // "Reset": clears the app's data, as Settings' Reset does
     CButton *CButton4; // "Uninstall"
 
     // ---- Start, theme and close ----
@@ -284,6 +285,9 @@ public:
     void CButton3Click(CButton *Sender);
     void CButton5Click(CButton *Sender);
     void CButton9Click(CButton *Sender);
+    // Asks, saying how much data goes, then resets the app on a thread of its own; the outcome is
+    // shown and kept in the history.
+    void Task_ResetClick(CButton *Sender);
     void CButton4Click(CButton *Sender);
     void ControlListButton3Click(TControlListButton *Sender);
     void CButton8Click(CButton *Sender);
@@ -376,6 +380,8 @@ private:
     // Fills the dependencies section: what the package depends on, what depends on it.
     void FillDependencies(int32_t Index);
     void ShowSize(const TAppPackage &P);
+    // Says what a task did.
+    void TellDone(const QString &Text);
     // Shows a package in the details panel with its row selected, whatever hid the row.
     void OpenPackage(const QString &PackageFullName);
     // Whether a package's size is among the five largest measured, which its tags show.

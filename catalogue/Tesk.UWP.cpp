@@ -349,6 +349,16 @@ void TAppPackage::Uninstall(TPowerShellOutcome &Outcome) const
     RunPowerShell(RemovePackageByFullNameCommand(PackageFullName), false, true, false, Outcome, NoPowerShellTimeLimit);
 }
 
+void ResetAppPackage(const QString &PackageFullName, TPowerShellOutcome &Outcome)
+{
+    RunPowerShell(ResetPackageCommand(PackageFullName), false, true, false, Outcome);
+}
+
+void RegisterAppPackage(const QString &Manifest, TPowerShellOutcome &Outcome)
+{
+    RunPowerShell(RegisterPackageCommand(Manifest), false, true, false, Outcome);
+}
+
 bool IsPackageInstalled(const QString &PackageFullName)
 {
     // Only the packages of its name are asked for, so the answer costs as much with ten

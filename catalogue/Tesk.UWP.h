@@ -98,6 +98,12 @@ void AppendString(QStringList &Strings, const QString &S);
 
 void RemoveAppPackage(const QString &AName, bool ShowWindow);
 
+// Clears the data of the package of that full name, as Settings' Reset does (Windows 11; older
+// PowerShell does not know the command, which Outcome's errors then say); the package stays.
+void ResetAppPackage(const QString &PackageFullName, TPowerShellOutcome &Outcome);
+// Registers again, for this user, a package whose files Windows still keeps, from its manifest.
+void RegisterAppPackage(const QString &Manifest, TPowerShellOutcome &Outcome);
+
 // Whether a package of that full name is installed now (compared ignoring case, as Windows
 // compares identities); asks PowerShell afresh for the packages of its name alone. Raises
 // EInOutError when PowerShell cannot answer.

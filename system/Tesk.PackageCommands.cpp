@@ -93,3 +93,26 @@ QString RemovePackageByFullNameCommand(const QString &FullName)
         throw Exception(QStringLiteral("\"%1\" is not a valid package full name; nothing was removed.").arg(FullName));
     return QStringLiteral("Remove-AppxPackage -Package %1").arg(PowerShellLiteral(FullName));
 }
+
+QString ResetPackageCommand(const QString &FullName)
+{
+    if (!IsValidPackageFullName(FullName))
+        throw Exception(QStringLiteral("\"%1\" is not a valid package full name; nothing was reset.").arg(FullName));
+    return QStringLiteral("Reset-AppxPackage -Package %1").arg(PowerShellLiteral(FullName));
+}
+
+QString RegisterPackageCommand(const QString &Manifest)
+{
+    const bool Control =
+        std::any_of(Manifest.begin(), Manifest.end(), [](QChar C) { return C.unicode() < 0x20 || C.unicode() == 0x7F; });
+    const QString FileName = Manifest.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
+    if (Control || FileName.compare(QLatin1String("AppxManifest.xml"), Qt::CaseInsensitive) != 0)
+        throw Exception(QStringLiteral("\"%1\" is not the manifest of a package; nothing was registered.").arg(Manifest));
+    return QStringLiteral("Add-AppxPackage -Register %1 -DisableDevelopmentMode").arg(PowerShellLiteral(Manifest));
+}
+
+bool NamesAnUnknownCommand(const QString &Errors)
+{
+    return Errors.contains(QLatin1String("CommandNotFoundException"))
+           || Errors.contains(QLatin1String("is not recognized as the name of"));
+}

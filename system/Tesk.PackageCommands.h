@@ -35,3 +35,16 @@ bool IsValidPackageFullName(const QString &FullName);
 // "Remove-AppxPackage -Package 'FullName'": exactly that one package. Raises Exception for a
 // full name that is not of a package full name's form.
 QString RemovePackageByFullNameCommand(const QString &FullName);
+
+// "Reset-AppxPackage -Package 'FullName'": clears the data of exactly that one package. Raises
+// Exception for a full name that is not of a package full name's form.
+QString ResetPackageCommand(const QString &FullName);
+
+// "Add-AppxPackage -Register 'Manifest' -DisableDevelopmentMode": registers again, for this user,
+// the package whose files Windows still keeps. Raises Exception for a manifest path that holds a
+// control character, or that is not an AppxManifest.xml.
+QString RegisterPackageCommand(const QString &Manifest);
+
+// Whether PowerShell said that a command of the request is none it knows ("The term '…' is not
+// recognized", in any language: its error record names CommandNotFoundException).
+bool NamesAnUnknownCommand(const QString &Errors);

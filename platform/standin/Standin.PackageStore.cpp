@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -70,6 +71,9 @@ void ReadState(const QString &Folder, TStorePackage &Package)
         {"IsDevelopmentMode", nullptr, &TStorePackage::IsDevelopmentMode},
         {"NonRemovable", nullptr, &TStorePackage::NonRemovable},
         {"IsPartiallyStaged", nullptr, &TStorePackage::IsPartiallyStaged},
+        {"InstalledForOtherUsers", nullptr, &TStorePackage::InstalledForOtherUsers},
+        {"Provisioned", nullptr, &TStorePackage::Provisioned},
+        {"RegisteredForThisUser", nullptr, &TStorePackage::RegisteredForThisUser},
     };
     for (const QString &Line : Lines) {
         const qsizetype Equals = Line.indexOf(QLatin1Char('='));
@@ -312,6 +316,8 @@ QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Ref
             continue;
         }
         TStorePackage Package = ReadStorePackage(Store.filePath(Entry));
+        if (!Package.RegisteredForThisUser)
+            continue; // its files are kept for others
         QString Problem = RegistrationProblem(Package);
         const QString Identity = Package.FullName().toCaseFolded();
         if (Problem.isEmpty() && FolderOfIdentity.contains(Identity))
@@ -326,6 +332,62 @@ QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Ref
         Packages.append(std::move(Package));
     }
     return Packages;
+}
+
+QString ReregistrationProblem(const QString &StorePath, const QString &Manifest, TStorePackage &Package)
+{
+    // Windows' words for a package it cannot open, for one it cannot register, and for one it has.
+    const QString CannotOpen = QStringLiteral("Deployment failed with HRESULT: 0x80073CF0, Package could not be opened.\n");
+    const QString CannotRegister =
+        QStringLiteral("Deployment failed with HRESULT: 0x80073CF6, Package could not be registered.\n");
+    QString Path = Manifest;
+    Path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString Folder = Path.section(QLatin1Char('/'), 0, -2);
+    // Only the store's own folders, as they are: no link on the way, nothing beside them.
+    const QString RealStore = QFileInfo(StorePath).canonicalFilePath();
+    const QString RealFolder = RealPathInside(StorePath, Folder);
+    if (Path.section(QLatin1Char('/'), -1).compare(ManifestFileName, Qt::CaseInsensitive) != 0 || RealFolder.isEmpty()
+        || QFileInfo(RealFolder).path() != RealStore || EntryKind(Folder) != TEntryKind::Folder
+        || EntryKind(Path) != TEntryKind::File)
+        return CannotOpen + QStringLiteral("%1 is not the manifest of a package this PC keeps.").arg(Manifest);
+
+    // The manifest's own identity names the folder, as Windows named it when it installed it.
+    TStorePackage AsWritten;
+    AsWritten.InstallLocation = Folder;
+    AsWritten.Architecture = QStringLiteral("neutral");
+    ReadManifestIdentity(Folder, AsWritten);
+    if (AsWritten.Name.isEmpty())
+        return CannotOpen + QStringLiteral("The manifest %1 could not be read.").arg(Manifest);
+    const QString FolderName = QFileInfo(Folder).fileName();
+    if (AsWritten.FullName().compare(FolderName, Qt::CaseInsensitive) != 0)
+        return CannotRegister
+               + QStringLiteral("The identity of the manifest (%1) does not match its folder %2.")
+                     .arg(AsWritten.FullName(), FolderName);
+    Package = ReadStorePackage(Folder);
+    if (const QString Problem = RegistrationProblem(Package); !Problem.isEmpty())
+        return CannotRegister + Problem;
+    for (const TStorePackage &Registered : ReadPackageStore(StorePath))
+        if (Registered.FullName().compare(Package.FullName(), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Deployment failed with HRESULT: 0x80073CFB, The provided package is already installed, and "
+                                  "reinstallation of the package was blocked.\n%1 is installed.")
+                .arg(Package.FullName());
+    return {};
+}
+
+void SetRegisteredForThisUser(const QString &Folder, bool Registered)
+{
+    const QString StateFile = Folder + QLatin1Char('/') + StateFileName;
+    QStringList Lines;
+    if (EntryKind(StateFile) != TEntryKind::None)
+        Lines = LoadStringsFromFile(StateFile, nullptr, MaxStateFileSize, TLinks::Refuse);
+    Lines.removeIf([](const QString &Line) {
+        return Line.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("RegisteredForThisUser"), Qt::CaseInsensitive)
+               == 0;
+    });
+    if (!Registered)
+        Lines.append(QStringLiteral("RegisteredForThisUser=False"));
+    WriteFileAnew(StateFile, EncodeText(Lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"), TEncoding::UTF8),
+                  TFileAccess::AsBefore);
 }
 
 namespace {

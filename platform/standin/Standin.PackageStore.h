@@ -31,6 +31,9 @@ struct TStorePackage
     QString SignatureKind = QStringLiteral("Store");
     QString Status = QStringLiteral("Ok");
     QList<TStoreDependency> Dependencies;
+    // Windows keeps a package's files while another user of the PC has it or it is provisioned
+    // for new users; removed for this user alone, it is no longer registered for them.
+    bool InstalledForOtherUsers = false, Provisioned = false, RegisteredForThisUser = true;
     QList<TStoreApplication> Applications;
     // What Windows keeps that only shows when it is used: a registration it can no longer read
     // ("Registration=Broken": the list goes on without the package and reports an error), and
@@ -55,9 +58,20 @@ TStorePackage ReadStorePackage(const QString &Folder);
 // holds a control character (a line break among them). Empty when nothing is wrong.
 QString RegistrationProblem(const TStorePackage &Package);
 
-// Every registered package of the store, ordered by folder name. A folder that Windows would
+// Every package of the store registered for this user, ordered by folder name. A folder that Windows would
 // refuse to register is left out, and the reason goes to Refusals when given.
 QList<TStorePackage> ReadPackageStore(const QString &StorePath, QStringList *Refusals = nullptr);
+
+// Whether the package in the install folder is registered for this user, kept in its state file.
+// Raises EInOutError when the state cannot be written (a link or anything but a file in its place
+// is replaced, never written through).
+void SetRegisteredForThisUser(const QString &Folder, bool Registered);
+
+// Why Windows would not register again, for this user, the package whose manifest is named (as
+// `Add-AppxPackage -Register Manifest -DisableDevelopmentMode` asks): a manifest outside the
+// store's own folders (a link among them), one whose identity does not name its folder, a
+// package registered already. Empty when it can be; Package then holds it.
+QString ReregistrationProblem(const QString &StorePath, const QString &Manifest, TStorePackage &Package);
 
 // How Windows PowerShell lays a list out.
 struct TListFormat

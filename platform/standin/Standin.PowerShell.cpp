@@ -237,10 +237,10 @@ std::optional<TPowerShellRequest> ReadList(TCommandScanner Scanner, QStringView 
     return Request;
 }
 
-// "Remove-AppxPackage [-Package] FullName".
-std::optional<QString> ReadRemoveFullName(TCommandScanner Scanner)
+// "Remove-AppxPackage [-Package] FullName", or the same of another command that takes one package.
+std::optional<QString> ReadRemoveFullName(TCommandScanner Scanner, QLatin1String Verb = QLatin1String("Remove-AppxPackage"))
 {
-    if (!Scanner.Word(QLatin1String("Remove-AppxPackage")) || !Scanner.SkipSpace())
+    if (!Scanner.Word(Verb) || !Scanner.SkipSpace())
         return std::nullopt;
     const qsizetype BeforeSwitch = Scanner.Position();
     if (!(Scanner.Word(QLatin1String("-Package")) && Scanner.SkipSpace() && !Scanner.Rest().isEmpty()))
@@ -278,6 +278,24 @@ std::optional<QString> ReadRemove(TCommandScanner Scanner, QStringView Command)
     return IsOneLine(Pattern) ? std::optional<QString>(Pattern.toString()) : std::nullopt;
 }
 
+// "Add-AppxPackage -Register Manifest -DisableDevelopmentMode": the manifest is all between.
+std::optional<QString> ReadRegister(TCommandScanner Scanner)
+{
+    if (!Scanner.Word(QLatin1String("Add-AppxPackage")) || !Scanner.SkipSpace() || !Scanner.Word(QLatin1String("-Register"))
+        || !Scanner.SkipSpace())
+        return std::nullopt;
+    static const QLatin1String Tail("-DisableDevelopmentMode");
+    QStringView Manifest = Scanner.Rest();
+    if (!Manifest.endsWith(Tail, Qt::CaseInsensitive))
+        return std::nullopt;
+    Manifest.chop(Tail.size());
+    if (Manifest.isEmpty() || !IsCommandSpace(Manifest.back()))
+        return std::nullopt;
+    while (!Manifest.isEmpty() && IsCommandSpace(Manifest.back()))
+        Manifest.chop(1);
+    return IsOneLine(Manifest) ? std::optional<QString>(Manifest.toString()) : std::nullopt;
+}
+
 } // namespace
 
 TPowerShellRequest ReadPowerShellCommand(const QString &Command)
@@ -289,5 +307,9 @@ TPowerShellRequest ReadPowerShellCommand(const QString &Command)
         return {TPowerShellRequest::TKind::RemoveFullName, *FullName};
     if (const std::optional<QString> Name = ReadRemove(Scanner, Command))
         return {TPowerShellRequest::TKind::Remove, *Name};
+    if (const std::optional<QString> FullName = ReadRemoveFullName(Scanner, QLatin1String("Reset-AppxPackage")))
+        return {TPowerShellRequest::TKind::Reset, *FullName};
+    if (const std::optional<QString> Manifest = ReadRegister(Scanner))
+        return {TPowerShellRequest::TKind::Register, *Manifest};
     return {};
 }

@@ -27,12 +27,14 @@ std::optional<QString> CommandOfArguments(QStringList Arguments);
 // The requests the stand-in carries out, with their argument as written: the redirection target
 // of a list (empty for none); the name (a wildcard pattern) of a removal by name
 // ("Get-AppxPackage Name | Remove-AppxPackage"); the full name of the one package a removal by
-// full name takes ("Remove-AppxPackage -Package FullName").
+// full name takes ("Remove-AppxPackage -Package FullName"); the full name of the package whose
+// data a reset clears ("Reset-AppxPackage -Package FullName"); the manifest a registration takes
+// the package from ("Add-AppxPackage -Register Manifest -DisableDevelopmentMode").
 // A list may come after "$FormatEnumerationLimit = N;" (how many items of a list property it
 // prints; -1 for all) and give Out-String a width ("-Width N"; 0 when it gives none).
 struct TPowerShellRequest
 {
-    enum class TKind { Unknown, List, Remove, RemoveFullName } Kind = TKind::Unknown;
+    enum class TKind { Unknown, List, Remove, RemoveFullName, Reset, Register } Kind = TKind::Unknown;
     QString Argument;
     // The name (a wildcard pattern) a list asks for ("Get-AppxPackage -Name Name"), as read;
     // empty: every package.

@@ -152,27 +152,17 @@ TEST_F(KeyboardTest, TabFollowsWhatTheEyeReads)
         Section->SetIsMinimised(false);
     ASSERT_TRUE(WaitSectionsSettled()); // the sections open with a slide; the panel's layout follows it
     F.Search_Filter->SetFocus();
-    const QList<QWidget *> Expected = {F.PackageList,
-                                       F.CButton1,
-                                       F.CMinimisePanel1,
-                                       F.CMinimisePanel4,
-                                       F.CMinimisePanel5,
-                                       F.CMinimisePanel2,
-                                       F.Pkg_MiniSize,
-                                       F.Pkg_Exec,
-                                       F.CMinimisePanel3,
-                                       F.CButton2,
-                                       F.CButton3,
-                                       F.CButton5,
-                                       F.CButton9,
-                                       F.CButton4,
-                                       F.CButton6,
-                                       F.CButton8,
-                                       F.CButton7,
-                                       F.Sort_Order,
-                                       F.Filter_HideFrameworks,
-                                       F.History_Open,
-                                       F.Search_Filter->Editor()};
+    const QList<QWidget *> Expected = {F.PackageList,     F.CButton1,
+                                       F.CMinimisePanel1, F.CMinimisePanel4,
+                                       F.CMinimisePanel5, F.CMinimisePanel2,
+                                       F.Pkg_MiniSize,    F.Pkg_Exec,
+                                       F.CMinimisePanel3, F.CButton2,
+                                       F.CButton3,        F.CButton5,
+                                       F.CButton9,        F.Task_Reset,
+                                       F.CButton4,        F.CButton6,
+                                       F.CButton8,        F.CButton7,
+                                       F.Sort_Order,      F.Filter_HideFrameworks,
+                                       F.History_Open,    F.Search_Filter->Editor()};
     QList<QWidget *> Seen;
     for (qsizetype I = 0; I < Expected.size(); ++I) {
         Type(Qt::Key_Tab);

@@ -720,6 +720,72 @@ TEST_F(TasksTest, ExportStartsInTheDocumentsAndOffersTheListedPackagesAsCsv)
     EXPECT_TRUE(Errors.isEmpty());
 }
 
+TEST_F(TasksTest, ResetClearsTheAppsDataAfterAQuestionThatSaysHowMuchGoes)
+{
+    auto WindowsBuild = [&](const char *Build) {
+        Root.WriteRegistry(
+            QStringLiteral("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize]\n"
+                           "\"AppsUseLightTheme\"=dword:00000001\n"
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\n"
+                           "\"CurrentBuildNumber\"=\"%1\"\n")
+                .arg(QLatin1String(Build)));
+    };
+    WindowsBuild("22631");
+    const TStorePackage Notes = ReadStorePackage(AddPackage(WithApplications(
+        QStringLiteral("Contoso.Notes"), QStringLiteral("<Application Id=\"App\" Executable=\"Notes.exe\"/>\n"))));
+    const QString Data = QStringLiteral("AppData/Local/Packages/") + Notes.FamilyName();
+    Root.WriteFile(Data + QStringLiteral("/LocalState/notes.db"), QByteArray(300 * 1024, 'n'));
+    TFixturePackage Runtime;
+    Runtime.Name = QStringLiteral("Contoso.Runtime");
+    Runtime.PropertiesXml = QStringLiteral("<Framework>true</Framework>\n");
+    AddPackage(Runtime);
+    TForm1 &F = StartForm();
+    ASSERT_TRUE(WaitUntil([&] { return !F.SizeScanRunning(); }));
+
+    // Greyed, with why, where there is no app data of its own.
+    Show(QStringLiteral("Contoso.Runtime"));
+    EXPECT_FALSE(F.Task_Reset->isEnabled());
+    EXPECT_EQ(F.Task_Reset->Hint(), QStringLiteral("A framework keeps no app data of its own to reset."));
+
+    // The question says how much goes; No (Enter's answer) keeps it.
+    const TAppPackage P = Show(QStringLiteral("Contoso.Notes"));
+    ASSERT_TRUE(F.Task_Reset->isEnabled());
+    ASSERT_GT(P.AppDataSize, 300 * 1024);
+    AnswerDialogs(mrNo);
+    Press(F.Task_Reset);
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Reset the app?"));
+    EXPECT_TRUE(Dialogs[0].Text.contains(SizeText(P.AppDataSize))) << Dialogs[0].Text.toStdString();
+    EXPECT_EQ(Dialogs[0].Default, mrNo);
+    EXPECT_TRUE(QFile::exists(Root.Path() + QLatin1Char('/') + Data + QStringLiteral("/LocalState/notes.db")));
+
+    // Yes: the data goes, the app stays, the panel says so, the history keeps it.
+    AnswerDialogs(mrYes);
+    Press(F.Task_Reset);
+    EXPECT_TRUE(QDir(Root.Path() + QLatin1Char('/') + Data).isEmpty());
+    EXPECT_EQ(F.Pkg_AppData->Caption(), QStringLiteral("App data: none"));
+    EXPECT_GE(RowOf(QStringLiteral("Contoso.Notes")), 0);
+    QList<THistoryEntry> History = ReadHistory();
+    ASSERT_FALSE(History.isEmpty());
+    EXPECT_EQ(History[0].Action, QStringLiteral("reset"));
+    EXPECT_EQ(History[0].Outcome, QStringLiteral("reset"));
+    EXPECT_EQ(History[0].FullName, Notes.FullName());
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // Windows 10 has no such command: it says Windows is too old, not that the reset failed.
+    Root.WriteFile(Data + QStringLiteral("/LocalState/notes.db"), "again");
+    WindowsBuild("19045");
+    Dialogs.clear();
+    Press(F.Task_Reset);
+    ASSERT_EQ(Dialogs.size(), 2);
+    EXPECT_EQ(Dialogs[1].Title, QStringLiteral("Unable to reset the app"));
+    EXPECT_TRUE(Dialogs[1].Text.contains(QStringLiteral("too old"))) << Dialogs[1].Text.toStdString();
+    EXPECT_FALSE(Dialogs[1].Text.contains(QStringLiteral("not reset")));
+    EXPECT_TRUE(QFile::exists(Root.Path() + QLatin1Char('/') + Data + QStringLiteral("/LocalState/notes.db")));
+    History = ReadHistory();
+    EXPECT_EQ(History[0].Outcome, QStringLiteral("not available"));
+}
+
 TEST_F(TasksTest, ExportAsksBeforeReplacingAFile)
 {
     AddPackage(TFixturePackage());

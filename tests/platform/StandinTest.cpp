@@ -1100,3 +1100,193 @@ TEST(StandinPowerShell, AnAppsResourcePackagesAndDataGoWithIt)
             << Command.toStdString();
     }
 }
+
+namespace {
+
+// The names of the packages the stand-in lists for this user.
+QStringList Listed()
+{
+    QStringList Names;
+    for (const TStorePackage &P : ReadPackageStore(PackageStorePath()))
+        Names.append(P.Name);
+    return Names;
+}
+
+TRun Register(const QString &Manifest)
+{
+    return RunStandin({"-c", QStringLiteral("Add-AppxPackage -Register '%1' -DisableDevelopmentMode").arg(Manifest)});
+}
+
+// A manifest's path as the program sends it: the install folder Windows-style, then the file.
+QString ManifestOf(const QString &Folder)
+{
+    return QString(Folder).replace(QLatin1Char('/'), QLatin1Char('\\')) + QStringLiteral("\\AppxManifest.xml");
+}
+
+} // namespace
+
+TEST(StandinPowerShell, APackageKeptForOthersLeavesOnlyThisUserAndRegistersAgainFromItsFiles)
+{
+    TFixtureRoot Root;
+    TFixturePackage Weather = Calculator();
+    Weather.Name = QStringLiteral("Microsoft.BingWeather");
+    Weather.DependenciesXml.clear();
+    Weather.State = QStringLiteral("Provisioned=True\n");
+    const QString WeatherFolder = Root.AddPackage(Weather);
+    TFixturePackage Solitaire = Weather;
+    Solitaire.Name = QStringLiteral("Microsoft.Solitaire");
+    Solitaire.State = QStringLiteral("InstalledForOtherUsers=True\n");
+    const QString SolitaireFolder = Root.AddPackage(Solitaire);
+    TFixturePackage Plain = Weather;
+    Plain.Name = QStringLiteral("Contoso.Plain");
+    Plain.State.clear();
+    const QString PlainFolder = Root.AddPackage(Plain);
+    const TStorePackage WeatherPackage = ReadStorePackage(WeatherFolder);
+    Root.WriteFile(QStringLiteral("AppData/Local/Packages/%1/Settings/settings.dat").arg(WeatherPackage.FamilyName()), "mine");
+
+    // Removed for this user: the registration and this user's data go, the files stay.
+    for (const QString &Folder : {WeatherFolder, SolitaireFolder, PlainFolder}) {
+        const TRun Run =
+            RunStandin({"-c", QStringLiteral("Remove-AppxPackage -Package '%1'").arg(ReadStorePackage(Folder).FullName())});
+        EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    }
+    EXPECT_TRUE(Listed().isEmpty());
+    EXPECT_TRUE(QFile::exists(WeatherFolder + QStringLiteral("/AppxManifest.xml")));
+    EXPECT_TRUE(QFile::exists(SolitaireFolder + QStringLiteral("/AppxManifest.xml")));
+    EXPECT_FALSE(QFileInfo::exists(PlainFolder));
+    EXPECT_FALSE(QFileInfo::exists(Root.Path() + QStringLiteral("/AppData/Local/Packages/") + WeatherPackage.FamilyName()));
+
+    // What Windows registers again, and what it refuses, in turn.
+    Root.WriteFile(QStringLiteral("Elsewhere/AppxManifest.xml"),
+                   ReadFileBytes(WeatherFolder + QStringLiteral("/AppxManifest.xml")));
+    TFixturePackage Renamed = Weather; // a folder of the store whose manifest names another version
+    Renamed.Folder = WeatherPackage.FullName().replace(QStringLiteral("11.2210.0.0"), QStringLiteral("11.2210.0.1"));
+    Renamed.State = QStringLiteral("RegisteredForThisUser=False\n");
+    const QString RenamedFolder = Root.AddPackage(Renamed);
+    struct TCase
+    {
+        const char *What;
+        QString Manifest;
+        int ExitCode;
+        const char *Says;
+        QStringList ListedAfter;
+    };
+    const TCase Cases[] = {
+        {"kept for new users", ManifestOf(WeatherFolder), 0, "", {"Microsoft.BingWeather"}},
+        {"registered already", ManifestOf(WeatherFolder), 1, "0x80073CFB", {"Microsoft.BingWeather"}},
+        {"kept for other users, forward slashes",
+         SolitaireFolder + QStringLiteral("/AppxManifest.xml"),
+         0,
+         "",
+         {"Microsoft.BingWeather", "Microsoft.Solitaire"}},
+        {"outside the store",
+         ManifestOf(Root.Path() + QStringLiteral("/Elsewhere")),
+         1,
+         "0x80073CF0",
+         {"Microsoft.BingWeather", "Microsoft.Solitaire"}},
+        {"out of the store by ..",
+         ManifestOf(WeatherFolder + QStringLiteral("/../../../Elsewhere")),
+         1,
+         "0x80073CF0",
+         {"Microsoft.BingWeather", "Microsoft.Solitaire"}},
+        {"its files are gone", ManifestOf(PlainFolder), 1, "0x80073CF0", {"Microsoft.BingWeather", "Microsoft.Solitaire"}},
+        {"not a manifest",
+         WeatherFolder + QStringLiteral("/AppxState.ini"),
+         1,
+         "0x80073CF0",
+         {"Microsoft.BingWeather", "Microsoft.Solitaire"}},
+        {"an identity that is not its folder's",
+         ManifestOf(RenamedFolder),
+         1,
+         "0x80073CF6",
+         {"Microsoft.BingWeather", "Microsoft.Solitaire"}},
+    };
+    for (const TCase &C : Cases) {
+        const TRun Run = Register(C.Manifest);
+        EXPECT_EQ(Run.ExitCode, C.ExitCode) << C.What << ": " << Run.Error.constData();
+        EXPECT_TRUE(Run.Error.contains(C.Says)) << C.What << ": " << Run.Error.constData();
+        EXPECT_EQ(Listed(), C.ListedAfter) << C.What;
+    }
+    // Without -DisableDevelopmentMode it is no request the stand-in knows.
+    EXPECT_EQ(RunStandin({"-c", QStringLiteral("Add-AppxPackage -Register '%1'").arg(ManifestOf(SolitaireFolder))}).ExitCode, 1);
+}
+
+TEST(StandinPowerShell, AManifestReachedThroughALinkIsNotRegistered)
+{
+    TFixtureRoot Root;
+    TFixturePackage Weather = Calculator();
+    Weather.DependenciesXml.clear();
+    Weather.State = QStringLiteral("Provisioned=True\nRegisteredForThisUser=False\n");
+    Weather.Folder = QStringLiteral("../../Projects/Weather");
+    const QString Project = QDir::cleanPath(Root.AddPackage(Weather));
+    const QString InStore = Root.StorePath() + QLatin1Char('/') + ReadStorePackage(Project).FullName();
+    ASSERT_TRUE(MakeLink(Project, InStore));
+    const TRun Run = Register(ManifestOf(InStore));
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(Run.Error.contains("0x80073CF0")) << Run.Error.constData();
+    EXPECT_TRUE(Listed().isEmpty());
+}
+
+TEST(StandinPowerShell, AResetEmptiesTheAppsDataFolderAndNothingBeyondIt)
+{
+    TFixtureRoot Root;
+    TFixturePackage Calc = Calculator();
+    Calc.DependenciesXml.clear();
+    const TStorePackage Package = ReadStorePackage(Root.AddPackage(Calc));
+    const QString Data = QStringLiteral("AppData/Local/Packages/") + Package.FamilyName();
+    Root.WriteFile(Data + QStringLiteral("/Settings/settings.dat"), "mine");
+    Root.WriteFile(Data + QStringLiteral("/LocalState/notes.txt"), "mine");
+    const QString Reset = QStringLiteral("Reset-AppxPackage -Package '%1'").arg(Package.FullName());
+    auto WindowsBuild = [&](const char *Build) {
+        Root.WriteRegistry(QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion]\n"
+                                          "\"CurrentBuildNumber\"=\"%1\"\n")
+                               .arg(QLatin1String(Build)));
+    };
+
+    WindowsBuild("22631"); // Windows 11
+    TRun Run = RunStandin({"-c", Reset});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    EXPECT_TRUE(QDir(Root.Path() + QLatin1Char('/') + Data).isEmpty());
+    EXPECT_EQ(Listed(), QStringList({"Microsoft.WindowsCalculator"})); // the app stays
+
+    Run = RunStandin({"-c", QStringLiteral("Reset-AppxPackage -Package '%1'")
+                                .arg(Package.FullName().replace(QStringLiteral("x64"), QStringLiteral("x86")))});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(Run.Error.contains("0x80073CF1")) << Run.Error.constData();
+
+    // Windows 10: PowerShell has no such command, and says so as of any unknown word.
+    Root.WriteFile(Data + QStringLiteral("/Settings/settings.dat"), "mine");
+    WindowsBuild("19045");
+    Run = RunStandin({"-c", Reset});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(Run.Error.contains("is not recognized") && Run.Error.contains("CommandNotFoundException"))
+        << Run.Error.constData();
+    EXPECT_TRUE(QFile::exists(Root.Path() + QLatin1Char('/') + Data + QStringLiteral("/Settings/settings.dat")));
+}
+
+TEST(StandinPowerShell, AResetNeverClearsThroughALink)
+{
+    TFixtureRoot Root;
+    TFixturePackage Calc = Calculator();
+    Calc.DependenciesXml.clear();
+    const TStorePackage Package = ReadStorePackage(Root.AddPackage(Calc));
+    const QString Reset = QStringLiteral("Reset-AppxPackage -Package '%1'").arg(Package.FullName());
+    Root.WriteFile(QStringLiteral("Outside/%1/keep.txt").arg(Package.FamilyName()), "theirs");
+    Root.WriteFile(QStringLiteral("Outside/kept.txt"), "theirs");
+
+    // A link inside the data goes as itself; a link at any level above it stops the reset.
+    Root.WriteFile(QStringLiteral("AppData/Local/Packages/%1/Settings/settings.dat").arg(Package.FamilyName()), "mine");
+    const QString Family = Root.Path() + QStringLiteral("/AppData/Local/Packages/") + Package.FamilyName();
+    ASSERT_TRUE(MakeLink(Root.Path() + QStringLiteral("/Outside"), Family + QStringLiteral("/Shared")));
+    TRun Run = RunStandin({"-c", Reset});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Error.constData();
+    EXPECT_TRUE(QDir(Family).isEmpty());
+    EXPECT_TRUE(QFile::exists(Root.Path() + QStringLiteral("/Outside/kept.txt")));
+
+    ASSERT_TRUE(QDir(Root.Path() + QStringLiteral("/AppData/Local/Packages")).removeRecursively());
+    ASSERT_TRUE(MakeLink(Root.Path() + QStringLiteral("/Outside"), Root.Path() + QStringLiteral("/AppData/Local/Packages")));
+    Run = RunStandin({"-c", Reset});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_TRUE(Run.Error.contains("not a folder of its own")) << Run.Error.constData();
+    EXPECT_TRUE(QFile::exists(Root.Path() + QStringLiteral("/Outside/%1/keep.txt").arg(Package.FamilyName())));
+}

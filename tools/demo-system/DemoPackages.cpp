@@ -206,6 +206,19 @@ QList<TDemoPackage> DemoPackages()
          << Framework("Microsoft.NET.Native.Framework.2.2", "Microsoft .NET Native Framework 2.2", "2.2.29512.0", "x64")
          << Framework("Microsoft.NET.Native.Runtime.2.2", "Microsoft .NET Native Runtime 2.2", "2.2.28604.0", "x64")
          << Framework("Microsoft.WindowsAppRuntime.1.4", "Microsoft Windows App Runtime 1.4", "4000.1010.1349.0", "x64");
+
+    // Apps that come with Windows are provisioned for new users, and one is another user's too:
+    // removed for this user, their files stay, and they can be registered again.
+    const QList<QPair<QString, QString>> KeptFiles = {
+        {QStringLiteral("Microsoft.BingWeather"), QStringLiteral("Provisioned=True\n")},
+        {QStringLiteral("Microsoft.WindowsAlarms"), QStringLiteral("Provisioned=True\n")},
+        {QStringLiteral("Microsoft.GetHelp"), QStringLiteral("Provisioned=True\n")},
+        {QStringLiteral("Microsoft.MicrosoftStickyNotes"), QStringLiteral("InstalledForOtherUsers=True\n")},
+    };
+    for (const auto &[Name, State] : KeptFiles)
+        for (TDemoPackage &P : List)
+            if (P.Manifest.Name == Name)
+                P.State += State;
     return List;
 }
 

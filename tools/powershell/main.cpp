@@ -1,12 +1,13 @@
 // The stand-in for Windows PowerShell: carries out the package requests the program sends — list
-// the installed packages (all, or those of one name), remove a package — on the system root's
-// package store,
+// the installed packages (all, or those of one name), remove a package, register one again, reset
+// an app — on the system root's package store,
 // and answers anything else with an error and exit code 1, changing nothing.
 
 #include "Platform.Console.h"
 #include "Platform.Environment.h"
 #include "Platform.Files.h"
 #include "Platform.Startup.h"
+#include "Registration.h"
 #include "Standin.PackageStore.h"
 #include "Standin.PowerShell.h"
 #include "Standin.SystemRoot.h"
@@ -21,19 +22,6 @@
 #include <thread>
 
 namespace {
-
-// Text on the error stream as Windows PowerShell writes it there: in the console's code page.
-void WriteError(const QString &Text)
-{
-    const QByteArray Bytes = EncodeConsoleText(Text);
-    std::fwrite(Bytes.constData(), 1, static_cast<size_t>(Bytes.size()), stderr);
-}
-
-int Fail(const QString &Message)
-{
-    WriteError(Message + QLatin1Char('\n'));
-    return 1;
-}
 
 // Writes why packages of the store are not registered, as Windows would have refused them.
 void ReportRefusals(const QStringList &Refusals)
@@ -168,7 +156,14 @@ int RemovePackage(const TStorePackage &Package, const QList<TStorePackage> &Inst
     // Windows takes its time over a large package; a stop ends the wait, and nothing goes then.
     if (Package.RemovalMilliseconds > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(Package.RemovalMilliseconds));
-    if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
+    // Kept for another user or provisioned: its files stay, only this user's registration goes.
+    if (Package.InstalledForOtherUsers || Package.Provisioned) {
+        try {
+            SetRegisteredForThisUser(Package.InstallLocation, false);
+        } catch (const EInOutError &E) {
+            return Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), E.Message));
+        }
+    } else if (const QString Why = UnregisterPackage(Package); !Why.isEmpty())
         return Fail(QStringLiteral("Remove-AppxPackage : Removal of %1 failed. %2").arg(Package.FullName(), Why));
     // The app's resource packages (its languages and scales) go with it.
     const QList<const TStorePackage *> Resources = ResourcePackagesOf(Installed, Package);
@@ -264,6 +259,10 @@ int main(int argc, char *argv[])
         return RemovePackagesByName(Request.Argument);
     case TPowerShellRequest::TKind::RemoveFullName:
         return RemovePackageByFullName(Request.Argument);
+    case TPowerShellRequest::TKind::Reset:
+        return ResetPackage(Request.Argument);
+    case TPowerShellRequest::TKind::Register:
+        return RegisterPackage(Request.Argument);
     case TPowerShellRequest::TKind::Unknown:
         break;
     }
