@@ -421,14 +421,14 @@ TEST(Files, AFoldersSizeOnDiskCountsEveryFileOnceAndFollowsNoLink)
         File.open(QIODevice::WriteOnly);
         File.write(QByteArray(Bytes, 'x'));
     };
-    const std::optional<int64_t> Empty = FolderSizeOnDisk(Folder);
-    ASSERT_TRUE(Empty.has_value());
+    // As Windows counts a folder's size on disk: what its files take; folders take nothing.
+    EXPECT_EQ(FolderSizeOnDisk(Folder), std::optional<int64_t>(0));
     Write(Folder + QStringLiteral("/App.exe"), 100000);
     Write(Folder + QStringLiteral("/Assets/Logo.png"), 20000);
     const std::optional<int64_t> Plain = FolderSizeOnDisk(Folder);
     ASSERT_TRUE(Plain.has_value());
-    EXPECT_GE(*Plain - *Empty, 120000); // what the files take, in whole blocks
-    EXPECT_LT(*Plain - *Empty, 120000 + 64 * 1024);
+    EXPECT_GE(*Plain, 120000); // what the files take, in whole blocks
+    EXPECT_LT(*Plain, 120000 + 64 * 1024);
 
     // A link to a large file elsewhere counts as the link itself; a second name of a file in
     // the folder does not count it again.
