@@ -10,6 +10,9 @@
 QString PrepareSystem(QString &Note)
 {
     Note.clear();
+    // Held until the program ends: the installer and the uninstaller look for it, and ask for the
+    // program to be closed before they change its files.
+    static const THandle Running(::CreateMutexW(nullptr, FALSE, RunningMutexName));
     return {};
 }
 
