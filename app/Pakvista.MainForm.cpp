@@ -90,6 +90,9 @@ void TForm1::RestoreArrangement()
     if (!Screen)
         Screen = QGuiApplication::primaryScreen();
     setGeometry(PlaceOnScreen(Saved->Geometry.size(), minimumSize(), Saved->Geometry.center(), Screen->availableGeometry()));
+    FFittedFrom.reset();
+    if (size() != Saved->Geometry.size())
+        FFittedFrom = std::make_pair(Saved->Geometry.size(), size());
     if (Saved->DetailsWidth > 0)
         ViewBox->resize(Saved->DetailsWidth, ViewBox->height());
     Resized(); // within what leaves the list its room
@@ -100,8 +103,10 @@ void TForm1::RestoreArrangement()
 void TForm1::SaveArrangement() const
 {
     QString Problem;
-    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), ViewBox->width()},
-                      &Problem);
+    QRect Geometry = isMaximized() ? normalGeometry() : geometry();
+    if (FFittedFrom && Geometry.size() == FFittedFrom->second)
+        Geometry.setSize(FFittedFrom->first);
+    ::SaveArrangement(TWindowArrangement{Geometry, isMaximized(), ViewBox->width()}, &Problem);
     if (Problem.isEmpty())
         SaveSortOrder(FSortOrder, &Problem);
     if (!Problem.isEmpty())
