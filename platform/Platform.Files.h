@@ -102,8 +102,9 @@ void RemoveStaleEntry(const QString &FileName);
 
 // What the files of a folder and everything below it take on disk, in bytes (allocated blocks),
 // as Windows counts a folder's size on disk: folders count nothing themselves, links are counted
-// as themselves and never followed, a file with several hard links in the folder once. Empty when anything below it cannot be read (then no number would be right),
-// or when Stop (checked between entries) asks to end.
+// as themselves and never followed, a file with several hard links in the folder once. Empty
+// when anything below it cannot be read (then no number would be right), or when Stop (checked
+// between entries) asks to end.
 std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop = nullptr);
 
 // When the folder was made, as the system keeps it (on Windows its creation time; the stand-in

@@ -16,8 +16,6 @@ int main(int argc, char *argv[])
     const QStringList Arguments = QApplication::arguments();
     const qsizetype Screenshot = Arguments.indexOf(QStringLiteral("--screenshot"));
     if (Screenshot > 0 && Screenshot + 1 < Arguments.size())
-        QTimer::singleShot(0, &Window, [&] {
-            QApplication::exit(Window.grab().save(Arguments[Screenshot + 1], "png") ? 0 : 1);
-        });
+        QTimer::singleShot(0, &Window, [&] { QApplication::exit(Window.grab().save(Arguments[Screenshot + 1], "png") ? 0 : 1); });
     return QApplication::exec();
 }
