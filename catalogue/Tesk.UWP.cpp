@@ -3,6 +3,7 @@
 #include "Platform.Exceptions.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
+#include "Platform.Startup.h"
 #include "Platform.Xml.h"
 #include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
@@ -52,6 +53,44 @@ const TPropertyKey PropertyKeys[] = {
     {u"Status", &TAppPackage::Status, nullptr},
 };
 
+// Why the list file, or the lock beside it, could not be used, naming it, and what the user can do.
+QString ListFileProblem(const EInOutError &E)
+{
+    const QString Path = NativePath(E.FileName);
+    const QString Why = E.Message.endsWith(QLatin1Char('.')) ? E.Message.chopped(1) : E.Message;
+    switch (FileErrorKind(E.ErrorCode)) {
+    case TFileErrorKind::Missing: {
+        const QString Folder = Path.left(std::max<qsizetype>(Path.lastIndexOf(NativePath(QStringLiteral("/"))), 0));
+        if (!Folder.isEmpty() && !DirectoryExists(Folder))
+            return QStringLiteral("The temporary folder %1 (%TEMP%) does not exist: make it, or set TEMP to a folder that "
+                                  "does, then reload.")
+                .arg(Folder);
+        break;
+    }
+    case TFileErrorKind::InUse:
+        return QStringLiteral("%1 is held by another program (%2): close that program, then reload.").arg(Path, Why);
+    case TFileErrorKind::Denied:
+        return QStringLiteral("%1 may not be changed (%2). Pakvista makes it anew at each load: delete it, or give yourself "
+                              "the right to change it, then reload.")
+            .arg(Path, Why);
+    case TFileErrorKind::Other:
+        break;
+    }
+    return QStringLiteral("%1: %2.").arg(Path, Why);
+}
+
+// Why PowerShell gave no list although it ended well: what ran may be no Windows PowerShell (Wine
+// has one that only says it is not there), or it could not write into the temporary folder.
+QString NoListWritten(const TPowerShellOutcome &Outcome, const QString &Path)
+{
+    QString Text = QStringLiteral("%1 ran but wrote no list to %2. ")
+                       .arg(Outcome.Program.isEmpty() ? QStringLiteral("PowerShell") : Outcome.Program, NativePath(Path))
+                   + PowerShellAdvice();
+    if (const QString Said = Outcome.Errors.trimmed(); !Said.isEmpty())
+        Text += QStringLiteral("\nIt said: ") + Said;
+    return Text;
+}
+
 } // namespace
 
 QStringList QueryPackageList()
@@ -71,7 +110,7 @@ QStringList QueryPackageList(TEncoding &Encoding)
     try {
         Waited = Turn.Acquire(QueryTurnTimeLimit, QueryTurnStep, &ThreadStopRequested);
     } catch (const EInOutError &E) {
-        throw Unreadable(E.Message);
+        throw Unreadable(ListFileProblem(E));
     }
     if (Waited == TFileLock::TResult::TimedOut)
         throw Unreadable(QStringLiteral("Another program on this system has been reading it for over %1 seconds.")
@@ -83,13 +122,15 @@ QStringList QueryPackageList(TEncoding &Encoding)
     try {
         RemoveStaleEntry(P);
     } catch (const EInOutError &E) {
-        throw Unreadable(E.Message);
+        throw Unreadable(ListFileProblem(E));
     }
     TPowerShellOutcome Outcome;
     RunPowerShell(PackageListCommand(P), false, true, false, Outcome);
     Encoding = TEncoding::Default;
     QStringList Lines;
     try {
+        if (!Outcome.Started)
+            throw Unreadable(Outcome.FailureText() + QLatin1Char('\n') + PowerShellAdvice());
         if (!Outcome.Succeeded())
             throw Unreadable(Outcome.FailureText());
         Lines = LoadStringsFromFile(P, &Encoding, MaxListFileSize, TLinks::Refuse);
@@ -100,7 +141,7 @@ QStringList QueryPackageList(TEncoding &Encoding)
         }
         if (E.FileName == PackageListFile)
             throw;
-        throw Unreadable(IsMissingFileError(E.ErrorCode) ? QStringLiteral("PowerShell wrote no list.") : E.Message);
+        throw Unreadable(IsMissingFileError(E.ErrorCode) ? NoListWritten(Outcome, P) : ListFileProblem(E));
     }
     DeleteFile(P);
     return Lines;

@@ -12,6 +12,10 @@
 QString PrepareSystem(QString &Note);
 constexpr const wchar_t *RunningMutexName = L"Local\\Pakvista";
 
+// What the user can do when PowerShell is missing, or what runs in its place lists nothing: one
+// sentence or two.
+QString PowerShellAdvice();
+
 // What the help says of the system the program works on and where it finds it, in lines that
 // each end in a line break.
 QString SystemHelpText();

@@ -58,6 +58,7 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
     const QString CommandLine = PowerShellCommandLine(Command);
 
     Outcome = TPowerShellOutcome();
+    Outcome.Program = NativePath(ResolveProgram(QStringLiteral("powershell")));
     QStringList Result;
     TChildProcess Child;
     if (!Child.Start(CommandLine, CaptureOutput, ShowWindow)) {

@@ -12,6 +12,7 @@ constexpr int32_t PowerShellTimeLimit = 60000; // milliseconds
 // What became of a request to PowerShell.
 struct TPowerShellOutcome
 {
+    QString Program; // the program that ran as PowerShell; empty when none was found
     bool Started = false;
     bool TimedOut = false, Stopped = false; // ended by the time limit, or by the waiting thread's stop
     int32_t ExitCode = -1;

@@ -73,6 +73,25 @@ QString NativePath(const QString &Path)
 
 bool IsMissingFileError(int32_t ErrorCode) { return ErrorCode == ENOENT; }
 
+TFileErrorKind FileErrorKind(int32_t ErrorCode)
+{
+    switch (ErrorCode) {
+    case ENOENT:
+    case ENOTDIR:
+        return TFileErrorKind::Missing;
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+        return TFileErrorKind::InUse;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return TFileErrorKind::Denied;
+    default:
+        return TFileErrorKind::Other;
+    }
+}
+
 bool FileExists(const QString &FileName)
 {
     struct stat Info

@@ -103,6 +103,24 @@ QString NativePath(const QString &Path) { return QDir::toNativeSeparators(Path);
 
 bool IsMissingFileError(int32_t ErrorCode) { return ErrorCode == ERROR_FILE_NOT_FOUND || ErrorCode == ERROR_PATH_NOT_FOUND; }
 
+TFileErrorKind FileErrorKind(int32_t ErrorCode)
+{
+    switch (ErrorCode) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return TFileErrorKind::Missing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return TFileErrorKind::InUse;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return TFileErrorKind::Denied;
+    default:
+        return TFileErrorKind::Other;
+    }
+}
+
 bool FileExists(const QString &FileName)
 {
     const THandle Entry = OpenEntry(NativePath(FileName), FILE_READ_ATTRIBUTES, false);
@@ -232,7 +250,13 @@ void RemoveStaleEntry(const QString &FileName)
     if (Folder && !Link)
         RaiseFolderInTheWay(FileName);
     // A link to a folder (a junction among them) goes as a folder would; what it leads to stays.
-    const bool Removed = Folder ? ::RemoveDirectoryW(WideText(Path)) : ::DeleteFileW(WideText(Path));
+    bool Removed = Folder ? ::RemoveDirectoryW(WideText(Path)) : ::DeleteFileW(WideText(Path));
+    // A file marked read-only goes once its mark is cleared, which only a user who may change the
+    // file can do.
+    const DWORD Cleared = Attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (!Removed && ::GetLastError() == ERROR_ACCESS_DENIED && !Folder && (Attributes & FILE_ATTRIBUTE_READONLY)
+        && ::SetFileAttributesW(WideText(Path), Cleared ? Cleared : FILE_ATTRIBUTE_NORMAL))
+        Removed = ::DeleteFileW(WideText(Path));
     if (!Removed)
         RaiseFileError(FileName, ::GetLastError());
 }
