@@ -221,6 +221,32 @@ TEST(Files, AWriteTheSystemTakesNothingOfEndsAsAFullDisk)
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1) << "a temporary is left";
 }
 
+TEST(Files, PathsLongerThanTheOldLimitOfWindowsWork)
+{
+    // A store root deep in the user's folders: past 260 characters, where Win32 takes a path only
+    // in its long form.
+    QTemporaryDir Dir;
+    QString Deep = Dir.path();
+    while (Deep.size() < 330)
+        Deep += QStringLiteral("/a folder of some length");
+    ASSERT_TRUE(QDir().mkpath(Deep + QStringLiteral("/Assets")));
+    const QString File = Deep + QStringLiteral("/Assets/Logo.png");
+    WriteFileAnew(File, "picture");
+    AppendToFile(File, " and more");
+    EXPECT_EQ(ReadFileBytes(File), QByteArray("picture and more"));
+    EXPECT_TRUE(FileExists(File));
+    EXPECT_TRUE(DirectoryExists(Deep));
+    EXPECT_EQ(EntryKind(File), TEntryKind::File);
+    EXPECT_EQ(ListFiles(Deep + QStringLiteral("/Assets"), QStringLiteral("*.png")), QStringList{QStringLiteral("Logo.png")});
+    EXPECT_GT(FolderSizeOnDisk(Deep).value_or(0), 0);
+    EXPECT_TRUE(FolderCreationTime(Deep).has_value() || !FolderCreationTime(Dir.path()).has_value());
+    EXPECT_EQ(FolderRemovalProblem(Deep), QString());
+    EXPECT_FALSE(RealPathInside(Dir.path(), File).isEmpty());
+    MoveFileAside(File, File + QStringLiteral(".old"));
+    RemoveStaleEntry(File + QStringLiteral(".old"));
+    EXPECT_EQ(EntryKind(File + QStringLiteral(".old")), TEntryKind::None);
+}
+
 TEST(Files, ACallThatFailsLeavesNoHandleOpen)
 {
     QTemporaryDir Dir;
