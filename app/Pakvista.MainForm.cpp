@@ -106,6 +106,9 @@ void TForm1::RestoreArrangement()
     if (!Screen)
         Screen = QGuiApplication::primaryScreen();
     setGeometry(PlaceOnScreen(Saved->Geometry.size(), minimumSize(), Saved->Geometry.center(), Screen->availableGeometry()));
+    FFittedFrom.reset();
+    if (size() != Saved->Geometry.size())
+        FFittedFrom = std::make_pair(Saved->Geometry.size(), size());
     if (Saved->DetailsWidth > 0)
         SetDetailsWidth(Saved->DetailsWidth); // shown within what leaves the list its room
     if (Saved->Maximized)
@@ -115,9 +118,12 @@ void TForm1::RestoreArrangement()
 void TForm1::SaveArrangement() const
 {
     QString Problem;
+    QRect Geometry = isMaximized() ? normalGeometry() : geometry();
+    if (FFittedFrom && Geometry.size() == FFittedFrom->second)
+        Geometry.setSize(FFittedFrom->first);
     // A panel resized while hidden has not told its width yet.
     const int32_t Details = ViewBox->width() != FFittedDetailsWidth ? ViewBox->width() : FDetailsWidth;
-    ::SaveArrangement(TWindowArrangement{isMaximized() ? normalGeometry() : geometry(), isMaximized(), Details}, &Problem);
+    ::SaveArrangement(TWindowArrangement{Geometry, isMaximized(), Details}, &Problem);
     if (Problem.isEmpty())
         SaveSortOrder(FSortOrder, &Problem);
     if (!Problem.isEmpty())

@@ -28,6 +28,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QTimer;
 
@@ -442,6 +444,10 @@ private:
     bool FFollowingLink = false; // while a link or Back shows a package
     void ShowBack();
     TSortOrder FSortOrder;
+    // The size the window was left at, when it came back smaller to fit a screen too small for it
+    // (a higher DPI, another screen), and the size it came back at: while it keeps that size the
+    // user's own is what is kept for the next start, never the fitted one.
+    std::optional<std::pair<QSize, QSize>> FFittedFrom;
     QString FKeptPackage, FKeptSearch;         // what a reload brings back: the open package (full name), the search
     bool FSearchHadKeyboard = true;            // where the keyboard goes when a load ends: the first goes to the search
     int64_t FSmallestOfTheLargest = INT64_MAX; // the fifth largest size measured: packages this large show it

@@ -3,6 +3,7 @@
 #include "Platform.Exceptions.h"
 #include "Platform.Files.h"
 #include "Platform.Process.h"
+#include "Platform.Startup.h"
 #include "Platform.Xml.h"
 #include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
@@ -60,6 +61,44 @@ thread_local QString ListNote;
 // is that line alone).
 bool IsWholeList(const QStringList &Lines) { return Lines.isEmpty() || Lines.last().isEmpty(); }
 
+// Why the list file, or the lock beside it, could not be used, naming it, and what the user can do.
+QString ListFileProblem(const EInOutError &E)
+{
+    const QString Path = NativePath(E.FileName);
+    const QString Why = E.Message.endsWith(QLatin1Char('.')) ? E.Message.chopped(1) : E.Message;
+    switch (FileErrorKind(E.ErrorCode)) {
+    case TFileErrorKind::Missing: {
+        const QString Folder = Path.left(std::max<qsizetype>(Path.lastIndexOf(NativePath(QStringLiteral("/"))), 0));
+        if (!Folder.isEmpty() && !DirectoryExists(Folder))
+            return QStringLiteral("The temporary folder %1 (%TEMP%) does not exist: make it, or set TEMP to a folder that "
+                                  "does, then reload.")
+                .arg(Folder);
+        break;
+    }
+    case TFileErrorKind::InUse:
+        return QStringLiteral("%1 is held by another program (%2): close that program, then reload.").arg(Path, Why);
+    case TFileErrorKind::Denied:
+        return QStringLiteral("%1 may not be changed (%2). Pakvista makes it anew at each load: delete it, or give yourself "
+                              "the right to change it, then reload.")
+            .arg(Path, Why);
+    case TFileErrorKind::Other:
+        break;
+    }
+    return QStringLiteral("%1: %2.").arg(Path, Why);
+}
+
+// Why PowerShell gave no list although it ended well: what ran may be no Windows PowerShell (Wine
+// has one that only says it is not there), or it could not write into the temporary folder.
+QString NoListWritten(const TPowerShellOutcome &Outcome, const QString &Path)
+{
+    QString Text = QStringLiteral("%1 ran but wrote no list to %2. ")
+                       .arg(Outcome.Program.isEmpty() ? QStringLiteral("PowerShell") : Outcome.Program, NativePath(Path))
+                   + PowerShellAdvice();
+    if (const QString Said = Outcome.Errors.trimmed(); !Said.isEmpty())
+        Text += QStringLiteral("\nIt said: ") + Said;
+    return Text;
+}
+
 } // namespace
 
 QString PackageListNote() { return ListNote; }
@@ -81,7 +120,7 @@ QStringList QueryPackageList(TEncoding &Encoding)
     try {
         Waited = Turn.Acquire(QueryTurnTimeLimit, QueryTurnStep, &ThreadStopRequested);
     } catch (const EInOutError &E) {
-        throw Unreadable(E.Message);
+        throw Unreadable(ListFileProblem(E));
     }
     if (Waited == TFileLock::TResult::TimedOut)
         throw Unreadable(QStringLiteral("Another program on this system has been reading it for over %1 seconds.")
@@ -93,7 +132,7 @@ QStringList QueryPackageList(TEncoding &Encoding)
     try {
         RemoveStaleEntry(P);
     } catch (const EInOutError &E) {
-        throw Unreadable(E.Message);
+        throw Unreadable(ListFileProblem(E));
     }
     TPowerShellOutcome Outcome;
     RunPowerShell(PackageListCommand(P), false, true, false, Outcome);
@@ -101,8 +140,10 @@ QStringList QueryPackageList(TEncoding &Encoding)
     ListNote.clear();
     QStringList Lines;
     try {
+        if (!Outcome.Started)
+            throw Unreadable(Outcome.FailureText() + QLatin1Char('\n') + PowerShellAdvice());
         // Ended by itself, with 0 or with the 1 of an error record: its list is what counts.
-        const bool Exited = Outcome.Started && !Outcome.TimedOut && !Outcome.Stopped && Outcome.ExitCode >= 0;
+        const bool Exited = !Outcome.TimedOut && !Outcome.Stopped && Outcome.ExitCode >= 0;
         if (!Exited || (Outcome.ExitCode != 0 && Outcome.ExitCode != 1))
             throw Unreadable(Outcome.FailureText());
         Lines = LoadStringsFromFile(P, &Encoding, MaxListFileSize, TLinks::Refuse);
@@ -118,9 +159,10 @@ QStringList QueryPackageList(TEncoding &Encoding)
         }
         if (E.FileName == PackageListFile)
             throw;
-        // Beside an exit code of 1, what PowerShell said is the likeliest reason.
-        const QString Why = IsMissingFileError(E.ErrorCode) ? QStringLiteral("PowerShell wrote no list.") : E.Message;
-        throw Unreadable(Outcome.ExitCode == 1 ? Why + QLatin1Char(' ') + Outcome.FailureText() : Why);
+        if (IsMissingFileError(E.ErrorCode))
+            throw Unreadable(NoListWritten(Outcome, P)); // with what PowerShell said, the likeliest reason
+        // Beside an exit code of 1, what PowerShell said may be the reason too.
+        throw Unreadable(Outcome.ExitCode == 1 ? ListFileProblem(E) + QLatin1Char(' ') + Outcome.FailureText() : ListFileProblem(E));
     }
     DeleteFile(P);
     return Lines;

@@ -25,6 +25,11 @@ void DeleteFile(const QString &FileName);
 // Whether the error code of an EInOutError says that the file (or a folder on its path) is missing.
 bool IsMissingFileError(int32_t ErrorCode);
 
+// What the error code of an EInOutError says, as far as the user can do something about it: the
+// file or a folder on its path is missing, another program holds the file, or the user may not.
+enum class TFileErrorKind { Missing, InUse, Denied, Other };
+TFileErrorKind FileErrorKind(int32_t ErrorCode);
+
 // Names (not paths) of the entries of a folder matching a wildcard pattern such as "*.png".
 QStringList ListFiles(const QString &DirName, const QString &Pattern);
 
@@ -104,13 +109,15 @@ private:
 };
 
 // Clears the way for a file to be made at the path: whatever entry is there (a file, a link, a
-// FIFO) goes, never what a link points to. Raises EInOutError for a folder or when it cannot go.
+// FIFO) goes, never what a link points to; a file marked read-only goes too when the user may
+// clear the mark. Raises EInOutError for a folder or when it cannot go.
 void RemoveStaleEntry(const QString &FileName);
 
-// What a folder and everything below it take on disk, in bytes (allocated blocks, as du counts):
-// links are counted as themselves and never followed, a file with several hard links in the
-// folder once. Empty when anything below it cannot be read (then no number would be right),
-// or when Stop (checked between entries) asks to end.
+// What the files of a folder and everything below it take on disk, in bytes (allocated blocks),
+// as Windows counts a folder's size on disk: folders count nothing themselves, links are counted
+// as themselves and never followed, a file with several hard links in the folder once. Empty
+// when anything below it cannot be read (then no number would be right), or when Stop (checked
+// between entries) asks to end.
 std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop = nullptr);
 
 // When the folder was made, as the system keeps it (on Windows its creation time; the stand-in

@@ -31,7 +31,8 @@ constexpr const char *HelperFolder = "libexec/pakvista";
 // The program a command line names: a path is taken as it is; a bare name is looked up
 // beside the running program first (the order Windows uses), then in its helper folder, then
 // on PATH. Empty when not found. "powershell" is $PAKVISTA_POWERSHELL when that is set, as tests
-// set it; otherwise, on Windows, always the system's Windows PowerShell.
+// set it; on Windows only when that program lies in the running program's own folder (tests, the
+// portable program's demo), else always the system's Windows PowerShell.
 QString ResolveProgram(const QString &Name);
 
 // The group a child process and everything it starts belong to: here the keeper the child runs

@@ -4,11 +4,17 @@
 #include <QString>
 #include <QStringList>
 
-// Readies the system: on Windows there is nothing to do; the stand-in system's root must be able
-// to stand in for Windows, and an installed program makes it from its demo the first time.
+// Readies the system: on Windows the program says that it runs (a mutex named RunningMutexName,
+// which the installer and the uninstaller look for); the stand-in system's root must be able to
+// stand in for Windows, and an installed program makes it from its demo the first time.
 // Empty when the system is ready, else why the program cannot run on it, for the user. Note
 // receives what was done that the user may want to know (empty for nothing).
 QString PrepareSystem(QString &Note);
+constexpr const wchar_t *RunningMutexName = L"Local\\Pakvista";
+
+// What the user can do when PowerShell is missing, or what runs in its place lists nothing: one
+// sentence or two.
+QString PowerShellAdvice();
 
 // What the help says of the system the program works on and where it finds it, in lines that
 // each end in a line break.

@@ -58,6 +58,13 @@ fi
 
 scripts/deps.sh --windows >&2
 mkdir -p "$cache/src"
+# One build at a time on this machine: a second run (another clone, CI) waits for the first and
+# then finds what it built, instead of building the same beside it or over its work folder.
+exec 9>"$cache/.build.lock"
+if ! flock -n 9; then
+  say "the libraries for Windows are being built by another run; waiting for it"
+  flock 9
+fi
 find_prefixes
 
 # Debian's source packages are fetched from the suite this machine installs from, so a deb-src

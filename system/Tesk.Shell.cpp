@@ -67,6 +67,7 @@ QStringList RunPowerShell(const QString &Command, bool ShowWindow, bool SkipMess
     if (const int32_t Testing = TestingTimeLimit.load(); Testing > 0 && TimeLimit == PowerShellTimeLimit)
         TimeLimit = Testing;
     Outcome.TimeLimit = TimeLimit;
+    Outcome.Program = NativePath(ResolveProgram(QStringLiteral("powershell")));
     QStringList Result;
     TChildProcess Child;
     if (!Child.Start(CommandLine, CaptureOutput, ShowWindow)) {

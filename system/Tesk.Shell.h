@@ -20,6 +20,7 @@ void SetPowerShellTimeLimitForTesting(int32_t Milliseconds);
 // What became of a request to PowerShell.
 struct TPowerShellOutcome
 {
+    QString Program; // the program that ran as PowerShell; empty when none was found
     bool Started = false;
     bool TimedOut = false, Stopped = false; // ended by the time limit, or by the waiting thread's stop
     int32_t TimeLimit = PowerShellTimeLimit; // the limit it had (milliseconds)

@@ -75,6 +75,25 @@ QString NativePath(const QString &Path)
 
 bool IsMissingFileError(int32_t ErrorCode) { return ErrorCode == ENOENT; }
 
+TFileErrorKind FileErrorKind(int32_t ErrorCode)
+{
+    switch (ErrorCode) {
+    case ENOENT:
+    case ENOTDIR:
+        return TFileErrorKind::Missing;
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+        return TFileErrorKind::InUse;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return TFileErrorKind::Denied;
+    default:
+        return TFileErrorKind::Other;
+    }
+}
+
 bool FileExists(const QString &FileName)
 {
     struct stat Info
@@ -466,7 +485,9 @@ std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::functi
     const QByteArray Root = QFile::encodeName(NativePath(Folder));
     if (::lstat(Root.constData(), &Info) != 0 || !S_ISDIR(Info.st_mode))
         return std::nullopt;
-    int64_t Total = Info.st_blocks * BlockBytes;
+    // What the files take, as Windows counts a folder's size on disk: folders themselves count
+    // nothing there (a small one lives in the file table), so neither do they here.
+    int64_t Total = 0;
     std::set<std::pair<dev_t, ino_t>> Linked; // files with several names, counted at the first
     std::error_code Error;
     fs::recursive_directory_iterator Entries(fs::path(Root.toStdString()), fs::directory_options::none, Error);
@@ -475,7 +496,7 @@ std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::functi
             return std::nullopt;
         if (::lstat(Entries->path().c_str(), &Info) != 0)
             return std::nullopt;
-        if (!S_ISDIR(Info.st_mode) && Info.st_nlink > 1 && !Linked.emplace(Info.st_dev, Info.st_ino).second)
+        if (S_ISDIR(Info.st_mode) || (Info.st_nlink > 1 && !Linked.emplace(Info.st_dev, Info.st_ino).second))
             continue;
         Total += Info.st_blocks * BlockBytes;
     }

@@ -20,6 +20,12 @@ QString PrepareSystem(QString &Note)
     return {};
 }
 
+QString PowerShellAdvice()
+{
+    return QStringLiteral("Pakvista lists the packages through the stand-in powershell, which comes with it "
+                          "(beside the program, or in its libexec/pakvista folder): install Pakvista again.");
+}
+
 QString SystemHelpText()
 {
     return QStringLiteral("The stand-in Windows is the folder $PAKVISTA_SYSTEM_ROOT\n"

@@ -67,7 +67,7 @@ QString FinalPath(const THandle &Entry)
 // regular file on a disk.
 THandle OpenRegularFile(const QString &FileName, DWORD Access, DWORD Disposition)
 {
-    THandle File(::CreateFileW(WideText(NativePath(FileName)), Access | FILE_READ_ATTRIBUTES,
+    THandle File(::CreateFileW(WideText(Win32Path(FileName)), Access | FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, Disposition,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!File.Valid())
@@ -103,9 +103,27 @@ QString NativePath(const QString &Path) { return QDir::toNativeSeparators(Path);
 
 bool IsMissingFileError(int32_t ErrorCode) { return ErrorCode == ERROR_FILE_NOT_FOUND || ErrorCode == ERROR_PATH_NOT_FOUND; }
 
+TFileErrorKind FileErrorKind(int32_t ErrorCode)
+{
+    switch (ErrorCode) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return TFileErrorKind::Missing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return TFileErrorKind::InUse;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return TFileErrorKind::Denied;
+    default:
+        return TFileErrorKind::Other;
+    }
+}
+
 bool FileExists(const QString &FileName)
 {
-    const THandle Entry = OpenEntry(NativePath(FileName), FILE_READ_ATTRIBUTES, false);
+    const THandle Entry = OpenEntry(Win32Path(FileName), FILE_READ_ATTRIBUTES, false);
     BY_HANDLE_FILE_INFORMATION Info{};
     return Entry.Valid() && ::GetFileInformationByHandle(Entry.Get(), &Info)
            && !(Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -113,7 +131,7 @@ bool FileExists(const QString &FileName)
 
 bool DirectoryExists(const QString &DirName)
 {
-    const THandle Entry = OpenEntry(NativePath(DirName), FILE_READ_ATTRIBUTES, false);
+    const THandle Entry = OpenEntry(Win32Path(DirName), FILE_READ_ATTRIBUTES, false);
     BY_HANDLE_FILE_INFORMATION Info{};
     return Entry.Valid() && ::GetFileInformationByHandle(Entry.Get(), &Info)
            && (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -121,13 +139,13 @@ bool DirectoryExists(const QString &DirName)
 
 void DeleteFile(const QString &FileName)
 {
-    if (!::DeleteFileW(WideText(NativePath(FileName))))
+    if (!::DeleteFileW(WideText(Win32Path(FileName))))
         RaiseFileError(FileName, ::GetLastError());
 }
 
 QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLimit, TLinks Links)
 {
-    const QString Path = NativePath(FileName);
+    const QString Path = Win32Path(FileName);
     const THandle File = OpenEntry(Path, GENERIC_READ, Links == TLinks::Refuse);
     if (!File.Valid())
         RaiseFileError(FileName, ::GetLastError());
@@ -173,7 +191,7 @@ QByteArray ReadFileBytes(const QString &FileName, qint64 MaxCount, qint64 SizeLi
 // own folders that is the user's, as the file it replaces had.
 void WriteFileAnew(const QString &FileName, const QByteArray &Bytes, TFileAccess)
 {
-    const QString Target = NativePath(FileName);
+    const QString Target = Win32Path(FileName);
     const auto [Folder, Name] = SplitFolderAndName(Target);
     // CREATE_NEW makes the file exclusively: nothing that stands at its name is ever opened.
     QString Fresh;
@@ -206,20 +224,20 @@ void WriteFileAnew(const QString &FileName, const QByteArray &Bytes, TFileAccess
 
 void MoveFileAside(const QString &FileName, const QString &NewName)
 {
-    const QString Path = NativePath(FileName);
+    const QString Path = Win32Path(FileName);
     {
         const THandle File = OpenRegularFile(FileName, GENERIC_WRITE, OPEN_EXISTING);
         // What was written to it reaches the disk before it is found under its new name.
         if (!::FlushFileBuffers(File.Get()))
             RaiseFileError(FileName, ::GetLastError());
     }
-    if (!::MoveFileExW(WideText(Path), WideText(NativePath(NewName)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!::MoveFileExW(WideText(Path), WideText(Win32Path(NewName)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         RaiseFileError(FileName, ::GetLastError());
 }
 
 void RemoveStaleEntry(const QString &FileName)
 {
-    const QString Path = NativePath(FileName);
+    const QString Path = Win32Path(FileName);
     // The attributes of the entry itself: a link or junction is not followed.
     const DWORD Attributes = ::GetFileAttributesW(WideText(Path));
     if (Attributes == INVALID_FILE_ATTRIBUTES) {
@@ -232,14 +250,20 @@ void RemoveStaleEntry(const QString &FileName)
     if (Folder && !Link)
         RaiseFolderInTheWay(FileName);
     // A link to a folder (a junction among them) goes as a folder would; what it leads to stays.
-    const bool Removed = Folder ? ::RemoveDirectoryW(WideText(Path)) : ::DeleteFileW(WideText(Path));
+    bool Removed = Folder ? ::RemoveDirectoryW(WideText(Path)) : ::DeleteFileW(WideText(Path));
+    // A file marked read-only goes once its mark is cleared, which only a user who may change the
+    // file can do.
+    const DWORD Cleared = Attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (!Removed && ::GetLastError() == ERROR_ACCESS_DENIED && !Folder && (Attributes & FILE_ATTRIBUTE_READONLY)
+        && ::SetFileAttributesW(WideText(Path), Cleared ? Cleared : FILE_ATTRIBUTE_NORMAL))
+        Removed = ::DeleteFileW(WideText(Path));
     if (!Removed)
         RaiseFileError(FileName, ::GetLastError());
 }
 
 std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::function<bool()> &Stop)
 {
-    const QString Root = NativePath(Folder);
+    const QString Root = Win32Path(Folder);
     const DWORD RootAttributes = ::GetFileAttributesW(WideText(Root));
     if (RootAttributes == INVALID_FILE_ATTRIBUTES || !(RootAttributes & FILE_ATTRIBUTE_DIRECTORY)
         || (RootAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
@@ -287,7 +311,7 @@ std::optional<int64_t> FolderSizeOnDisk(const QString &Folder, const std::functi
 
 std::optional<TDateTime> FolderCreationTime(const QString &Folder)
 {
-    const THandle Entry = OpenEntry(NativePath(Folder), FILE_READ_ATTRIBUTES, true);
+    const THandle Entry = OpenEntry(Win32Path(Folder), FILE_READ_ATTRIBUTES, true);
     FILE_BASIC_INFO Basic{};
     if (!Entry.Valid() || !::GetFileInformationByHandleEx(Entry.Get(), FileBasicInfo, &Basic, sizeof(Basic))
         || !(Basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (Basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
@@ -309,7 +333,7 @@ QString MakePrivateFolder(const QString &Path, const QString &What)
     auto Refuse = [&](const QString &Why) -> QString {
         throw EInOutError(QStringLiteral("%1 is not private: %2").arg(What, Why), Path);
     };
-    const QString Native = NativePath(Path);
+    const QString Native = Win32Path(Path);
     // A folder made here takes the access list of the folder above it: in the user's profile,
     // the user's own.
     if (!::CreateDirectoryW(WideText(Native), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
@@ -326,7 +350,7 @@ QString MakePrivateFolder(const QString &Path, const QString &What)
 
 TEntryKind EntryKind(const QString &Path)
 {
-    const QString Native = NativePath(Path);
+    const QString Native = Win32Path(Path);
     // Pipes and devices are named below \\.\ and are no files.
     if (Native.startsWith(QLatin1String("\\\\.\\")) || Native.startsWith(QLatin1String("\\\\?\\pipe\\"), Qt::CaseInsensitive))
         return TEntryKind::Other;
@@ -353,7 +377,7 @@ constexpr ULONG SymbolicLinkFlagsSize = sizeof(ULONG); // a symbolic link's flag
 
 QString LinkTarget(const QString &Path)
 {
-    const THandle Entry = OpenEntry(NativePath(Path), FILE_READ_ATTRIBUTES, true);
+    const THandle Entry = OpenEntry(Win32Path(Path), FILE_READ_ATTRIBUTES, true);
     if (!Entry.Valid())
         return {};
     std::vector<char> Buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
@@ -379,8 +403,8 @@ QString LinkTarget(const QString &Path)
 
 QString RealPathInside(const QString &Folder, const QString &Path)
 {
-    const THandle FolderEntry = OpenEntry(NativePath(Folder), FILE_READ_ATTRIBUTES, false);
-    const THandle PathEntry = OpenEntry(NativePath(Path), FILE_READ_ATTRIBUTES, false);
+    const THandle FolderEntry = OpenEntry(Win32Path(Folder), FILE_READ_ATTRIBUTES, false);
+    const THandle PathEntry = OpenEntry(Win32Path(Path), FILE_READ_ATTRIBUTES, false);
     if (!FolderEntry.Valid() || !PathEntry.Valid())
         return {};
     const QString RealFolder = FinalPath(FolderEntry), RealPath = FinalPath(PathEntry);
@@ -394,27 +418,27 @@ QString FolderRemovalProblem(const QString &Folder)
 {
     // Each entry, links as themselves: one marked read-only, or one that cannot be opened for
     // deleting (in use by another program, or the user may not), keeps the folder from going.
-    QList<QString> Pending{NativePath(Folder)};
+    QList<QString> Pending{Win32Path(Folder)};
     while (!Pending.isEmpty()) {
         const QString Path = Pending.takeLast();
         const DWORD Attributes = ::GetFileAttributesW(WideText(Path));
         if (Attributes == INVALID_FILE_ATTRIBUTES)
-            return QStringLiteral("%1 cannot be removed: %2").arg(Path, Win32ErrorText(::GetLastError()));
+            return QStringLiteral("%1 cannot be removed: %2").arg(ShownPath(Path), Win32ErrorText(::GetLastError()));
         if (Attributes & FILE_ATTRIBUTE_READONLY)
-            return QStringLiteral("%1 cannot be removed: it is read-only").arg(Path);
+            return QStringLiteral("%1 cannot be removed: it is read-only").arg(ShownPath(Path));
         // The handle is let go before the folder is listed: a folder held open for deleting
         // cannot be listed under Wine.
         if (!THandle(::CreateFileW(WideText(Path), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))
                  .Valid())
-            return QStringLiteral("%1 cannot be removed: %2").arg(Path, Win32ErrorText(::GetLastError()));
+            return QStringLiteral("%1 cannot be removed: %2").arg(ShownPath(Path), Win32ErrorText(::GetLastError()));
         if (!(Attributes & FILE_ATTRIBUTE_DIRECTORY) || (Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
         WIN32_FIND_DATAW Found{};
         const TFindHandle Search(::FindFirstFileExW(WideText(Path + QStringLiteral("\\*")), FindExInfoBasic, &Found,
                                                     FindExSearchNameMatch, nullptr, 0));
         if (!Search.Valid())
-            return QStringLiteral("%1 cannot be read: %2").arg(Path, Win32ErrorText(::GetLastError()));
+            return QStringLiteral("%1 cannot be read: %2").arg(ShownPath(Path), Win32ErrorText(::GetLastError()));
         do {
             const QString Name = FromWide(Found.cFileName);
             if (Name != QLatin1String(".") && Name != QLatin1String(".."))
@@ -501,7 +525,7 @@ TFileLock::TResult TFileLock::Acquire(int32_t TimeLimit, int32_t Step, const std
 {
     if (FHandle < 0) {
         // The lock file itself, never what a link there leads to.
-        THandle File(::CreateFileW(WideText(NativePath(FFileName)), GENERIC_READ | GENERIC_WRITE,
+        THandle File(::CreateFileW(WideText(Win32Path(FFileName)), GENERIC_READ | GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (!File.Valid())

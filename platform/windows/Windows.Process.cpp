@@ -40,6 +40,13 @@ bool IsProgramFile(const QString &Path)
     return Info.isFile() && Info.isExecutable();
 }
 
+// Whether the file lies in this program's own folder itself, links resolved.
+bool InProgramFolder(const QString &Path)
+{
+    const QString Folder = QFileInfo(QDir::fromNativeSeparators(Path)).canonicalPath();
+    return !Folder.isEmpty() && Folder.compare(QFileInfo(ExecutableDir()).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+}
+
 HANDLE HandleOf(const TSystemHandle &Handle) { return reinterpret_cast<HANDLE>(Handle.Get()); }
 
 // The handle, from now on kept by the process code.
@@ -67,11 +74,13 @@ QString ResolveProgram(const QString &Name)
 {
     if (Name.isEmpty())
         return {};
-    // PowerShell is the system's own, never a program of that name beside this one or on PATH;
-    // tests name one in its place.
+    // PowerShell is the system's own, never a program of that name beside this one or on PATH.
+    // Tests and the portable program's demo name one in its place, which is taken only from this
+    // program's own folder: whoever can set the user's environment cannot put just any program
+    // in PowerShell's place, and whoever can write to this folder could replace the program.
     if (IsPowerShell(Name)) {
-        const QString Named = qEnvironmentVariable("PAKVISTA_POWERSHELL");
-        const QString Program = Named.isEmpty() ? SystemPowerShell() : NativePath(Named);
+        const QString Named = NativePath(qEnvironmentVariable("PAKVISTA_POWERSHELL"));
+        const QString Program = !Named.isEmpty() && InProgramFolder(Named) ? Named : SystemPowerShell();
         return IsProgramFile(Program) ? Program : QString();
     }
     const QString Path = NativePath(Name);

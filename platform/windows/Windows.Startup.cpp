@@ -10,7 +10,17 @@
 QString PrepareSystem(QString &Note)
 {
     Note.clear();
+    // Held until the program ends: the installer and the uninstaller look for it, and ask for the
+    // program to be closed before they change its files.
+    static const THandle Running(::CreateMutexW(nullptr, FALSE, RunningMutexName));
     return {};
+}
+
+QString PowerShellAdvice()
+{
+    return QStringLiteral("Pakvista lists the packages through Windows PowerShell 5.1 (part of Windows since Windows 10) "
+                          "and its Get-AppxPackage. Where there is none, as under Wine, try-the-demo.cmd beside the "
+                          "portable program lists the demo's packages instead.");
 }
 
 QString SystemHelpText() { return QStringLiteral("The packages are the ones Windows PowerShell lists for the current user.\n"); }

@@ -1,5 +1,33 @@
 #include "Windows.Win32.h"
 
+#include <QDir>
+
+namespace {
+
+const QLatin1String LongPrefix("\\\\?\\"), LongUncPrefix("\\\\?\\UNC\\"), DevicePrefix("\\\\.\\");
+
+} // namespace
+
+QString Win32Path(const QString &Path)
+{
+    const QString Native = QDir::toNativeSeparators(Path);
+    if (Native.size() < MAX_PATH - 12 || Native.startsWith(LongPrefix) || Native.startsWith(DevicePrefix))
+        return Native;
+    const QString Clean = QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(Native)));
+    if (Clean.size() >= 3 && Clean[0].isLetter() && Clean[1] == QLatin1Char(':') && Clean[2] == QLatin1Char('\\'))
+        return LongPrefix + Clean;
+    if (Clean.startsWith(QLatin1String("\\\\")))
+        return LongUncPrefix + Clean.mid(2);
+    return Native;
+}
+
+QString ShownPath(const QString &Path)
+{
+    if (Path.startsWith(LongUncPrefix))
+        return QStringLiteral("\\\\") + Path.mid(LongUncPrefix.size());
+    return Path.startsWith(LongPrefix) ? Path.mid(LongPrefix.size()) : Path;
+}
+
 QString Win32ErrorText(DWORD ErrorCode)
 {
     wchar_t *Buffer = nullptr;

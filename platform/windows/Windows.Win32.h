@@ -29,6 +29,14 @@ inline const wchar_t *WideText(const QString &Text) { return reinterpret_cast<co
 
 inline QString FromWide(const wchar_t *Text, qsizetype Length = -1) { return QString::fromWCharArray(Text, Length); }
 
+// A path as the Win32 file functions take it: native separators, and from MAX_PATH on the "\\?\"
+// form, which takes paths of any length (where the program is not long-path aware, or the system
+// does not let it be) but must be whole: "." and ".." are resolved here. A relative path, a
+// device's or one in that form already is left as it is.
+QString Win32Path(const QString &Path);
+// A path as the user writes it: without the "\\?\" of Win32Path.
+QString ShownPath(const QString &Path);
+
 // The system's own text for a Win32 error code, without the line break it ends with.
 QString Win32ErrorText(DWORD ErrorCode);
 

@@ -131,6 +131,32 @@ TEST_F(ScreenTest, TheWindowComesBackAsItWasLeft)
     EXPECT_EQ(Form->geometry(), QRect(40, 30, 720, 480));
 }
 
+TEST_F(ScreenTest, AWindowFittedToASmallerScreenKeepsTheSizeTheUserLeftItAt)
+{
+    // Left larger than this screen holds (as a session at 192 DPI finds a window left at 96): it
+    // comes back fitted, and the size kept for the next start is still the user's.
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect Left(Screen.topLeft() + QPoint(10, 10), Screen.size() + QSize(315, 190));
+    SaveArrangement(TWindowArrangement{Left, false, 0});
+    Form = std::make_unique<TForm1>();
+    Form->RestoreArrangement();
+    ASSERT_TRUE(Screen.contains(Form->geometry())) << "not fitted to the screen";
+    ASSERT_TRUE(Form->close());
+    std::optional<TWindowArrangement> Kept = LoadArrangement();
+    ASSERT_TRUE(Kept.has_value());
+    EXPECT_EQ(Kept->Geometry.size(), Left.size());
+
+    // Once the user gives it a size of their own, that is kept.
+    Form = std::make_unique<TForm1>();
+    Form->RestoreArrangement();
+    Form->resize(Form->minimumSize().expandedTo(QSize(700, 450)));
+    const QSize Chosen = Form->size();
+    ASSERT_TRUE(Form->close());
+    Kept = LoadArrangement();
+    ASSERT_TRUE(Kept.has_value());
+    EXPECT_EQ(Kept->Geometry.size(), Chosen);
+}
+
 TEST_F(ScreenTest, ASavedPlaceNoScreenHasNowOrADamagedFileIsPassedOver)
 {
     const QString File = ArrangementFileName();

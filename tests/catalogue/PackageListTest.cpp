@@ -1,7 +1,9 @@
 #include "FixtureRoot.h"
 #include "Platform.Exceptions.h"
 #include "Platform.Files.h"
+#include "Platform.Startup.h"
 #include "Tesk.UWP.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,6 +236,79 @@ TEST(QueryPackageList, EmptyStoreGivesNoPackages)
 {
     TFixtureRoot Root;
     EXPECT_TRUE(GetAppPackages().isEmpty());
+}
+
+TEST(QueryPackageList, WhenNoListComesItSaysWhatRanAndWhatToDo)
+{
+    // A program in PowerShell's place that is none (Wine has one): it says so and ends well.
+    TFixtureRoot Root;
+    const QString Stub = Root.Path() + QStringLiteral("/not-really-powershell");
+    {
+        QFile File(Stub);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("#!/bin/sh\necho 'PowerShell is not available here.' >&2\nexit 0\n");
+        File.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const std::optional<QString> Named = EnvironmentText("PAKVISTA_POWERSHELL");
+    SetEnvironmentText("PAKVISTA_POWERSHELL", Stub);
+    QString Said;
+    try {
+        QueryPackageList();
+    } catch (const EInOutError &E) {
+        Said = E.Message;
+    }
+    SetEnvironmentText("PAKVISTA_POWERSHELL", Named);
+    EXPECT_TRUE(Said.contains(Stub + QStringLiteral(" ran but wrote no list"))) << Said.toStdString();
+    EXPECT_TRUE(Said.contains(QLatin1String("PowerShell is not available here."))) << Said.toStdString();
+    EXPECT_TRUE(Said.contains(PowerShellAdvice())) << Said.toStdString();
+}
+
+TEST(QueryPackageList, AListFileInTheWayIsNamedWithWhatToDo)
+{
+    TFixtureRoot Root;
+    Root.AddPackage(TFixturePackage());
+    const QString List = QDir::toNativeSeparators(Root.Path() + QStringLiteral("/Temp/temp-applist.txt"));
+    ASSERT_EQ(GetAppPackages().size(), 1); // makes the temporary folder, as the system has it
+    auto Plant = [&] {
+        QFile File(List);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+        File.write("left behind");
+    };
+    // A list file of the user's own marked read-only (on Windows, where the mark keeps it): it goes.
+    Plant();
+    ASSERT_TRUE(QFile::setPermissions(List, QFile::ReadOwner));
+    EXPECT_EQ(GetAppPackages().size(), 1);
+    EXPECT_FALSE(QFile::exists(List));
+
+    // One another program holds (on Linux, one marked immutable): named, with what to do.
+    Plant();
+    if (SetFileStuck(List, true)) {
+        QString Said;
+        try {
+            QueryPackageList();
+        } catch (const EInOutError &E) {
+            Said = E.Message;
+        }
+        SetFileStuck(List, false);
+        EXPECT_TRUE(Said.startsWith(QLatin1String("The list of installed packages could not be read. ") + List))
+            << Said.toStdString();
+        EXPECT_TRUE(Said.endsWith(QLatin1String(", then reload."))) << Said.toStdString();
+    }
+#if defined(Q_OS_WIN)
+    // %TEMP% names a folder that is not there.
+    const QString Nowhere = QDir::toNativeSeparators(Root.Path() + QStringLiteral("/nowhere"));
+    const std::optional<QString> Temp = EnvironmentText("TEMP");
+    SetEnvironmentText("TEMP", Nowhere);
+    QString Said;
+    try {
+        QueryPackageList();
+    } catch (const EInOutError &E) {
+        Said = E.Message;
+    }
+    SetEnvironmentText("TEMP", Temp);
+    EXPECT_TRUE(Said.contains(QStringLiteral("The temporary folder %1 (%TEMP%) does not exist").arg(Nowhere)))
+        << Said.toStdString();
+#endif
 }
 
 TEST(RemoveAppPackage, RemovesByNameAndRefusesNamesThatAreNotPackageNames)

@@ -221,6 +221,32 @@ TEST(Files, AWriteTheSystemTakesNothingOfEndsAsAFullDisk)
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1) << "a temporary is left";
 }
 
+TEST(Files, PathsLongerThanTheOldLimitOfWindowsWork)
+{
+    // A store root deep in the user's folders: past 260 characters, where Win32 takes a path only
+    // in its long form.
+    QTemporaryDir Dir;
+    QString Deep = Dir.path();
+    while (Deep.size() < 330)
+        Deep += QStringLiteral("/a folder of some length");
+    ASSERT_TRUE(QDir().mkpath(Deep + QStringLiteral("/Assets")));
+    const QString File = Deep + QStringLiteral("/Assets/Logo.png");
+    WriteFileAnew(File, "picture");
+    AppendToFile(File, " and more");
+    EXPECT_EQ(ReadFileBytes(File), QByteArray("picture and more"));
+    EXPECT_TRUE(FileExists(File));
+    EXPECT_TRUE(DirectoryExists(Deep));
+    EXPECT_EQ(EntryKind(File), TEntryKind::File);
+    EXPECT_EQ(ListFiles(Deep + QStringLiteral("/Assets"), QStringLiteral("*.png")), QStringList{QStringLiteral("Logo.png")});
+    EXPECT_GT(FolderSizeOnDisk(Deep).value_or(0), 0);
+    EXPECT_TRUE(FolderCreationTime(Deep).has_value() || !FolderCreationTime(Dir.path()).has_value());
+    EXPECT_EQ(FolderRemovalProblem(Deep), QString());
+    EXPECT_FALSE(RealPathInside(Dir.path(), File).isEmpty());
+    MoveFileAside(File, File + QStringLiteral(".old"));
+    RemoveStaleEntry(File + QStringLiteral(".old"));
+    EXPECT_EQ(EntryKind(File + QStringLiteral(".old")), TEntryKind::None);
+}
+
 TEST(Files, ACallThatFailsLeavesNoHandleOpen)
 {
     QTemporaryDir Dir;
@@ -421,14 +447,14 @@ TEST(Files, AFoldersSizeOnDiskCountsEveryFileOnceAndFollowsNoLink)
         File.open(QIODevice::WriteOnly);
         File.write(QByteArray(Bytes, 'x'));
     };
-    const std::optional<int64_t> Empty = FolderSizeOnDisk(Folder);
-    ASSERT_TRUE(Empty.has_value());
+    // As Windows counts a folder's size on disk: what its files take; folders take nothing.
+    EXPECT_EQ(FolderSizeOnDisk(Folder), std::optional<int64_t>(0));
     Write(Folder + QStringLiteral("/App.exe"), 100000);
     Write(Folder + QStringLiteral("/Assets/Logo.png"), 20000);
     const std::optional<int64_t> Plain = FolderSizeOnDisk(Folder);
     ASSERT_TRUE(Plain.has_value());
-    EXPECT_GE(*Plain - *Empty, 120000); // what the files take, in whole blocks
-    EXPECT_LT(*Plain - *Empty, 120000 + 64 * 1024);
+    EXPECT_GE(*Plain, 120000); // what the files take, in whole blocks
+    EXPECT_LT(*Plain, 120000 + 64 * 1024);
 
     // A link to a large file elsewhere counts as the link itself; a second name of a file in
     // the folder does not count it again.

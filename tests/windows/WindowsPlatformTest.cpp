@@ -176,6 +176,13 @@ TEST(WindowsProcess, PowerShellIsTheSystemsOrTheOneNamedForTests)
 
     qunsetenv("PAKVISTA_POWERSHELL");
     const QString System = ResolveProgram(QStringLiteral("powershell"));
+    // One named outside the program's own folder is not taken: whoever can set the user's
+    // environment must not choose what runs as PowerShell.
+    QTemporaryDir Elsewhere;
+    const QString Copy = QDir::toNativeSeparators(Elsewhere.filePath(QStringLiteral("powershell.exe")));
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(Named), Copy));
+    qputenv("PAKVISTA_POWERSHELL", Copy.toLocal8Bit());
+    EXPECT_EQ(ResolveProgram(QStringLiteral("powershell")), System);
     qputenv("PAKVISTA_POWERSHELL", Named);
     // Wine has no Windows PowerShell: then there is none, never a program of that name elsewhere.
     if (!System.isEmpty()) {

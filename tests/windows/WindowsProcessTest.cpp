@@ -5,6 +5,8 @@
 #include "Windows.Process.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -32,10 +34,18 @@ TEST(WindowsProcess, AChildThatCannotJoinItsJobDoesNotStartAndSaysWhy)
 TEST(WindowsProcess, AProgramThatEndsTakesItsChildrenWithIt)
 {
     // The program lists the packages through a PowerShell that hangs (cmd, waiting for a line on
-    // its input), and is ended outright: PowerShell goes with it.
+    // its input), and is ended outright: PowerShell goes with it. The program takes another
+    // PowerShell only from its own folder: a copy of cmd is put there.
+    const QString Stand = ExecutableDir() + QStringLiteral("/hanging-powershell-%1.exe").arg(::GetCurrentProcessId());
+    ASSERT_TRUE(QFile::copy(ResolveProgram(QStringLiteral("cmd")), Stand));
+    const struct TRemovedAtEnd
+    {
+        QString Path;
+        ~TRemovedAtEnd() { QFile::remove(Path); }
+    } Copy{Stand};
     QProcess Program;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert(QStringLiteral("PAKVISTA_POWERSHELL"), ResolveProgram(QStringLiteral("cmd")));
+    Environment.insert(QStringLiteral("PAKVISTA_POWERSHELL"), QDir::toNativeSeparators(Stand));
     Program.setProcessEnvironment(Environment);
     Program.start(ExecutableDir() + QStringLiteral("/pakvista.exe"), {QStringLiteral("--list")});
     ASSERT_TRUE(Program.waitForStarted(30000));

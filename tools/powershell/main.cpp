@@ -79,6 +79,12 @@ QString UnregisterPackage(const TStorePackage &Package)
             return QStringLiteral("%1 is in the way of its files.").arg(ShownPath(Kept));
         std::filesystem::rename(Folder, Kept, Error);
     } else {
+        // What is deleted must lie in the store, its real path told by the system: a folder
+        // that leads elsewhere without looking like a link (Wine shows a Unix link as a plain
+        // folder) would take what it leads to.
+        if (RealPathInside(PackageStorePath(), Package.InstallLocation).isEmpty())
+            return QStringLiteral("%1 leads out of the package store; nothing was deleted.")
+                .arg(NativePath(Package.InstallLocation));
         // All or nothing, as Windows removes a package: everything must be removable before
         // anything goes, and the folder first leaves the store in one step, so no listing ever
         // sees it half removed.
