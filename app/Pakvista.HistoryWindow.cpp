@@ -147,7 +147,7 @@ void THistoryWindow::History_CopyClick(CButton *)
     for (const int32_t I : std::as_const(FShown))
         Lines.append(TextOf(I));
     SetClipboardText(Lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    History_Word->SetColor(Color());
+    History_Word->SetColor(TTaskWord::ColorOver(Color()));
     TFont Themed = History_Word->Font();
     Themed.Color = Font().Color;
     History_Word->SetFont(Themed);

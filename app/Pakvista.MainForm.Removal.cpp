@@ -43,12 +43,6 @@ QString Described(const TAppPackage &P)
     return Text;
 }
 
-// The same as the question of a single package names it: "Name (version 1.0.0.0, X64)".
-QString Identified(const TAppPackage &P)
-{
-    return QStringLiteral("%1 (version %2, %3)").arg(ShownText(P.Name), ShownText(P.Version), ShownText(P.Architecture));
-}
-
 // Lines of a list made as they are needed, the first Limit of them, then how many more there are.
 QString Bulleted(qsizetype Count, qsizetype Limit, const std::function<QString(qsizetype)> &Line)
 {
@@ -104,7 +98,7 @@ TRemovalQuestion SingleQuestion(const TRemovalPlan &Plan, int32_t Index)
 {
     TRemovalQuestion Q;
     Q.Title = QStringLiteral("Are you sure?");
-    Q.Text = QStringLiteral("Are you sure you wish to uninstall ") + Identified(Packages[Index]) + QLatin1Char('?');
+    Q.Text = QStringLiteral("Are you sure you wish to uninstall ") + IdentifiedText(Packages[Index]) + QLatin1Char('?');
     bool DependentsSaid = false;
     for (const TRemovalRefusal &R : Plan.Refused) {
         Q.Text += QStringLiteral("\n\nWindows will refuse it: ") + RefusalText(R, Packages, ShownName);
@@ -349,6 +343,8 @@ void RunRemovals(TForm1 *Form, TRemovalRun &Run, TForm1::TRequestStop &Stop)
         Form->ShowRequestStep(QStringLiteral("Removing %1 of %2: ").arg(NumberText(Run.Reached + 1), NumberText(Count)),
                               ShownText(Step.Package.Name), TimeLeft(Clock.elapsed(), Run.Reached, Count),
                               static_cast<int32_t>(Run.Reached * 100 / Count));
+        if (TForm1::OnRemovalStepForTesting)
+            TForm1::OnRemovalStepForTesting(Run.Reached);
         RemoveOne(Step, Stop);
         Step.At = DateTimeToUnixMSecs(Now());
         NoteHistory(RemovalEntry(Step, OutcomeWord(Step.Result), Step.Reason));
@@ -457,7 +453,7 @@ void TForm1::UninstallPackages(const QList<int32_t> &Chosen)
 void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, const QString &Reason, const QString &Error)
 {
     if (!Error.isEmpty()) {
-        TaskDialog(QStringLiteral("Unable to uninstall"), Identified(P) + QStringLiteral(": ") + ShownMessage(Error),
+        TaskDialog(QStringLiteral("Unable to uninstall"), IdentifiedText(P) + QStringLiteral(": ") + ShownMessage(Error),
                    CMessageType::ctError, mbOK);
         return;
     }
@@ -465,7 +461,7 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
         // Gone, with something left behind: said, not kept quiet.
         RemovePackageFromList(P.PackageFullName);
         TaskDialog(QStringLiteral("Uninstalled, with something left behind"),
-                   Identified(P) + QStringLiteral(" was uninstalled.\n\n") + ShownMessage(Reason), CMessageType::ctWarning, mbOK);
+                   IdentifiedText(P) + QStringLiteral(" was uninstalled.\n\n") + ShownMessage(Reason), CMessageType::ctWarning, mbOK);
         return;
     }
     if (Outcome == QLatin1String("removed") || Outcome == QLatin1String("already gone")) {
@@ -480,13 +476,13 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
     }
     if (Outcome == QLatin1String("unknown"))
         TaskDialog(QStringLiteral("Unable to check the uninstall"),
-                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(Identified(P), ShownMessage(Reason)),
+                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(IdentifiedText(P), ShownMessage(Reason)),
                    CMessageType::ctError, mbOK);
     else if (Outcome == QLatin1String("stopped"))
         TaskDialog(QStringLiteral("Uninstall stopped"),
                    QStringLiteral("Pakvista stopped waiting for Windows to uninstall %1. Windows may still finish it: it is "
                                   "installed now, so it stays in the list; reload the list later to see.")
-                       .arg(Identified(P)),
+                       .arg(IdentifiedText(P)),
                    CMessageType::ctInformation, mbOK);
     // The note on a system app follows every attempt, also one whose outcome could not be checked.
     if (P.NonRemovable)
@@ -497,7 +493,7 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
     else if (Outcome == QLatin1String("refused")) {
         const QString Said = ShownMessage(Reason);
         TaskDialog(QStringLiteral("Unable to uninstall"),
-                   Identified(P) + QStringLiteral(" is still installed.")
+                   IdentifiedText(P) + QStringLiteral(" is still installed.")
                        + (Said.isEmpty() ? QString() : QStringLiteral("\n\n") + Said),
                    CMessageType::ctError, mbOK);
     }
@@ -532,4 +528,9 @@ void TForm1::RemovePackagesFromList(const QSet<QString> &FullNames)
         PackageList->ScrollToItem(Rows.first());
     }
     PackageList->setFocus(Qt::OtherFocusReason);
+}
+
+QString IdentifiedText(const TAppPackage &P)
+{
+    return QStringLiteral("%1 (version %2, %3)").arg(ShownText(P.Name), ShownText(P.Version), ShownText(P.Architecture));
 }

@@ -11,6 +11,7 @@
 #include "Platform.Environment.h"
 #include "Platform.Files.h"
 #include "Tesk.Dialogs.h"
+#include "Tesk.PackageCommands.h"
 #include "Tesk.Shell.h"
 #include "Toolkit.Dialogs.h"
 
@@ -216,7 +217,7 @@ void TForm1::Task_ResetClick(CButton *)
     if (TaskDialog(QStringLiteral("Reset the app?"),
                    QStringLiteral("Reset %1?\n\nThis clears %2: its settings, sign-ins and the files it keeps for "
                                   "itself. The app stays installed, as it was when first installed.")
-                       .arg(Identified(P), DataThatGoes(P)),
+                       .arg(IdentifiedText(P), DataThatGoes(P)),
                    CMessageType::ctWarning, mbYes | mbNo, mrNo)
         != mrYes)
         return;
@@ -259,10 +260,10 @@ void TForm1::Task_ResetClick(CButton *)
                            QStringLiteral("This version of Windows is too old to reset apps from here: Windows 11 brought "
                                           "the command. %1 was left as it was. Windows 10 resets many apps in Settings, "
                                           "under Apps, in the app's Advanced options.")
-                               .arg(Identified(P)),
+                               .arg(IdentifiedText(P)),
                            CMessageType::ctInformation, mbOK);
             else if (!Done)
-                TaskDialog(Unable, Identified(P) + QStringLiteral(" was not reset.\n\n") + ShownMessage(Reason),
+                TaskDialog(Unable, IdentifiedText(P) + QStringLiteral(" was not reset.\n\n") + ShownMessage(Reason),
                            CMessageType::ctError, mbOK);
             else
                 TellDone(QStringLiteral("Reset %1: its app data is cleared").arg(ShownText(P.Name)));
@@ -357,8 +358,7 @@ void TForm1::CButton8Click(CButton *)
 
 void TForm1::SayDone(const QString &Text, int Lasting)
 {
-    // In the menu bar's colour, so it reads as part of the window over whatever row is below.
-    Task_Word->SetColor(CPanel2->Color());
+    Task_Word->SetColor(TTaskWord::ColorOver(Color()));
     ApplyThemeColor(Task_Word);
     Task_Word->Say(Text, Lasting);
 }

@@ -83,6 +83,9 @@ int32_t IndexOfPackage(const QString &Name);
 // The places in Packages of the packages that depend on P, in list order.
 QList<int32_t> PackagesDependingOn(const TAppPackage &P);
 
+// A package as a question about it names it: "Name (version 1.0.0.0, X64)".
+QString IdentifiedText(const TAppPackage &P);
+
 // A status as the details panel shows it: "Status: Modified", then what each flag means, a
 // line each.
 QString StatusText(const QString &Status);
@@ -351,6 +354,9 @@ public:
     void ShowRequestStep(const QString &Before, const QString &Name, const QString &After, int32_t Position);
     bool RequestRunning() const;
     void Cancel_RequestClick(CButton *Sender);
+    // Called on the removal's thread as each package of a run is about to go (its place in the
+    // run), so a test can act at a known step.
+    static inline std::function<void(qsizetype Step)> OnRemovalStepForTesting;
 
     // ---- A word after a task ----
     // Says briefly under the menu what a task did ("Removed Microsoft.BingWeather"), without a

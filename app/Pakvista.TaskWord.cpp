@@ -1,5 +1,6 @@
 #include "Pakvista.TaskWord.h"
 
+#include "Tesk.Strings.h"
 #include "Toolkit.Accessibility.h"
 
 #include <QEvent>
@@ -13,6 +14,8 @@ namespace {
 constexpr int32_t Padding = 14, Height = 26, EdgeGap = 4;
 // How often the fade takes a step (milliseconds).
 constexpr int FadeStepTime = 40;
+// How far the word's colour stands off the window's.
+constexpr int32_t Standoff = 45;
 
 } // namespace
 
@@ -48,6 +51,12 @@ void TTaskWord::Say(const QString &Text, int Lasting)
     FTimer->start();
     // Read out as it appears: a changed name of static text is what screen readers announce.
     NotifyAccessibleAnnouncement(this);
+}
+
+TColor TTaskWord::ColorOver(TColor Behind)
+{
+    const TColor Window = ColorToRGB(Behind);
+    return ChangeColorLight(Window, IsDarkColor(Window) ? Standoff : -Standoff);
 }
 
 double TTaskWord::Opacity() const { return isHidden() ? 0 : FFade->opacity(); }

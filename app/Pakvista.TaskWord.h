@@ -21,6 +21,10 @@ public:
     // A word that warns (a history that is not kept) stays longer.
     static constexpr int WarningShowTime = 12000;
 
+    // The colour a word takes over a window of the colour Behind: a shade that stands out from
+    // it (lighter on a dark window, darker on a light one), so the word reads over any row.
+    static TColor ColorOver(TColor Behind);
+
     // Shows Text at once, over any word still there, centred at the top of the parent and cut
     // in the middle when it is wider; then it fades. Lasting: how long it stays whole.
     void Say(const QString &Text, int Lasting = ShowTime);

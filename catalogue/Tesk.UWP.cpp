@@ -159,10 +159,11 @@ QStringList QueryPackageList(TEncoding &Encoding)
         }
         if (E.FileName == PackageListFile)
             throw;
-        if (IsMissingFileError(E.ErrorCode))
-            throw Unreadable(NoListWritten(Outcome, P)); // with what PowerShell said, the likeliest reason
-        // Beside an exit code of 1, what PowerShell said may be the reason too.
-        throw Unreadable(Outcome.ExitCode == 1 ? ListFileProblem(E) + QLatin1Char(' ') + Outcome.FailureText() : ListFileProblem(E));
+        // Beside an exit code of 1, what PowerShell said is the likeliest reason.
+        if (Outcome.ExitCode == 1)
+            throw Unreadable((IsMissingFileError(E.ErrorCode) ? QStringLiteral("PowerShell wrote no list.") : ListFileProblem(E))
+                             + QLatin1Char(' ') + Outcome.FailureText());
+        throw Unreadable(IsMissingFileError(E.ErrorCode) ? NoListWritten(Outcome, P) : ListFileProblem(E));
     }
     DeleteFile(P);
     return Lines;

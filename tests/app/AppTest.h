@@ -32,6 +32,7 @@ protected:
         Form.reset();
         PackageListQuery = GetAppPackages;
         CDialog::OnShowForTesting = nullptr;
+        TForm1::OnRemovalStepForTesting = nullptr;
         FinalizeTheme();
     }
 

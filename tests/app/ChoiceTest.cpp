@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include <numeric>
+#include <semaphore>
 
 namespace {
 
@@ -182,9 +183,19 @@ TEST_F(ChoiceTest, CancelStopsBeforeTheNextPackage)
                 }
         });
     };
+    // Cancel comes while the first package is on its way out.
+    std::binary_semaphore FirstGoing{0}, Cancelled{0};
+    TForm1::OnRemovalStepForTesting = [&](qsizetype Step) {
+        if (Step == 0) {
+            FirstGoing.release();
+            Cancelled.acquire();
+        }
+    };
     Dispatch([&] { F.Chosen_Uninstall->Click(); });
     ASSERT_TRUE(F.RequestRunning());
+    ASSERT_TRUE(WaitUntil([&] { return FirstGoing.try_acquire(); }, 60000));
     Dispatch([&] { F.Cancel_Request->Click(); });
+    Cancelled.release();
     // Pressed again, it would stop waiting for the package being removed.
     EXPECT_EQ(F.Cancel_Request->Text(), QStringLiteral("Stop now"));
     ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning() && Dialogs.size() == 2; }, 60000));

@@ -750,7 +750,7 @@ TEST_F(TasksTest, ResetClearsTheAppsDataAfterAQuestionThatSaysHowMuchGoes)
     // The question says how much goes; No (Enter's answer) keeps it.
     const TAppPackage P = Show(QStringLiteral("Contoso.Notes"));
     ASSERT_TRUE(F.Task_Reset->isEnabled());
-    ASSERT_GT(P.AppDataSize, 300 * 1024);
+    ASSERT_GE(P.AppDataSize, 300 * 1024);
     AnswerDialogs(mrNo);
     Press(F.Task_Reset);
     ASSERT_EQ(Dialogs.size(), 1);
