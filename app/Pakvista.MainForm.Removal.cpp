@@ -461,7 +461,8 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
         // Gone, with something left behind: said, not kept quiet.
         RemovePackageFromList(P.PackageFullName);
         TaskDialog(QStringLiteral("Uninstalled, with something left behind"),
-                   IdentifiedText(P) + QStringLiteral(" was uninstalled.\n\n") + ShownMessage(Reason), CMessageType::ctWarning, mbOK);
+                   IdentifiedText(P) + QStringLiteral(" was uninstalled.\n\n") + ShownMessage(Reason), CMessageType::ctWarning,
+                   mbOK);
         return;
     }
     if (Outcome == QLatin1String("removed") || Outcome == QLatin1String("already gone")) {
@@ -475,9 +476,10 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
         return;
     }
     if (Outcome == QLatin1String("unknown"))
-        TaskDialog(QStringLiteral("Unable to check the uninstall"),
-                   QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(IdentifiedText(P), ShownMessage(Reason)),
-                   CMessageType::ctError, mbOK);
+        TaskDialog(
+            QStringLiteral("Unable to check the uninstall"),
+            QStringLiteral("Whether %1 was uninstalled could not be checked. %2").arg(IdentifiedText(P), ShownMessage(Reason)),
+            CMessageType::ctError, mbOK);
     else if (Outcome == QLatin1String("stopped"))
         TaskDialog(QStringLiteral("Uninstall stopped"),
                    QStringLiteral("Pakvista stopped waiting for Windows to uninstall %1. Windows may still finish it: it is "
