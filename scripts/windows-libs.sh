@@ -100,30 +100,42 @@ fetch_source() { # package version → the unpacked, unpatched source folder, pr
 }
 
 # Builds one CMake project for Windows into PREFIX, through a work folder that is renamed into
-# place only when the install succeeded.
+# place only when the install succeeded. A build that was interrupted (the machine went down, the
+# session ended) goes on where it stopped: its work folder is kept until the install succeeds, and
+# configured again only when it never was.
 build_into() { # prefix source-dir cmake-options…
   local prefix=$1 src=$2; shift 2
   local work="$prefix.work"
-  rm -rf "$work"
-  cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work.log" 2>&1 \
-    || { say "configuring failed; see $work.log"; tail -n 30 "$work.log" >&2; exit 1; }
+  if [ -f "$work/build/build.ninja" ]; then
+    say "going on with the build interrupted in $work"
+  else
+    rm -rf "$work"
+    cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work.log" 2>&1 \
+      || { say "configuring failed; see $work.log"; tail -n 30 "$work.log" >&2; rm -rf "$work"; exit 1; }
+  fi
   cmake --build "$work/build" -j "$jobs" >>"$work.log" 2>&1 \
     || { say "building failed; see $work.log"; tail -n 30 "$work.log" >&2; exit 1; }
   # Installed into a staging folder first, so the prefix appears whole or not at all.
+  rm -rf "$work/stage"
   DESTDIR="$work/stage" cmake --install "$work/build" >>"$work.log" 2>&1
   mv "$work/stage$prefix" "$prefix"
   rm -rf "$work" "$work.log"
 }
 
 if [ ! -d "$qt_prefix" ]; then
-  say "building Qt $qt_version for Windows into $qt_prefix (about 40 minutes on two idle cores, once)"
+  say "building Qt $qt_version for Windows into $qt_prefix (about half an hour on two idle cores, once)"
   started=$(date +%s)
   src=$(fetch_source qt6-base "$qt_version")
   patched="$qt_prefix.src"
-  rm -rf "$patched"; cp -a "$src" "$patched"
-  for p in "${qt_debian_patches[@]}"; do patch -s -d "$patched" -p1 <"$patched/debian/patches/$p"; done
-  for p in "${qt_own_patches[@]}"; do patch -s -d "$patched" -p1 <"$p"; done
+  # The patched source an interrupted build was configured from stays as it was (patched anew,
+  # its files would be newer than what was built from them, and much would be built again).
+  if [ ! -f "$patched/.patched" ] || [ ! -f "$qt_prefix.work/build/build.ninja" ]; then
+    rm -rf "$patched" "$qt_prefix.work"; cp -a "$src" "$patched"
+    for p in "${qt_debian_patches[@]}"; do patch -s -d "$patched" -p1 <"$patched/debian/patches/$p"; done
+    for p in "${qt_own_patches[@]}"; do patch -s -d "$patched" -p1 <"$p"; done
+    touch "$patched/.patched"
+  fi
   # Progress: Ninja's [done/total] count every five minutes while the build runs.
   (while sleep 300; do
      line=$(grep -ao '\[[0-9]*/[0-9]*\]' "$qt_prefix.work.log" 2>/dev/null | tail -n 1)
