@@ -8,6 +8,8 @@
 #                Debian's source, cross-building the program and its tests, running them under
 #                Wine and making the installer and the zip (scripts/windows.sh and
 #                scripts/windows-libs.sh ask for it before their long steps)
+#     --desktop  also what trying the program by hand under Xvfb takes: a window manager, real
+#                input and screenshots of the whole screen (scripts/xvfb-desktop.sh)
 set -euo pipefail
 
 packages=(
@@ -33,10 +35,12 @@ windows_packages=(
   wine wine64 nsis zip
 )
 
-if [ "${1:-}" = "--windows" ]; then
-  shift
-  packages+=("${windows_packages[@]}")
-fi
+desktop_packages=(openbox xdotool x11-utils imagemagick)
+
+case "${1:-}" in
+  --windows) shift; packages+=("${windows_packages[@]}") ;;
+  --desktop) shift; packages+=("${desktop_packages[@]}") ;;
+esac
 packages+=("$@")
 
 missing_packages() {
