@@ -132,11 +132,19 @@ QStringList WrapParagraph(const QString &Paragraph, const QFontMetricsF &Metrics
         }
         if (!Line.isEmpty())
             Lines.append(Line);
+        // A word wider than the line (a package name: "Microsoft.DesktopAppInstaller") breaks
+        // after the last dot, hyphen or underscore that fits, where its reader sees a seam;
+        // only a word without one breaks where the line ends.
         QStringView Rest = Word;
         for (;;) {
-            const qsizetype Fitting = FittingLength(Rest, Metrics, Width);
+            qsizetype Fitting = FittingLength(Rest, Metrics, Width);
             if (Fitting >= Rest.size())
                 break;
+            for (qsizetype Seam = Fitting - 1; Seam > 0; --Seam)
+                if (const QChar C = Rest[Seam - 1]; C == QLatin1Char('.') || C == QLatin1Char('-') || C == QLatin1Char('_')) {
+                    Fitting = Seam;
+                    break;
+                }
             Lines.append(Rest.first(Fitting).toString());
             Rest = Rest.sliced(Fitting);
         }

@@ -460,6 +460,32 @@ TEST(Label, WrapsAtEveryKindOfBreakAndInsideLongWords)
     Label.SetCaption(QStringLiteral("Microsoft.WindowsCalculator_8wekyb3d8bbwe"));
     EXPECT_EQ(Label.width(), 100);
     EXPECT_GE(Label.height(), 2 * Line);
+
+    const QFontMetricsF Metrics(Label.Font().ToQFont());
+    // A name wider than the line breaks at its seams, never inside a part that fits whole.
+    const struct
+    {
+        const char *Name, *Fits;
+        QStringList Lines;
+    } Names[] = {
+        {"Microsoft.DesktopAppInstaller", "Microsoft.DesktopAppIn", {"Microsoft.", "DesktopAppInstaller"}},
+        {"Contoso.Very-Long_Name", "Contoso.Very-Long_Na", {"Contoso.Very-Long_", "Name"}},
+    };
+    for (const auto &[Name, Fits, Expected] : Names) {
+        const int32_t Width = static_cast<int32_t>(std::ceil(Metrics.horizontalAdvance(QString::fromLatin1(Fits))));
+        QImage Wide(Width, 200, QImage::Format_ARGB32);
+        Wide.fill(Qt::white);
+        TCanvas Drawn(&Wide);
+        Drawn.Font = Label.Font();
+        TRect Box = Rect(0, 0, Width, 0);
+        Drawn.DrawText(QString::fromLatin1(Name), Box, DT_WORDBREAK | DT_CALCRECT);
+        // As wide as the widest of the expected lines, as tall as their number.
+        qreal Widest = 0;
+        for (const QString &Part : Expected)
+            Widest = std::max(Widest, Metrics.horizontalAdvance(Part));
+        EXPECT_EQ(Box.Width(), static_cast<int32_t>(std::ceil(Widest))) << Name;
+        EXPECT_NEAR(Box.Height(), Expected.size() * Metrics.height(), Expected.size()) << Name;
+    }
 }
 
 TEST(Label, AWordOfAnyLengthWrapsInTimeInProportionToIt)
@@ -491,6 +517,7 @@ TEST(Label, AWordOfAnyLengthWrapsInTimeInProportionToIt)
     Canvas.DrawText(Mixed, R, DT_WORDBREAK | DT_CALCRECT);
     EXPECT_LE(R.Width(), 200);
     EXPECT_GE(R.Height(), 2 * static_cast<int32_t>(std::ceil(Metrics.height())));
+
 }
 
 TEST(ScrollBar, DrawnInTheColoursOfWhatItSitsOn)
