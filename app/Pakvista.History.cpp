@@ -33,6 +33,7 @@ const THistoryKey HistoryKeys[] = {
     {"detail", &THistoryEntry::Detail},
     {"installLocation", &THistoryEntry::InstallLocation},
     {"familyName", &THistoryEntry::FamilyName},
+    {"signatureKind", &THistoryEntry::SignatureKind},
 };
 
 // How long a program waits for another's turn at the files: a turn is one short append (or a

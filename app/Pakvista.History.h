@@ -19,7 +19,7 @@
 struct THistoryEntry
 {
     qint64 Time = 0;                       // milliseconds since 1970 (UTC), as the line keeps it
-    QString Action{};                      // "removal", "export", "launch"
+    QString Action{};                      // "removal", "restore", "reset", "export", "launch"
     QString Outcome{};                     // removal: "removed", "refused", "unknown", "stopped", "already gone",
                                            // "not tried"; export: "saved", "failed"; launch: "started", "failed"
     QString Name{}, FullName{}, Version{}; // the package (none for an export, or a line for several)
@@ -27,6 +27,8 @@ struct THistoryEntry
     // Of a removal: where the package's files were and its family name, which bring it back
     // where Windows still holds them; empty in lines written before they were kept.
     QString InstallLocation{}, FamilyName{};
+    // Of a removal: who signed the package ("Store": the Microsoft Store has a page for it).
+    QString SignatureKind{};
     bool operator==(const THistoryEntry &) const = default;
 };
 

@@ -4,6 +4,8 @@
 #include "Pakvista.MainForm.h"
 #include "Pakvista.ShownText.h"
 
+#include "Tesk.PackageCommands.h"
+#include "Tesk.Shell.h"
 #include "Toolkit.Dialogs.h"
 
 #include <memory>
@@ -12,12 +14,60 @@ namespace {
 
 constexpr int32_t ClientWidth = 760, ClientHeight = 520;
 constexpr int32_t BarHeight = 34, RowHeight = 44, ButtonWidth = 110, ButtonHeight = 26;
+constexpr int32_t StateWidth = 150, RestoreWidth = 140;
+
+// What a line can bring back: a removal that went, with where its files were.
+TRemovedPackage RemovedPackageOf(const THistoryEntry &E)
+{
+    if (E.Action != QLatin1String("removal") || E.Outcome != QLatin1String("removed"))
+        return {};
+    return {E.FullName, E.InstallLocation, E.FamilyName, E.SignatureKind == QLatin1String("Store")};
+}
+
+// A few words beside a removal's line.
+QString StateTag(TRestoreState State)
+{
+    switch (State) {
+    case TRestoreState::rsInstalled:
+        return QStringLiteral("installed again");
+    case TRestoreState::rsRestorable:
+        return QStringLiteral("can be restored");
+    case TRestoreState::rsInStore:
+        return QStringLiteral("in the Microsoft Store");
+    case TRestoreState::rsGone:
+        return QStringLiteral("cannot be restored");
+    case TRestoreState::rsNotWorkedOut:
+    case TRestoreState::rsNotARemoval:
+        break;
+    }
+    return {};
+}
+
+// "Microsoft.BingWeather (version 4.53.52892.0, x64)", from what the line keeps.
+QString IdentifiedEntry(const THistoryEntry &E)
+{
+    const QString Architecture = E.FullName.section(QLatin1Char('_'), 2, 2);
+    return Architecture.isEmpty()
+               ? QStringLiteral("%1 (version %2)").arg(ShownText(E.Name), ShownText(E.Version))
+               : QStringLiteral("%1 (version %2, %3)").arg(ShownText(E.Name), ShownText(E.Version), ShownText(Architecture));
+}
 
 } // namespace
 
-THistoryWindow::THistoryWindow(TComponent *AOwner, QList<THistoryEntry> Entries) : FXForm(AOwner), FEntries(std::move(Entries))
+THistoryWindow::THistoryWindow(TComponent *AOwner, QList<THistoryEntry> Entries, const QStringList &Installed)
+    : FXForm(AOwner), FEntries(std::move(Entries))
 {
     FTexts.resize(FEntries.size());
+    QList<TRemovedPackage> Removed;
+    Removed.reserve(FEntries.size());
+    for (const THistoryEntry &E : std::as_const(FEntries))
+        Removed.append(RemovedPackageOf(E));
+    // Worked out for the rows drawn, as they are drawn: a long history never has all its
+    // folders looked at.
+    FStates = std::make_unique<TRestoreStates>(std::move(Removed), Installed, [this](const QList<int32_t> &) {
+        History_List->Invalidate();
+        ShowRestore();
+    });
     CreateParts();
     OnThemeChange = [this](FXForm *Sender, FXThemeType Change, bool Dark, TColor Accent) {
         FormThemeChange(Sender, Change, Dark, Accent);
@@ -74,6 +124,23 @@ void THistoryWindow::CreateParts()
     }
     History_Copy->SetHint(QStringLiteral("Copy the lines shown"));
     History_Copy->OnClick = [this](CButton *Sender) { History_CopyClick(Sender); };
+    History_Restore = StandardButton(this, Bottom, QStringLiteral("Restore"), RestoreWidth, ButtonHeight);
+    History_Restore->SetButtonIcon(CButtonIcon::cicNone);
+    History_Restore->UnderLine().SetEnable(false);
+    SetButtonColors(History_Restore, MenuButtonColors);
+    History_Restore->SetAlign(TAlign::alLeft);
+    History_Restore->SetMargins({6, 6, 4, 8});
+    History_Restore->SetAlignWithMargins(true);
+    History_Restore->OnClick = [this](CButton *Sender) { History_RestoreClick(Sender); };
+    History_Restore->hide();
+    History_Restorable = new TLabel(this, Bottom);
+    History_Restorable->SetAutoSize(false);
+    History_Restorable->SetWordWrap(true);
+    History_Restorable->ShowAccelChar = false;
+    History_Restorable->SetFont(FontOf("Segoe UI", 11));
+    History_Restorable->SetLayout(TTextLayout::tlCenter);
+    History_Restorable->setGeometry(RestoreWidth + 16, 2, ClientWidth - 2 * ButtonWidth - RestoreWidth - 40, BarHeight + 2);
+    History_Restorable->SetAnchors(akLeft | akTop | akRight);
     History_Close->ModalResult = mrClose;
     History_Close->Cancel = true;
 
@@ -89,15 +156,29 @@ void THistoryWindow::CreateParts()
     Entry_Text->SetTransparent(true);
     Entry_Text->SetLayout(TTextLayout::tlCenter);
     Entry_Text->EllipsisPosition = TEllipsisPosition::epEndEllipsis;
-    Entry_Text->setGeometry(10, 2, ClientWidth - 30, RowHeight - 4);
+    Entry_Text->setGeometry(10, 2, ClientWidth - StateWidth - 40, RowHeight - 4);
     Entry_Text->SetAnchors(akLeft | akTop | akRight | akBottom);
+    Entry_State = new TLabel(this, History_List->ItemTemplate());
+    Entry_State->SetAutoSize(false);
+    Entry_State->ShowAccelChar = false;
+    Entry_State->SetTransparent(true);
+    Entry_State->SetLayout(TTextLayout::tlCenter);
+    Entry_State->RightText = true;
+    Entry_State->setGeometry(ClientWidth - StateWidth - 24, 2, StateWidth, RowHeight - 4);
+    Entry_State->SetAnchors(akTop | akRight | akBottom);
     History_List->OnBeforeDrawItem = [this](TControlList *, int32_t Row, TCanvas &, const TRect &, TOwnerDrawState) {
-        Entry_Text->SetCaption(ShownText(TextOf(FShown[Row])));
+        const int32_t Index = FShown[Row];
+        Entry_Text->SetCaption(ShownText(TextOf(Index)));
+        FStates->Want(Index);
+        Entry_State->SetCaption(StateTag(FStates->State(Index)));
     };
+    History_List->OnItemIndexChange = [this](TControlList *) { ShowRestore(); };
+    History_List->OnItemClick = [this](TControlList *) { ShowRestore(); };
     History_Word = new TTaskWord(this, History_List);
     History_Word->SetFont(FontOf("Segoe UI", 13));
     QWidget::setTabOrder(History_Search, History_List);
-    QWidget::setTabOrder(History_List, History_Copy);
+    QWidget::setTabOrder(History_List, History_Restore);
+    QWidget::setTabOrder(History_Restore, History_Copy);
     QWidget::setTabOrder(History_Copy, History_Close);
     CenterOn(dynamic_cast<QWidget *>(Owner()));
 }
@@ -126,6 +207,75 @@ void THistoryWindow::Filter(const QString &Text)
                                    : QStringLiteral("No entries could be read.");
     History_Count->SetCaption(Count);
     History_Copy->SetEnabled(!FShown.isEmpty());
+    ShowRestore();
+}
+
+void THistoryWindow::ShowRestore()
+{
+    const int32_t Row = History_List->ItemIndex();
+    const int32_t Index = Row >= 0 && Row < FShown.size() ? FShown[Row] : -1;
+    const TRestoreState State = Index < 0 ? TRestoreState::rsNotARemoval : FStates->State(Index);
+    if (Index >= 0)
+        FStates->Want(Index);
+    const QString Name = Index < 0 ? QString() : ShownText(FEntries[Index].Name);
+    QString Sentence;
+    switch (State) {
+    case TRestoreState::rsRestorable:
+        Sentence = QStringLiteral("Windows still keeps the files of %1 on this PC: it can be restored.").arg(Name);
+        break;
+    case TRestoreState::rsInStore:
+        Sentence = QStringLiteral("The files of %1 are gone from this PC, so it cannot be restored from here; the Microsoft "
+                                  "Store can install it again.")
+                       .arg(Name);
+        break;
+    case TRestoreState::rsGone:
+        Sentence = QStringLiteral("The files of %1 are gone from this PC: it cannot be restored from here.").arg(Name);
+        break;
+    case TRestoreState::rsInstalled:
+        Sentence = QStringLiteral("%1 is installed again.").arg(Name);
+        break;
+    case TRestoreState::rsNotWorkedOut:
+    case TRestoreState::rsNotARemoval:
+        break;
+    }
+    History_Restorable->SetCaption(Sentence);
+    History_Restore->SetText(State == TRestoreState::rsInStore ? QStringLiteral("Find in the Store") : QStringLiteral("Restore"));
+    History_Restore->setVisible(State == TRestoreState::rsRestorable || State == TRestoreState::rsInStore);
+}
+
+void THistoryWindow::History_RestoreClick(CButton *)
+{
+    const int32_t Row = History_List->ItemIndex();
+    if (Row < 0 || Row >= FShown.size())
+        return;
+    const int32_t Index = FShown[Row];
+    const THistoryEntry &E = FEntries[Index];
+    if (FStates->State(Index) == TRestoreState::rsInStore) {
+        try {
+            ShellRun(StorePageAddress(E.FamilyName), ShowTheWindow, QString(), AsTheUser, QString());
+            Say(QStringLiteral("Opened the Microsoft Store at ") + ShownText(E.Name));
+        } catch (const Exception &Error) {
+            TaskDialog(QStringLiteral("Unable to open the Microsoft Store"),
+                       QStringLiteral("The Microsoft Store's page of %1 could not be opened: %2")
+                           .arg(IdentifiedEntry(E), ShownMessage(Error.Message)),
+                       CMessageType::ctError, mbOK);
+        }
+        return;
+    }
+    if (FStates->State(Index) != TRestoreState::rsRestorable)
+        return;
+    // What comes back and from where; Enter answers No, as for a removal.
+    if (TaskDialog(QStringLiteral("Restore the app?"),
+                   QStringLiteral("Restore %1?\n\nWindows registers it again for you from the files it still keeps in %2. "
+                                  "Its app data went with the removal and does not come back: it starts as when first "
+                                  "installed.")
+                       .arg(IdentifiedEntry(E), ShownText(NativePath(E.InstallLocation))),
+                   CMessageType::ctQuestion, mbYes | mbNo, mrNo)
+        != mrYes)
+        return;
+    // The main window restores it, where its bar shows the work and Cancel can stop it.
+    FRestoreChosen = E;
+    ModalResult = mrOk;
 }
 
 void THistoryWindow::SetProblem(const QString &Problem)
@@ -147,11 +297,16 @@ void THistoryWindow::History_CopyClick(CButton *)
     for (const int32_t I : std::as_const(FShown))
         Lines.append(TextOf(I));
     SetClipboardText(Lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    Say(QStringLiteral("Copied ") + CountText(Lines.size(), "entry", "entries"));
+}
+
+void THistoryWindow::Say(const QString &Text)
+{
     History_Word->SetColor(TTaskWord::ColorOver(Color()));
     TFont Themed = History_Word->Font();
     Themed.Color = Font().Color;
     History_Word->SetFont(Themed);
-    History_Word->Say(QStringLiteral("Copied ") + CountText(Lines.size(), "entry", "entries"));
+    History_Word->Say(Text);
 }
 
 void THistoryWindow::FormThemeChange(FXForm *, FXThemeType, bool, TColor)
@@ -169,12 +324,13 @@ void THistoryWindow::FormThemeChange(FXForm *, FXThemeType, bool, TColor)
     }
 }
 
-void ShowHistoryWindow(TComponent *Owner)
+std::optional<THistoryEntry> ShowHistoryWindow(TComponent *Owner, const QStringList &Installed)
 {
     QString Problem;
     QList<THistoryEntry> Entries = ReadHistory(&Problem);
-    const std::unique_ptr<THistoryWindow> Window(new THistoryWindow(Owner, std::move(Entries)));
+    const std::unique_ptr<THistoryWindow> Window(new THistoryWindow(Owner, std::move(Entries), Installed));
     Window->SetProblem(Problem);
     Window->FormThemeChange(Window.get(), FXThemeType(), false, 0);
     Window->ShowModal();
+    return Window->RestoreChosen();
 }

@@ -204,7 +204,8 @@ THistoryEntry RemovalEntry(const TRemovalStep &Step, const QString &Outcome, con
             .Version = P.Version,
             .Detail = Detail,
             .InstallLocation = P.InstallLocation,
-            .FamilyName = P.PackageFamilyName};
+            .FamilyName = P.PackageFamilyName,
+            .SignatureKind = P.SignatureKind};
 }
 
 QString OutcomeWord(TRemovalResult Result)

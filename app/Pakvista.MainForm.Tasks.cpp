@@ -6,6 +6,7 @@
 #include "Pakvista.HistoryWindow.h"
 #include "Pakvista.MainForm.h"
 #include "Pakvista.PackageCsv.h"
+#include "Pakvista.RestoreState.h"
 #include "Pakvista.ShownText.h"
 
 #include "Platform.Environment.h"
@@ -363,7 +364,58 @@ void TForm1::SayDone(const QString &Text, int Lasting)
     Task_Word->Say(Text, Lasting);
 }
 
-void TForm1::History_OpenClick(CButton *) { ShowHistoryWindow(this); }
+void TForm1::History_OpenClick(CButton *)
+{
+    QStringList Installed;
+    Installed.reserve(Packages.size());
+    for (const TAppPackage &P : std::as_const(Packages))
+        Installed.append(P.PackageFullName);
+    if (const std::optional<THistoryEntry> Removed = ShowHistoryWindow(this, Installed))
+        RestorePackage(*Removed);
+}
+
+void TForm1::RestorePackage(const THistoryEntry &Removed)
+{
+    if (RequestRunning() || Loading())
+        return;
+    const QString Manifest = RemovedManifest({Removed.FullName, Removed.InstallLocation, Removed.FamilyName});
+    RegisterPackageCommand(Manifest); // a path that is no manifest is refused here, before anything runs
+    struct TRestore
+    {
+        TPowerShellOutcome Outcome;
+        bool Installed = false;
+    };
+    const auto Result = std::make_shared<TRestore>();
+    RunRequest(
+        QStringLiteral("Restoring ") + ShownText(Removed.Name),
+        [Removed, Manifest, Result] {
+            RegisterAppPackage(Manifest, Result->Outcome);
+            // What Windows lists now says whether it came back, whatever PowerShell answered.
+            Result->Installed = IsPackageInstalled(Removed.FullName);
+        },
+        [this, Removed, Result](const QString &Error) {
+            const bool Restored = Error.isEmpty() && Result->Installed;
+            const QString Reason = !Error.isEmpty()                              ? Error
+                                   : Restored                                    ? QString()
+                                   : !Result->Outcome.Errors.trimmed().isEmpty() ? Result->Outcome.Errors.trimmed()
+                                   : !Result->Outcome.Succeeded()                ? Result->Outcome.FailureText()
+                                                                                 : QStringLiteral("It is still not installed.");
+            THistoryEntry Entry = Removed;
+            Entry.Time = 0;
+            Entry.Action = QStringLiteral("restore");
+            Entry.Outcome = Restored ? QStringLiteral("restored") : QStringLiteral("failed");
+            Entry.Detail = Reason;
+            NoteHistory(Entry);
+            if (!Restored) {
+                TaskDialog(QStringLiteral("Unable to restore"),
+                           QStringLiteral("%1 was not restored.\n\n").arg(ShownText(Removed.Name)) + ShownMessage(Reason),
+                           CMessageType::ctError, mbOK);
+                return;
+            }
+            ReloadPackages(); // the list shows it again, read as Windows lists it
+            SayDone(QStringLiteral("Restored ") + ShownText(Removed.Name));
+        });
+}
 
 void TForm1::CButton7Click(CButton *)
 {

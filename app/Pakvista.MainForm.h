@@ -4,6 +4,7 @@
 // working data lives in the module, not in the window.
 
 #include "Lumo.Forms.h"
+#include "Pakvista.History.h"
 #include "Pakvista.PackageTags.h"
 #include "Pakvista.SizeScan.h"
 #include "Pakvista.Sorting.h"
@@ -367,6 +368,10 @@ public:
     // ---- About and History ----
     void CButton7Click(CButton *Sender);
     void History_OpenClick(CButton *Sender);
+    // Registers again, for this user, a removed package whose files Windows still keeps (a
+    // removal the history holds), off the window's thread with the bar and Cancel; listing it
+    // again says whether it came back, the history keeps the outcome, and the list shows it.
+    void RestorePackage(const THistoryEntry &Removed);
 
     QString ClassName() const override { return QStringLiteral("TForm1"); }
 

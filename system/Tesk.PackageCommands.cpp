@@ -111,6 +111,19 @@ QString RegisterPackageCommand(const QString &Manifest)
     return QStringLiteral("Add-AppxPackage -Register %1 -DisableDevelopmentMode").arg(PowerShellLiteral(Manifest));
 }
 
+bool IsValidPackageFamilyName(const QString &FamilyName)
+{
+    const QList<QStringView> Parts = QStringView(FamilyName).split(QLatin1Char('_'));
+    return Parts.size() == 2 && IsIdentityText(Parts[0], 3, 50) && IsPublisherId(Parts[1]);
+}
+
+QString StorePageAddress(const QString &FamilyName)
+{
+    if (!IsValidPackageFamilyName(FamilyName))
+        throw Exception(QStringLiteral("\"%1\" is not a valid package family name.").arg(FamilyName));
+    return QStringLiteral("ms-windows-store://pdp/?PFN=") + FamilyName;
+}
+
 bool NamesAnUnknownCommand(const QString &Errors)
 {
     return Errors.contains(QLatin1String("CommandNotFoundException"))

@@ -45,6 +45,14 @@ QString ResetPackageCommand(const QString &FullName);
 // control character, or that is not an AppxManifest.xml.
 QString RegisterPackageCommand(const QString &Manifest);
 
+// A package family name as Windows forms it: Name_PublisherId.
+bool IsValidPackageFamilyName(const QString &FamilyName);
+
+// "ms-windows-store://pdp/?PFN=FamilyName": the Microsoft Store's page of that package family.
+// Raises Exception for a family name that is not of a family name's form, so nothing else can
+// enter the address the shell opens.
+QString StorePageAddress(const QString &FamilyName);
+
 // Whether PowerShell said that a command of the request is none it knows ("The term '…' is not
 // recognized", in any language: its error record names CommandNotFoundException).
 bool NamesAnUnknownCommand(const QString &Errors);

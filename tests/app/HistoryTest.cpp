@@ -273,7 +273,8 @@ TEST_F(HistoryTest, LinesReadBackAsTheyWereWrittenAndOlderLinesStillRead)
                              .Version = QStringLiteral("4.53.52892.0"),
                              .Detail = QStringLiteral("line \"one\"\n\u202Etwo\u0000"),
                              .InstallLocation = QStringLiteral("C:\\Program Files\\WindowsApps\\Microsoft.BingWeather_4.53"),
-                             .FamilyName = QStringLiteral("Microsoft.BingWeather_8wekyb3d8bbwe")};
+                             .FamilyName = QStringLiteral("Microsoft.BingWeather_8wekyb3d8bbwe"),
+                             .SignatureKind = QStringLiteral("Store")};
     struct Case
     {
         const char *What;
@@ -284,6 +285,7 @@ TEST_F(HistoryTest, LinesReadBackAsTheyWereWrittenAndOlderLinesStillRead)
     THistoryEntry Older = Full;
     Older.InstallLocation.clear();
     Older.FamilyName.clear();
+    Older.SignatureKind.clear();
     const Case Cases[] = {
         {"every field", HistoryLine(Full).toUtf8(), true, Full},
         {"a line of before the install folder was kept",
@@ -360,6 +362,7 @@ TEST_F(HistoryTest, RemovalsExportsAndLaunchesOfTheWindowAreRecorded)
     EXPECT_EQ(Read[2].Version, QStringLiteral("1.0.0.0"));
     // Where its files were and its family, which bring it back where Windows still holds them.
     EXPECT_EQ(Read[2].FamilyName, Read[2].Name + QLatin1Char('_') + Read[2].FullName.section(QLatin1Char('_'), 4));
+    EXPECT_EQ(Read[2].SignatureKind, QStringLiteral("Store")); // the Store has a page for it
     EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(Read[2].InstallLocation)),
               QDir::cleanPath(Root.StorePath() + QLatin1Char('/') + Read[2].FullName));
 }

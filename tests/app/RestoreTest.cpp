@@ -2,8 +2,13 @@
 
 #include "AppTest.h"
 
+#include "Pakvista.History.h"
+#include "Pakvista.HistoryWindow.h"
 #include "Pakvista.RestoreState.h"
+#include "Platform.Files.h"
+#include "TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 
 TEST(RestoreState, WhatARemovedPackageCanBecome)
@@ -72,4 +77,167 @@ TEST(RestoreState, OnlyTheRowsAskedForAreWorkedOutOffTheWindowsThread)
     EXPECT_EQ(States.State(0), TRestoreState::rsNotWorkedOut);
     States.Want(0);
     EXPECT_EQ(States.State(0), TRestoreState::rsInstalled);
+}
+
+namespace {
+
+class RestoreTest : public TMainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        TMainFormTest::SetUp();
+        qputenv("PAKVISTA_OPENER", "true"); // what would be opened is only written to the log
+        QFile::remove(HistoryFileName());
+    }
+    void TearDown() override
+    {
+        qunsetenv("PAKVISTA_OPENER");
+        QFile::remove(HistoryFileName());
+        TMainFormTest::TearDown();
+    }
+
+    // Opens History from the main window and runs Act in it (it is modal, so from its own loop);
+    // closes it afterwards unless Act did. What the main window did next is waited for.
+    void InHistory(const std::function<void(THistoryWindow &)> &Act)
+    {
+        QTimer::singleShot(0, Form.get(), [Act] {
+            THistoryWindow *Window = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                for (QWidget *Top : QApplication::topLevelWidgets())
+                    if (auto *W = dynamic_cast<THistoryWindow *>(Top); W && W->isVisible())
+                        Window = W;
+                return Window != nullptr;
+            }));
+            Act(*Window);
+            if (Window->isVisible() && Window->ModalResult == mrNone)
+                Window->Close();
+        });
+        Press(Form->History_Open);
+        EXPECT_TRUE(WaitLoaded());
+    }
+    // The row of the newest removal of that package, chosen as the user chooses it; its
+    // state worked out.
+    static int32_t Choose(THistoryWindow &Window, const QString &Name)
+    {
+        for (int32_t Row = 0; Row < Window.Shown().size(); ++Row) {
+            const int32_t Index = Window.Shown()[Row];
+            if (Window.Entries()[Index].Name == Name && Window.Entries()[Index].Action == QLatin1String("removal")) {
+                ClickRow(Window.History_List, Row);
+                EXPECT_TRUE(WaitUntil([&] { return Window.RestoreState(Index) != TRestoreState::rsNotWorkedOut; }));
+                return Row;
+            }
+        }
+        ADD_FAILURE() << "no removal of " << Name.toStdString();
+        return -1;
+    }
+};
+
+TFixturePackage Named(const QString &Name, const QString &State)
+{
+    TFixturePackage P;
+    P.Name = Name;
+    P.State = State;
+    return P;
+}
+
+} // namespace
+
+TEST_F(RestoreTest, ARemovalWhoseFilesWindowsKeepsComesBackFromHistoryAndOneWhoseFilesAreGoneIsFoundInTheStore)
+{
+    AddPackage(Named(QStringLiteral("Contoso.Weather"), QStringLiteral("Provisioned=True\n")));
+    AddPackage(Named(QStringLiteral("Contoso.Clock"), QStringLiteral("InstalledForOtherUsers=True\n")));
+    AddPackage(Named(QStringLiteral("Contoso.Notes"), QString()));                                  // Store-signed, files go
+    AddPackage(Named(QStringLiteral("Contoso.Tool"), QStringLiteral("SignatureKind=Developer\n"))); // files go, no Store page
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrYes);
+    QList<int32_t> All;
+    for (const char *Name : {"Contoso.Weather", "Contoso.Clock", "Contoso.Notes", "Contoso.Tool"})
+        All.append(VisibleIndexes.value(RowOf(QLatin1String(Name))));
+    F.UninstallPackages(All);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !F.RequestRunning() && !Dialogs.isEmpty() && Dialogs.last().Title == QStringLiteral("Uninstall finished"); },
+        60000));
+    Dialogs.clear();
+    ASSERT_EQ(RowOf(QStringLiteral("Contoso.Weather")), -1);
+    const THistoryEntry Weather = ReadHistory().value(3), Clock = ReadHistory().value(2);
+    ASSERT_EQ(Weather.Name, QStringLiteral("Contoso.Weather"));
+    ASSERT_EQ(Clock.Name, QStringLiteral("Contoso.Clock"));
+
+    // What each removal offers, and says plainly where nothing can bring it back from here.
+    struct Case
+    {
+        const char *Name;
+        TRestoreState State;
+        const char *Tag, *Button, *Sentence;
+    };
+    const Case Cases[] = {
+        {"Contoso.Weather", TRestoreState::rsRestorable, "can be restored", "Restore", "it can be restored"},
+        {"Contoso.Clock", TRestoreState::rsRestorable, "can be restored", "Restore", "it can be restored"},
+        {"Contoso.Notes", TRestoreState::rsInStore, "in the Microsoft Store", "Find in the Store",
+         "cannot be restored from here; the Microsoft Store can install it again"},
+        {"Contoso.Tool", TRestoreState::rsGone, "cannot be restored", nullptr, "it cannot be restored from here"},
+    };
+    InHistory([&](THistoryWindow &Window) {
+        for (const Case &C : Cases) {
+            const int32_t Row = Choose(Window, QLatin1String(C.Name));
+            ASSERT_GE(Row, 0);
+            EXPECT_EQ(Window.RestoreState(Window.Shown()[Row]), C.State) << C.Name;
+            EXPECT_TRUE(Window.History_List->ItemText(Row).contains(QLatin1String(C.Tag)))
+                << C.Name << ": " << Window.History_List->ItemText(Row).toStdString();
+            EXPECT_TRUE(Window.History_Restorable->Caption().contains(QLatin1String(C.Sentence)))
+                << C.Name << ": " << Window.History_Restorable->Caption().toStdString();
+            EXPECT_EQ(Window.History_Restore->isVisible(), C.Button != nullptr) << C.Name;
+            if (C.Button) {
+                EXPECT_EQ(Window.History_Restore->Text(), QLatin1String(C.Button)) << C.Name;
+            }
+        }
+        // The Store's page of exactly that family, through the shell.
+        Choose(Window, QStringLiteral("Contoso.Notes"));
+        Dispatch([&] { Window.History_Restore->Click(); });
+        const QString Family = Window.Entries()[Window.Shown()[Window.History_List->ItemIndex()]].FamilyName;
+        EXPECT_TRUE(ReadFileBytes(Root.Path() + QStringLiteral("/launch.log"))
+                        .contains(("open ms-windows-store://pdp/?PFN=" + Family + "\n").toUtf8()));
+
+        // The question says what comes back and from where; No, Enter's answer, keeps the window.
+        AnswerDialogs(mrNo);
+        Choose(Window, QStringLiteral("Contoso.Clock"));
+        Dispatch([&] { Window.History_Restore->Click(); });
+        ASSERT_EQ(Dialogs.size(), 1);
+        EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Restore the app?"));
+        EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("Contoso.Clock (version 1.0.0.0, x64)")));
+        EXPECT_TRUE(Dialogs[0].Text.contains(NativePath(Clock.InstallLocation))) << Dialogs[0].Text.toStdString();
+        EXPECT_EQ(Dialogs[0].Default, mrNo);
+        EXPECT_TRUE(Window.isVisible());
+        // Its files go meanwhile: Yes then fails, and says so.
+        ASSERT_TRUE(QDir(QDir::fromNativeSeparators(Clock.InstallLocation)).removeRecursively());
+        AnswerDialogs(mrYes);
+        Dispatch([&] { Window.History_Restore->Click(); });
+    });
+    ASSERT_EQ(Dialogs.size(), 3); // the question twice, then why it failed
+    EXPECT_EQ(Dialogs[2].Title, QStringLiteral("Unable to restore"));
+    EXPECT_TRUE(Dialogs[2].Text.contains(QStringLiteral("Contoso.Clock was not restored"))) << Dialogs[2].Text.toStdString();
+    EXPECT_EQ(RowOf(QStringLiteral("Contoso.Clock")), -1);
+    EXPECT_EQ(ReadHistory().value(0).Action, QStringLiteral("restore"));
+    EXPECT_EQ(ReadHistory().value(0).Outcome, QStringLiteral("failed"));
+
+    // Yes: it comes back, is listed again, and the history keeps it.
+    InHistory([&](THistoryWindow &Window) {
+        Choose(Window, QStringLiteral("Contoso.Weather"));
+        Dispatch([&] { Window.History_Restore->Click(); });
+    });
+    EXPECT_EQ(Dialogs.size(), 4); // the question alone
+    EXPECT_GE(RowOf(QStringLiteral("Contoso.Weather")), 0);
+    EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Restored Contoso.Weather"));
+    const THistoryEntry Restored = ReadHistory().value(0);
+    EXPECT_EQ(Restored.Action, QStringLiteral("restore"));
+    EXPECT_EQ(Restored.Outcome, QStringLiteral("restored"));
+    EXPECT_EQ(Restored.FullName, Weather.FullName);
+
+    // Installed again: nothing more to offer.
+    InHistory([&](THistoryWindow &Window) {
+        const int32_t Row = Choose(Window, QStringLiteral("Contoso.Weather"));
+        EXPECT_EQ(Window.RestoreState(Window.Shown()[Row]), TRestoreState::rsInstalled);
+        EXPECT_FALSE(Window.History_Restore->isVisible());
+    });
 }

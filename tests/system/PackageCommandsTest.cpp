@@ -45,3 +45,37 @@ TEST(PackageCommands, TheQuestionAboutOnePackageAsksForItsNameAlone)
     for (const char *Name : {"*", "Microsoft.*", "Contoso.Ap?", "x' | Remove-AppxPackage; '", "ab", "Contoso.Notes\n"})
         EXPECT_THROW(PackageQueryCommand(QLatin1String(Name)), Exception) << Name;
 }
+
+TEST(PackageCommands, BringingAPackageBackTakesOnlyItsManifestAndItsFamilysStorePage)
+{
+    EXPECT_EQ(
+        RegisterPackageCommand(QStringLiteral("C:\\Program Files\\WindowsApps\\A_1.0.0.0_x64__8wekyb3d8bbwe\\AppxManifest.xml")),
+        QStringLiteral(
+            "Add-AppxPackage -Register 'C:\\Program Files\\WindowsApps\\A_1.0.0.0_x64__8wekyb3d8bbwe\\AppxManifest.xml' "
+            "-DisableDevelopmentMode"));
+    EXPECT_EQ(RegisterPackageCommand(QStringLiteral("/store/it's/appxmanifest.xml")),
+              QStringLiteral("Add-AppxPackage -Register '/store/it''s/appxmanifest.xml' -DisableDevelopmentMode"));
+    for (const char *Manifest : {"C:\\Apps\\A\\AppxManifest.xml\n; Remove-AppxPackage x", "C:\\Apps\\A\\evil.ps1",
+                                 "C:\\Apps\\A\\", "", "C:\\Apps\\AppxManifest.xml.ps1"})
+        EXPECT_THROW(RegisterPackageCommand(QLatin1String(Manifest)), Exception) << Manifest;
+
+    EXPECT_EQ(StorePageAddress(QStringLiteral("Microsoft.BingWeather_8wekyb3d8bbwe")),
+              QStringLiteral("ms-windows-store://pdp/?PFN=Microsoft.BingWeather_8wekyb3d8bbwe"));
+    const char *Refused[] = {
+        "",
+        "Microsoft.BingWeather",                            // no publisher
+        "Microsoft.BingWeather_8wekyb3d8bbw",               // a publisher ID one short
+        "Microsoft.BingWeather_8WEKYB3D8BBWE",              // not in Windows' lower case
+        "Microsoft.BingWeather_8wekyb3d8bbwe&cid=x",        // more in the address
+        "Microsoft.BingWeather_8wekyb3d8bbwe#x",            // more in the address
+        "x_8wekyb3d8bbwe",                                  // a name too short
+        "Microsoft.BingWeather_1.0.0.0_x64__8wekyb3d8bbwe", // a full name
+        "Microsoft Bing_8wekyb3d8bbwe",                     // a blank
+        "Microsoft.BingWeather_8wekyb3d8bbwe\n",            // a line break
+        "../../x_8wekyb3d8bbwe",                            // a path
+    };
+    for (const char *Family : Refused) {
+        EXPECT_FALSE(IsValidPackageFamilyName(QLatin1String(Family))) << Family;
+        EXPECT_THROW(StorePageAddress(QLatin1String(Family)), Exception) << Family;
+    }
+}
