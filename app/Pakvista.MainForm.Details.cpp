@@ -278,11 +278,25 @@ void TForm1::OpenPackage(const QString &PackageFullName)
     const int32_t Index = IndexOfPackage(PackageFullName);
     if (Index < 0)
         return;
-    // Its row must be there to be selected: what hides it (the search, the kind filter) goes.
+    // Its row must be there to be selected: what hides it (the kind filter, the search) goes,
+    // and the user is told, as the list changes under them.
     if (!VisibleIndexes.contains(Index)) {
-        Filter_HideFrameworks->SetChecked(false);
-        Search_Filter->SetText(QString());
-        FilterPackages(QString());
+        const TAppPackage &P = Packages[Index];
+        const bool FilterOff = Filter_HideFrameworks->Checked() && (P.IsFramework || P.IsResourcePackage);
+        if (FilterOff) {
+            Filter_HideFrameworks->SetChecked(false);
+            FilterPackages(Search_Filter->Text());
+        }
+        const bool SearchCleared = !VisibleIndexes.contains(Index);
+        if (SearchCleared) {
+            Search_Filter->SetText(QString());
+            FilterPackages(QString());
+        }
+        const QString Done = FilterOff && SearchCleared
+                                 ? QStringLiteral("Cleared the search and turned \u201CHide frameworks\u201D off")
+                             : FilterOff ? QStringLiteral("Turned \u201CHide frameworks\u201D off")
+                                         : QStringLiteral("Cleared the search");
+        SayDone(Done + QStringLiteral(" to show ") + ShownText(P.Name));
     }
     const int32_t Row = static_cast<int32_t>(VisibleIndexes.indexOf(Index));
     PackageList->SetItemIndex(Row);

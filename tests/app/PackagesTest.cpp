@@ -262,6 +262,50 @@ TEST_F(PackagesTest, BackReturnsToThePackageALinkWasFollowedFrom)
     EXPECT_TRUE(F.Pkg_Back->isHidden());
 }
 
+TEST_F(PackagesTest, ALinkToAPackageTheListHidesTurnsOffOnlyWhatHidesItAndSaysSo)
+{
+    ASSERT_TRUE(CopyDemoSystem(Root));
+    TForm1 &F = StartForm();
+    const QString Framework = QStringLiteral("Microsoft.VCLibs.140.00");
+    QString FrameworkFullName;
+    for (const TAppPackage &P : std::as_const(Packages))
+        if (P.Name == Framework && P.Architecture.compare(QLatin1String("x64"), Qt::CaseInsensitive) == 0)
+            FrameworkFullName = P.PackageFullName;
+    ASSERT_FALSE(FrameworkFullName.isEmpty());
+    struct Case
+    {
+        const char *What;
+        bool Hide;
+        const char *Search;
+        const char *Said; // empty: nothing was in the way
+        bool HideAfter;
+        const char *SearchAfter;
+    };
+    const Case Cases[] = {
+        {"frameworks hidden", true, "", "Turned \u201CHide frameworks\u201D off to show ", false, ""},
+        {"a search that leaves it out", false, "calc", "Cleared the search to show ", false, ""},
+        {"both", true, "calc", "Cleared the search and turned \u201CHide frameworks\u201D off to show ", false, ""},
+        {"a search that finds it, frameworks hidden", true, "microsoft", "Turned \u201CHide frameworks\u201D off to show ", false,
+         "microsoft"},
+        {"nothing in the way", false, "", "", false, ""},
+    };
+    for (const Case &C : Cases) {
+        F.Filter_HideFrameworks->SetChecked(false);
+        F.Search_Filter->SetText(QString());
+        F.FilterPackages(QString());
+        Open(QStringLiteral("Microsoft.WindowsCalculator"));
+        F.Filter_HideFrameworks->SetChecked(C.Hide);
+        F.Search_Filter->SetText(QLatin1String(C.Search));
+        F.FilterPackages(QLatin1String(C.Search));
+        F.Task_Word->hide();
+        F.FollowLink(FrameworkFullName);
+        EXPECT_EQ(F.Pkg_Name->Caption(), Framework) << C.What;
+        EXPECT_EQ(F.Task_Word->Said(), *C.Said ? QString::fromUtf8(C.Said) + Framework : QString()) << C.What;
+        EXPECT_EQ(F.Filter_HideFrameworks->Checked(), C.HideAfter) << C.What;
+        EXPECT_EQ(F.Search_Filter->Text(), QLatin1String(C.SearchAfter)) << C.What;
+    }
+}
+
 TEST_F(PackagesTest, ADependencyNotInstalledIsMissingAndARowWhoseStatusIsNotOkIsMarked)
 {
     // Only the x86 framework is there: the x64 app cannot use it.
