@@ -9,6 +9,7 @@
 #include "Pakvista.PackageTags.h"
 #include "Pakvista.ShownText.h"
 
+#include "Platform.Files.h"
 #include "Platform.Process.h"
 #include "Tesk.PackageCommands.h"
 #include "Tesk.RemovalOrder.h"
@@ -81,6 +82,23 @@ QString AppDataSentence(const QList<int32_t> &Going)
                     : QStringLiteral("Windows removes its app data (its settings and files) with it.");
 }
 
+// Whether a package can be brought back afterwards. Windows lists no more than this user's
+// packages without administrator rights (nothing says whether another user has one, or whether
+// it is provisioned), so it is known only once the package is gone: its files are still there
+// or not. The question says so, and what follows the removal says it for each package.
+QString RestoreSentence(qsizetype Going)
+{
+    return Going == 1
+               ? QStringLiteral("Whether it can be restored afterwards is known only once it is removed: Windows keeps its "
+                                "files while another user of this PC has it or it is provisioned for new users (as most "
+                                "apps that come with Windows are), and History can then restore it. Otherwise it has to "
+                                "be installed again.")
+               : QStringLiteral("Which of them can be restored afterwards is known only once they are removed: Windows "
+                                "keeps a package's files while another user of this PC has it or it is provisioned for "
+                                "new users (as most apps that come with Windows are), and History can then restore it. "
+                                "The others have to be installed again.");
+}
+
 struct TRemovalQuestion
 {
     QString Title, Text;
@@ -110,7 +128,7 @@ TRemovalQuestion SingleQuestion(const TRemovalPlan &Plan, int32_t Index)
                                ? QStringLiteral("1 installed package depends")
                                : QStringLiteral("%1 installed packages depend").arg(NumberText(Plan.OutsideDependents.size())),
                            NamedFew(Plan.OutsideDependents));
-    Q.Text += QStringLiteral("\n\n") + AppDataSentence({Index});
+    Q.Text += QStringLiteral("\n\n") + AppDataSentence({Index}) + QStringLiteral("\n\n") + RestoreSentence(1);
     if (!Plan.Refused.isEmpty() || !Plan.OutsideDependents.isEmpty())
         Q.Default = mrNo;
     return Q;
@@ -141,7 +159,7 @@ TRemovalQuestion SeveralQuestion(const TRemovalPlan &Plan)
         Text += QStringLiteral("\nPackages that stay depend on what is chosen: ") + NamedFew(Plan.OutsideDependents)
                 + QStringLiteral(".\n");
     if (Going > 0)
-        Text += QLatin1Char('\n') + AppDataSentence(Plan.Order);
+        Text += QLatin1Char('\n') + AppDataSentence(Plan.Order) + QStringLiteral("\n\n") + RestoreSentence(Going);
     Q.Text = Text.trimmed();
     if (Going == 0) {
         Q.Title = QStringLiteral("Nothing can be uninstalled");
@@ -165,6 +183,7 @@ struct TRemovalStep
     TAppPackage Package; // a copy: the work reads nothing of the window
     TRemovalResult Result = TRemovalResult::rrNotTried;
     QString Reason; // the system's reason, or why it was not tried
+    bool FilesKept = false; // removed, its manifest still where it was installed: it can be restored
     qint64 At = 0;  // when it was tried (milliseconds since 1970), for the history
 };
 
@@ -317,6 +336,7 @@ void RemoveOne(TRemovalStep &Step, TForm1::TRequestStop &Stop)
             return;
         }
         Step.Result = Installed ? TRemovalResult::rrRefused : TRemovalResult::rrRemoved;
+        Step.FilesKept = !Installed && !Step.Package.InstallLocation.isEmpty() && FileExists(Step.Package.GetManifestLocation());
         // What the system said, also of one that went (what it left behind: app data that could not all go).
         Step.Reason = Outcome.Errors.trimmed();
         if (Installed && Step.Reason.isEmpty())
@@ -374,6 +394,8 @@ QString SummaryText(const TRemovalRun &Run)
             return;
         Text += QLatin1Char('\n') + Heading + QStringLiteral(":\n") + Bulleted(Steps.size(), Limit, [&](qsizetype I) {
                     QString Line = Described(Steps[I]->Package);
+                    if (Steps[I]->FilesKept)
+                        Line += QStringLiteral(" \u2014 its files are kept: History can restore it");
                     if (WithReason && !Steps[I]->Reason.isEmpty())
                         Line += QStringLiteral("\n    ")
                                 + ShownMessage(Steps[I]->Reason).replace(QLatin1Char('\n'), QStringLiteral("\n    "));
@@ -438,7 +460,7 @@ void TForm1::UninstallPackages(const QList<int32_t> &Chosen)
                     Gone.insert(Step.Package.PackageFullName);
             if (Single) {
                 FinishSingleRemoval(Run->Steps.first().Package, OutcomeWord(Run->Steps.first().Result), Run->Steps.first().Reason,
-                                    Error);
+                                    Error, Run->Steps.first().FilesKept);
                 return;
             }
             RemovePackagesFromList(Gone);
@@ -451,7 +473,8 @@ void TForm1::UninstallPackages(const QList<int32_t> &Chosen)
         });
 }
 
-void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, const QString &Reason, const QString &Error)
+void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, const QString &Reason, const QString &Error,
+                                 bool FilesKept)
 {
     if (!Error.isEmpty()) {
         TaskDialog(QStringLiteral("Unable to uninstall"), IdentifiedText(P) + QStringLiteral(": ") + ShownMessage(Error),
@@ -468,8 +491,10 @@ void TForm1::FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, c
     }
     if (Outcome == QLatin1String("removed") || Outcome == QLatin1String("already gone")) {
         RemovePackageFromList(P.PackageFullName);
-        SayDone(Outcome == QLatin1String("removed") ? QStringLiteral("Removed ") + ShownText(P.Name)
-                                                    : ShownText(P.Name) + QStringLiteral(" was already uninstalled"));
+        SayDone(Outcome != QLatin1String("removed") ? ShownText(P.Name) + QStringLiteral(" was already uninstalled")
+                : FilesKept
+                    ? QStringLiteral("Removed %1; Windows keeps its files, so History can restore it").arg(ShownText(P.Name))
+                    : QStringLiteral("Removed ") + ShownText(P.Name));
         return;
     }
     if (Outcome == QLatin1String("not tried")) {

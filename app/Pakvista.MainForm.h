@@ -439,7 +439,9 @@ private:
     void StopRequest();
     void EndRequest();
     // What the window says when a removal of one package has ended: a word, or why it stayed.
-    void FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, const QString &Reason, const QString &Error);
+    // FilesKept: it went, and Windows keeps its files (History can restore it).
+    void FinishSingleRemoval(const TAppPackage &P, const QString &Outcome, const QString &Reason, const QString &Error,
+                             bool FilesKept);
     // Asked while a request of several steps runs: whether to stop after the step that runs and
     // then close. False: the window stays open for now.
     bool CloseAfterRequest();

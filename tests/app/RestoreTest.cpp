@@ -158,6 +158,17 @@ TEST_F(RestoreTest, ARemovalWhoseFilesWindowsKeepsComesBackFromHistoryAndOneWhos
     ASSERT_TRUE(WaitUntil(
         [&] { return !F.RequestRunning() && !Dialogs.isEmpty() && Dialogs.last().Title == QStringLiteral("Uninstall finished"); },
         60000));
+    // Which can come back is known once they are gone, and the question says that, truly.
+    EXPECT_TRUE(Dialogs.first().Text.contains(QStringLiteral("Which of them can be restored afterwards is known only once they "
+                                                             "are removed")))
+        << Dialogs.first().Text.toStdString();
+    // Which came back is said of each that went.
+    for (const QString &Line : Dialogs.last().Text.split(QLatin1Char('\n')))
+        if (Line.startsWith(QStringLiteral("\u2022 Contoso."))) {
+            const bool Kept = Line.contains(QStringLiteral("Weather")) || Line.contains(QStringLiteral("Clock"));
+            EXPECT_EQ(Line.endsWith(QStringLiteral(" \u2014 its files are kept: History can restore it")), Kept)
+                << Line.toStdString();
+        }
     Dialogs.clear();
     ASSERT_EQ(RowOf(QStringLiteral("Contoso.Weather")), -1);
     const THistoryEntry Weather = ReadHistory().value(3), Clock = ReadHistory().value(2);
@@ -240,4 +251,32 @@ TEST_F(RestoreTest, ARemovalWhoseFilesWindowsKeepsComesBackFromHistoryAndOneWhos
         EXPECT_EQ(Window.RestoreState(Window.Shown()[Row]), TRestoreState::rsInstalled);
         EXPECT_FALSE(Window.History_Restore->isVisible());
     });
+}
+
+TEST_F(RestoreTest, TheRemovalOfOnePackageSaysWhetherItCanBeRestored)
+{
+    struct Case
+    {
+        const char *Name, *State, *Said;
+    };
+    const Case Cases[] = {
+        {"Contoso.Weather", "Provisioned=True\n", "Removed Contoso.Weather; Windows keeps its files, so History can restore it"},
+        {"Contoso.Clock", "InstalledForOtherUsers=True\n",
+         "Removed Contoso.Clock; Windows keeps its files, so History can restore it"},
+        {"Contoso.Notes", "", "Removed Contoso.Notes"},
+    };
+    for (const Case &C : Cases)
+        AddPackage(Named(QLatin1String(C.Name), QLatin1String(C.State)));
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrYes);
+    for (const Case &C : Cases) {
+        Dialogs.clear();
+        F.UninstallPackages({VisibleIndexes.value(RowOf(QLatin1String(C.Name)))});
+        ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning() && RowOf(QLatin1String(C.Name)) < 0; }, 60000)) << C.Name;
+        ASSERT_EQ(Dialogs.size(), 1) << C.Name;
+        EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("Whether it can be restored afterwards is known only once it is "
+                                                            "removed")))
+            << Dialogs[0].Text.toStdString();
+        EXPECT_EQ(F.Task_Word->Said(), QLatin1String(C.Said)) << C.Name;
+    }
 }

@@ -341,8 +341,13 @@ TEST_F(TasksTest, UninstallAsksAndRemovesOnlyOnYes)
     }
     ASSERT_EQ(Dialogs.size(), 2);
     EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Are you sure?"));
-    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Notes (version 1.0.0.0, X64)?\n\n"
-                                              "Windows removes its app data (its settings and files) with it."));
+    EXPECT_EQ(Dialogs[0].Text,
+              QStringLiteral(
+                  "Are you sure you wish to uninstall Contoso.Notes (version 1.0.0.0, X64)?\n\n"
+                  "Windows removes its app data (its settings and files) with it.\n\n"
+                  "Whether it can be restored afterwards is known only once it is removed: Windows keeps its files while another "
+                  "user of this PC has it or it is provisioned for new users (as most apps that come with Windows are), and "
+                  "History can then restore it. Otherwise it has to be installed again."));
     EXPECT_EQ(Dialogs[0].Kind, CMessageType::ctQuestion);
     EXPECT_EQ(Dialogs[0].Buttons, mbYes | mbNo);
 
@@ -501,9 +506,14 @@ TEST_F(TasksTest, TheUninstallSaysWhoDependsOnThePackageAndWhatCameOfIt)
     Show(QStringLiteral("Contoso.Beta"));
     Press(F.CButton4);
     ASSERT_EQ(Dialogs.size(), 1);
-    EXPECT_EQ(Dialogs[0].Text, QStringLiteral("Are you sure you wish to uninstall Contoso.Beta (version 1.0.0.0, X64)?\n\n"
-                                              "1 installed package depends on it: Contoso.BetaAddOn.\n\n"
-                                              "Windows removes its app data (its settings and files) with it."));
+    EXPECT_EQ(Dialogs[0].Text,
+              QStringLiteral(
+                  "Are you sure you wish to uninstall Contoso.Beta (version 1.0.0.0, X64)?\n\n"
+                  "1 installed package depends on it: Contoso.BetaAddOn.\n\n"
+                  "Windows removes its app data (its settings and files) with it.\n\n"
+                  "Whether it can be restored afterwards is known only once it is removed: Windows keeps its files while another "
+                  "user of this PC has it or it is provisioned for new users (as most apps that come with Windows are), and "
+                  "History can then restore it. Otherwise it has to be installed again."));
     EXPECT_EQ(Dialogs[0].Default, mrNo);
     EXPECT_TRUE(Errors.isEmpty());
 }
