@@ -114,23 +114,17 @@ void THistoryWindow::CreateParts()
     Bottom->SetAlign(TAlign::alBottom);
     History_Close = StandardButton(this, Bottom, QStringLiteral("Close"), ButtonWidth, ButtonHeight);
     History_Copy = StandardButton(this, Bottom, QStringLiteral("Copy"), ButtonWidth, ButtonHeight);
-    for (CButton *Button : {History_Close, History_Copy}) {
+    History_Restore = StandardButton(this, Bottom, QStringLiteral("Restore"), RestoreWidth, ButtonHeight);
+    for (CButton *Button : {History_Close, History_Copy, History_Restore}) {
         Button->SetButtonIcon(CButtonIcon::cicNone);
         Button->UnderLine().SetEnable(false);
         SetButtonColors(Button, MenuButtonColors);
-        Button->SetAlign(TAlign::alRight);
-        Button->SetMargins({4, 6, 6, 8});
+        Button->SetAlign(Button == History_Restore ? TAlign::alLeft : TAlign::alRight);
+        Button->SetMargins(Button == History_Restore ? TMargins{6, 6, 4, 8} : TMargins{4, 6, 6, 8});
         Button->SetAlignWithMargins(true);
     }
     History_Copy->SetHint(QStringLiteral("Copy the lines shown"));
     History_Copy->OnClick = [this](CButton *Sender) { History_CopyClick(Sender); };
-    History_Restore = StandardButton(this, Bottom, QStringLiteral("Restore"), RestoreWidth, ButtonHeight);
-    History_Restore->SetButtonIcon(CButtonIcon::cicNone);
-    History_Restore->UnderLine().SetEnable(false);
-    SetButtonColors(History_Restore, MenuButtonColors);
-    History_Restore->SetAlign(TAlign::alLeft);
-    History_Restore->SetMargins({6, 6, 4, 8});
-    History_Restore->SetAlignWithMargins(true);
     History_Restore->OnClick = [this](CButton *Sender) { History_RestoreClick(Sender); };
     History_Restore->hide();
     History_Restorable = new TLabel(this, Bottom);
