@@ -235,8 +235,10 @@ TEST_F(ChoiceTest, TheAppDataShowsBesideTheInstallSizeAndTheQuestionSaysItGoes)
     ASSERT_EQ(Dialogs.size(), 1);
     EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral(", app data ") + SizeText(Packages[Free].AppDataSize)))
         << Dialogs[0].Text.toStdString();
-    EXPECT_TRUE(
-        Dialogs[0].Text.endsWith(QStringLiteral("Windows removes each package's app data (its settings and files) with it.")));
+    // The app data, then whether they can be restored, end the question.
+    EXPECT_TRUE(Dialogs[0].Text.contains(QStringLiteral("Windows removes each package's app data (its settings and files) with "
+                                                        "it.\n\nWhich of them can be restored afterwards")));
+    EXPECT_TRUE(Dialogs[0].Text.endsWith(QStringLiteral("The others have to be installed again.")));
 
     // Removed, its data goes with it, as on Windows.
     const QString Data = Root.Path() + QStringLiteral("/AppData/Local/Packages/") + FreeFamily;
@@ -398,8 +400,10 @@ TEST_F(ChoiceTest, OnePackageIsAskedTheSameFromThePanelAndFromDelete)
                 << D.Text.toStdString();
             for (const QString &Said : C.Says)
                 EXPECT_TRUE(D.Text.contains(Said)) << C.Name << ": " << D.Text.toStdString();
-            EXPECT_TRUE(D.Text.endsWith(QStringLiteral("Windows removes its app data (its settings and files) with it.")))
+            EXPECT_TRUE(D.Text.contains(QStringLiteral("Windows removes its app data (its settings and files) with it.\n\n"
+                                                       "Whether it can be restored afterwards")))
                 << D.Text.toStdString();
+            EXPECT_TRUE(D.Text.endsWith(QStringLiteral("Otherwise it has to be installed again."))) << D.Text.toStdString();
             EXPECT_EQ(D.Default == mrNo, C.Default == mrNo) << C.Name;
             EXPECT_EQ(D.Buttons, mbYes | mbNo) << C.Name;
         }
