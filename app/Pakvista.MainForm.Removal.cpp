@@ -183,8 +183,9 @@ struct TRemovalStep
     TAppPackage Package; // a copy: the work reads nothing of the window
     TRemovalResult Result = TRemovalResult::rrNotTried;
     QString Reason; // the system's reason, or why it was not tried
-    bool FilesKept = false; // removed, its manifest still where it was installed: it can be restored
     qint64 At = 0;  // when it was tried (milliseconds since 1970), for the history
+    // Removed, and its manifest is still where it was installed: it can be restored.
+    bool FilesKept = false;
 };
 
 // Why a package the plan leaves out is not tried, in a few words, for a line about many.
