@@ -6,6 +6,7 @@
 #include "FixtureRoot.h"
 #include "GuiTest.h"
 #include "Lumo.ThemeManager.h"
+#include "Memory.h"
 #include "Pakvista.MainForm.h"
 #include "Toolkit.Application.h"
 
@@ -18,29 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
-
-qint64 ResidentKilobytes()
-{
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-double PeakResidentMegabytes()
-{
-    struct rusage Usage
-    {
-    };
-    ::getrusage(RUSAGE_SELF, &Usage);
-    return Usage.ru_maxrss / 1024.0;
-}
 
 TAppPackage Record(int I)
 {
@@ -138,7 +118,7 @@ void BM_FirstPaintOfTinyFilesThatDecodeHuge(benchmark::State &State)
         const QString Folder = Root.AddPackage(P);
         Root.WriteFile(Folder.mid(Root.Path().size() + 1) + QStringLiteral("/Assets/StoreLogo.png"), TallBitmap());
     }
-    const double Before = ResidentKilobytes() / 1024.0;
+    const double Before = ResidentMegabytes();
     for (auto _ : State) {
         auto Form = LoadedWindow();
         QImage Surface(Form->PackageList->size(), QImage::Format_ARGB32_Premultiplied);
@@ -146,12 +126,12 @@ void BM_FirstPaintOfTinyFilesThatDecodeHuge(benchmark::State &State)
         Clock.start();
         Form->PackageList->render(&Surface);
         State.SetIterationTime(Clock.nsecsElapsed() / 1e9);
-        State.counters["first_paint_MB"] = ResidentKilobytes() / 1024.0 - Before;
+        State.counters["first_paint_MB"] = ResidentMegabytes() - Before;
         for (int32_t Row = 0; Row < Form->PackageList->ItemCount(); ++Row) {
             Form->PackageList->ScrollToItem(Row);
             Form->PackageList->render(&Surface);
         }
-        State.counters["all_rows_MB"] = ResidentKilobytes() / 1024.0 - Before;
+        State.counters["all_rows_MB"] = ResidentMegabytes() - Before;
         State.counters["peak_MB"] = PeakResidentMegabytes();
     }
 }

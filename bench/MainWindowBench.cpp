@@ -7,6 +7,7 @@
 #include "FixtureRoot.h"
 #include "GuiTest.h"
 #include "Lumo.ThemeManager.h"
+#include "Memory.h"
 #include "Pakvista.MainForm.h"
 #include "Platform.Process.h"
 #include "Toolkit.Application.h"
@@ -224,17 +225,6 @@ void BM_PaintVisibleRows(benchmark::State &State)
 }
 BENCHMARK(BM_PaintVisibleRows)->Unit(benchmark::kMillisecond);
 
-qint64 ResidentKilobytes()
-{
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmRSS:"))
-            return Line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
 // From making the window to its first painted frame; then the memory with all 1,000 loaded and
 // every row (and so every logo) shown once.
 void BM_FirstFrameAndMemory1000(benchmark::State &State)
@@ -269,7 +259,7 @@ void BM_FirstFrameAndMemory1000(benchmark::State &State)
             Form->PackageList->render(&Surface);
         }
         State.counters["logos"] = static_cast<double>(LogoCache.size());
-        State.counters["resident_MB"] = ResidentKilobytes() / 1024.0;
+        State.counters["resident_MB"] = ResidentMegabytes();
         Form.reset();
     }
 }

@@ -1,6 +1,7 @@
 // A PowerShell that floods its error stream: how long a request takes whose PowerShell writes N MB
 // there before it exits, and how much memory the program holds meanwhile.
 
+#include "Memory.h"
 #include "Tesk.Shell.h"
 
 #include <QElapsedTimer>
@@ -9,18 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace {
-
-double PeakResidentMegabytes()
-{
-    struct rusage Usage
-    {
-    };
-    ::getrusage(RUSAGE_SELF, &Usage);
-    return Usage.ru_maxrss / 1024.0;
-}
 
 void BM_PowerShellFloodsItsErrorStream(benchmark::State &State)
 {

@@ -1,12 +1,14 @@
 // Removing packages through the window, in this process, against the stand-in: 1,000 packages
 // of a store removed in one run (every step a request to PowerShell and a question whether it
-// went); what a run of 10,000 cancelled after its first steps writes to the history; and the
+// went); what a run of 10,000 cancelled after its first steps writes to the history; the
 // question, the summary and the history of a run where thousands of chosen packages depend on
-// each other in one circle.
+// each other in one circle; and the time and memory from Ctrl+A, Delete to the question over
+// such a circle.
 
 #include "FixtureRoot.h"
 #include "GuiTest.h"
 #include "Lumo.ThemeManager.h"
+#include "Memory.h"
 #include "Pakvista.History.h"
 #include "Pakvista.MainForm.h"
 #include "Tesk.Dialogs.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -176,6 +179,51 @@ void BM_CircleOfChosen(benchmark::State &State)
         PackageListQuery = GetAppPackages;
     }
 }
+// The store is every package of one circle: Ctrl+A, Delete, and the time to the question, with
+// what the process holds then and the most it held. Run it alone for a peak of its own
+// (--benchmark_filter=CircleToTheQuestion/5000).
+void BM_CircleToTheQuestion(benchmark::State &State)
+{
+    const int Circle = static_cast<int>(State.range(0));
+    TFixtureRoot Root(QStringLiteral("circle-question"));
+    for (auto _ : State) {
+        PackageListQuery = [Circle] { return Records(Circle, Circle); };
+        TForm1 Form;
+        Form.show();
+        WaitUntil([&] { return !Form.Loading(); }, 600000);
+        Form.StopSizeScan();
+        PackageListQuery = GetAppPackages;
+        QElapsedTimer Clock;
+        qint64 Asked = -1;
+        double AskedMB = 0;
+        qsizetype QuestionLength = 0;
+        CDialog::OnShowForTesting = [&](CDialog *Dialog) {
+            Asked = Clock.nsecsElapsed();
+            AskedMB = ResidentMegabytes();
+            QuestionLength = Dialog->Text.size();
+            QTimer::singleShot(0, Dialog->Form(), [Dialog] { Dialog->Form()->Close(); }); // answered No
+        };
+        Form.PackageList->setFocus();
+        Form.PackageList->SetItemIndex(0);
+        const double BeforeMB = ResidentMegabytes();
+        Clock.start();
+        QKeyEvent CtrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QCoreApplication::sendEvent(Form.PackageList, &CtrlA);
+        QKeyEvent Delete(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.PackageList, &Delete);
+        QCoreApplication::processEvents();
+        WaitUntil([&] { return Asked >= 0; }, 600000);
+        CDialog::OnShowForTesting = nullptr;
+        State.SetIterationTime(static_cast<double>(Asked) / 1e9);
+        State.counters["chosen"] = Form.PackageList->ChosenCount();
+        State.counters["question_chars"] = static_cast<double>(QuestionLength);
+        State.counters["rss_before_MB"] = BeforeMB;
+        State.counters["rss_at_question_MB"] = AskedMB;
+        State.counters["peak_MB"] = PeakResidentMegabytes();
+    }
+}
+BENCHMARK(BM_CircleToTheQuestion)->Arg(2500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_CircleOfChosen)->Arg(2)->Arg(100)->Arg(2500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
