@@ -58,13 +58,11 @@ QString Bulleted(qsizetype Count, qsizetype Limit, const std::function<QString(q
 // Names of packages, the first few, then how many more: "A, B and 3 more".
 QString NamedFew(const QList<int32_t> &Indexes)
 {
+    const qsizetype Named = NamedOf(Indexes.size(), DependentsNamed);
     QStringList Names;
-    for (qsizetype I = 0; I < Indexes.size() && I < DependentsNamed; ++I)
+    for (qsizetype I = 0; I < Named; ++I)
         Names.append(ShownText(Packages[Indexes[I]].Name));
-    QString Named = Names.join(QStringLiteral(", "));
-    if (Indexes.size() > DependentsNamed)
-        Named += QStringLiteral(" and %1 more").arg(NumberText(Indexes.size() - DependentsNamed));
-    return Named;
+    return ListedNames(Names, Named < Indexes.size() ? NumberText(Indexes.size() - Named) + QStringLiteral(" more") : QString());
 }
 
 QString RefusalLine(const TRemovalRefusal &Refusal)

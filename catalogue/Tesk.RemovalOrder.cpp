@@ -11,13 +11,11 @@ constexpr qsizetype NamesInAReason = 3;
 QString NamesOf(const QList<int32_t> &Indexes, const QList<TAppPackage> &Packages,
                 const std::function<QString(const TAppPackage &)> &NameOf)
 {
+    const qsizetype Named = NamedOf(Indexes.size(), NamesInAReason);
     QStringList Names;
-    for (qsizetype I = 0; I < Indexes.size() && I < NamesInAReason; ++I)
+    for (qsizetype I = 0; I < Named; ++I)
         Names.append(NameOf(Packages[Indexes[I]]));
-    QString Text = Names.join(QStringLiteral(", "));
-    if (Indexes.size() > NamesInAReason)
-        Text += QStringLiteral(" and %1 more").arg(Indexes.size() - NamesInAReason);
-    return Text;
+    return ListedNames(Names, Named < Indexes.size() ? QStringLiteral("%1 more").arg(Indexes.size() - Named) : QString());
 }
 
 // The packages that depend on each other in circles, among those Eligible: Tarjan's strongly
@@ -221,6 +219,18 @@ TRemovalPlan PlanRemoval(const QList<TAppPackage> &Packages, const TDependencyGr
             Plan.Refused.append(Refusals[RefusalAt[I]]);
     return Plan;
 }
+
+QString ListedNames(const QStringList &Names, const QString &Rest)
+{
+    QStringList All = Names;
+    if (!Rest.isEmpty())
+        All.append(Rest);
+    if (All.size() < 2)
+        return All.value(0);
+    return All.mid(0, All.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + All.last();
+}
+
+qsizetype NamedOf(qsizetype Count, qsizetype Few) { return Count <= Few + 1 ? Count : Few; }
 
 QString RefusalText(const TRemovalRefusal &Refusal, const QList<TAppPackage> &Packages,
                     const std::function<QString(const TAppPackage &)> &NameOf)

@@ -51,6 +51,14 @@ TRemovalPlan PlanRemoval(const QList<TAppPackage> &Packages, const TDependencyGr
 // The same, resolving the dependencies of Packages first.
 TRemovalPlan PlanRemoval(const QList<TAppPackage> &Packages, const QList<int32_t> &Chosen);
 
+// Names as a sentence lists them: "A", "A and B", "A, B and C"; a Rest that is not empty ends the
+// list in their place ("A, B, C and 4 more").
+QString ListedNames(const QStringList &Names, const QString &Rest = QString());
+
+// How many of Count names a sentence names when it names up to Few: all of them when only one
+// would be left to count, since naming it takes no more room than "and 1 more".
+qsizetype NamedOf(qsizetype Count, qsizetype Few);
+
 // What a refusal says, in one sentence that names at most a few packages; NameOf gives the name
 // a package is shown by.
 QString RefusalText(const TRemovalRefusal &Refusal, const QList<TAppPackage> &Packages,

@@ -149,6 +149,30 @@ TEST(RemovalOrder, ManyRefusingPackagesAreCountedNotAllNamed)
     EXPECT_EQ(Plan.OutsideDependents.size(), 5);
 }
 
+// The packages a refusal names read as a sentence lists them, and one left over is named, not counted.
+TEST(RemovalOrder, TheNamesOfARefusalReadAsASentence)
+{
+    const struct
+    {
+        QStringList Store;
+        const char *Refusal;
+    } Cases[] = {
+        {{"Fw*", "A>Fw"}, "Fw: It is a framework that A still depends on."},
+        {{"Fw*", "A>Fw", "B>Fw"}, "Fw: It is a framework that A and B still depend on."},
+        {{"Fw*", "A>Fw", "B>Fw", "C>Fw"}, "Fw: It is a framework that A, B and C still depend on."},
+        {{"Fw*", "A>Fw", "B>Fw", "C>Fw", "D>Fw"}, "Fw: It is a framework that A, B, C and D still depend on."},
+        {{"Fw*", "A>Fw", "B>Fw", "C>Fw", "D>Fw", "E>Fw"}, "Fw: It is a framework that A, B, C and 2 more still depend on."},
+    };
+    for (const auto &C : Cases) {
+        const QList<TAppPackage> Packages = Store(C.Store);
+        EXPECT_EQ(Refusals(Packages, PlanRemoval(Packages, {0})), QStringList{QString::fromUtf8(C.Refusal)});
+    }
+    EXPECT_EQ(ListedNames({}), QString());
+    EXPECT_EQ(ListedNames({"A"}, "4 more"), QStringLiteral("A and 4 more"));
+    EXPECT_EQ(NamedOf(6, 5), 6);
+    EXPECT_EQ(NamedOf(7, 5), 5);
+}
+
 TEST(RemovalOrder, ALongCircleAndALongChainEnd)
 {
     // A circle through every package of a large store, and a chain as long: each is worked out
