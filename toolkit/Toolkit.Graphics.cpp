@@ -53,6 +53,7 @@ const TIconGlyph IconGlyphs[] = {
     {0xE768, 0xE037}, // play
     {0xE74D, 0xE872}, // delete
     {0xE72C, 0xE5D5}, // refresh
+    {0xE72B, 0xE5C4}, // back
     {0xE8A7, 0xE89E}, // open in a new window
     {0xE946, 0xE88E}, // information
     {0xE721, 0xE8B6}, // search

@@ -1266,3 +1266,30 @@ TEST_F(TasksTest, ARemovalTakesAsLongAsItTakesAndCancelLeavesItToWindows)
     EXPECT_EQ(ReadHistory().first().Outcome, QStringLiteral("stopped"));
     EXPECT_TRUE(Errors.isEmpty());
 }
+
+// Where the system has no Segoe icon font (Linux), every icon of the window is drawn from the
+// substitute icon font: a code point it lacks draws an empty box instead (Back did).
+TEST_F(TasksTest, EveryIconOfTheWindowHasAGlyphWithoutTheSegoeIconFont)
+{
+    if (IsFontInstalled(QStringLiteral("Segoe MDL2 Assets")) || !IsFontInstalled(QStringLiteral("Material Icons")))
+        GTEST_SKIP() << "the Segoe icon font is there, or its substitute is not";
+    TForm1 &F = StartForm();
+    QList<const CButton *> Buttons; // the buttons' class has no meta-object of its own, so not by findChildren<CButton *>
+    for (const QWidget *Widget : F.findChildren<QWidget *>())
+        if (const auto *Button = dynamic_cast<const CButton *>(Widget))
+            Buttons.append(Button);
+    TFont Icons;
+    Icons.Name = QStringLiteral("Segoe MDL2 Assets");
+    const QFontMetrics Substitute(QFont(QStringLiteral("Material Icons")));
+    int32_t Seen = 0;
+    for (const CButton *Button : std::as_const(Buttons)) {
+        if (Button->ButtonIcon() != CButtonIcon::cicSegoeFluent || Button->BSegoeIcon().isEmpty())
+            continue;
+        ++Seen;
+        const QString Drawn = Icons.DisplayText(Button->BSegoeIcon());
+        EXPECT_NE(Drawn, Button->BSegoeIcon()) << Button->objectName().toStdString() << ": U+" << std::hex
+                                               << static_cast<int>(Button->BSegoeIcon()[0].unicode()) << " has no substitute";
+        EXPECT_TRUE(Substitute.inFont(Drawn[0])) << Button->objectName().toStdString();
+    }
+    EXPECT_TRUE(F.Pkg_Back->ButtonIcon() == CButtonIcon::cicSegoeFluent && Seen > 0);
+}
