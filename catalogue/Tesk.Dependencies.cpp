@@ -98,12 +98,23 @@ private:
 
 uint64_t PackageVersionNumber(const QString &Version)
 {
+    // Read in place: a store's resolution reads a version for every request of every package.
     uint64_t Number = 0;
-    const QList<QStringView> Parts = QStringView(Version).split(QLatin1Char('.'));
+    QStringView Rest(Version);
     for (qsizetype I = 0; I < 4; ++I) {
-        bool Ok = false;
-        const uint Part = I < Parts.size() ? Parts[I].trimmed().toUInt(&Ok) : 0;
+        const qsizetype Dot = Rest.indexOf(QLatin1Char('.'));
+        const QStringView Text = (Dot < 0 ? Rest : Rest.first(Dot)).trimmed();
+        // Plain digits, as versions nearly always are, are read here; anything else as Qt reads it.
+        bool Ok = !Text.isEmpty() && Text.size() <= 9;
+        uint Part = 0;
+        for (qsizetype C = 0; Ok && C < Text.size(); ++C) {
+            Ok = Text[C] >= QLatin1Char('0') && Text[C] <= QLatin1Char('9');
+            Part = Part * 10 + (Text[C].unicode() - u'0');
+        }
+        if (!Ok)
+            Part = Text.toUInt(&Ok);
         Number = (Number << 16) | (Ok ? std::min<uint>(Part, 0xFFFF) : 0);
+        Rest = Dot < 0 ? QStringView() : Rest.sliced(Dot + 1);
     }
     return Number;
 }
@@ -114,8 +125,10 @@ TDependencyGraph::TDependencyGraph(const QList<TAppPackage> &Packages)
     FNodes.resize(Count);
     FFullNames.reserve(Count);
     QStringList NameKeys(Count); // each package's identity name, case-folded
+    FVersions.resize(Count);
     for (int32_t I = 0; I < Count; ++I) {
         const TAppPackage &P = Packages[I];
+        FVersions[I] = PackageVersionNumber(P.Version);
         if (const QString FullName = Folded(P.PackageFullName); !FFullNames.contains(FullName))
             FFullNames.insert(FullName, I); // the first of a name is the one found
         if (!P.PackageFamilyName.isEmpty())
@@ -125,6 +138,14 @@ TDependencyGraph::TDependencyGraph(const QList<TAppPackage> &Packages)
             FNames[NameKeys[I]].append(I);
     }
 
+    // The names packages give of their dependencies repeat from package to package (the same
+    // frameworks): each is folded once.
+    QHash<QString, QString> FoldedNames;
+    auto FoldedOnce = [&FoldedNames](const QString &Name) {
+        if (const auto Known = FoldedNames.constFind(Name); Known != FoldedNames.constEnd())
+            return *Known;
+        return *FoldedNames.insert(Name, Folded(Name));
+    };
     // Which package last took each package as a dependency: a package named twice counts once.
     QList<int32_t> TakenBy(Count, -1);
     // Requests among many packages of one name are resolved once each.
@@ -141,14 +162,18 @@ TDependencyGraph::TDependencyGraph(const QList<TAppPackage> &Packages)
         };
         // The identity names already served, so the manifest's requests for them are not made again.
         TNameSet Served, Declared, NotListed;
-        for (const TPackageDependency &Wanted : P.DeclaredDependencies)
-            Declared.Insert(Folded(Wanted.Name));
+        QStringList DeclaredKeys; // each request's name, case-folded once for both passes
+        DeclaredKeys.reserve(P.DeclaredDependencies.size());
+        for (const TPackageDependency &Wanted : P.DeclaredDependencies) {
+            DeclaredKeys.append(FoldedOnce(Wanted.Name));
+            Declared.Insert(DeclaredKeys.last());
+        }
 
         bool Complete = true;
         const QStringList Listed = DependencyNames(P, Complete);
         Node.Shortened = !Complete;
         for (const QString &Name : Listed) {
-            const QString Key = Folded(Name);
+            const QString Key = FoldedOnce(Name);
             int32_t D = FFullNames.value(Key, -1);
             if (D < 0 && IsFamilyName(Name))
                 D = ByFamily(Packages, Key, P.Architecture);
@@ -174,8 +199,9 @@ TDependencyGraph::TDependencyGraph(const QList<TAppPackage> &Packages)
             Node.Needs.append({Kind, -1, Name});
         }
 
-        for (const TPackageDependency &Wanted : P.DeclaredDependencies) {
-            const QString Identity = Folded(Wanted.Name);
+        for (qsizetype W = 0; W < P.DeclaredDependencies.size(); ++W) {
+            const TPackageDependency &Wanted = P.DeclaredDependencies[W];
+            const QString &Identity = DeclaredKeys[W];
             if (Served.Contains(Identity))
                 continue;
             Served.Insert(Identity);
@@ -233,7 +259,7 @@ int32_t TDependencyGraph::ByIdentity(const QList<TAppPackage> &Packages, const Q
         if (!Wanted.Publisher.isEmpty() && !Candidate.Publisher.isEmpty()
             && Candidate.Publisher.compare(Wanted.Publisher, Qt::CaseInsensitive) != 0)
             continue;
-        const uint64_t Version = PackageVersionNumber(Candidate.Version);
+        const uint64_t Version = FVersions[C];
         const int Suits = Suitability(Architecture, Candidate.Architecture);
         if (Suits == 0 || Version < Least)
             continue;

@@ -74,6 +74,7 @@ private:
     QHash<QString, int32_t> FFullNames;       // case-folded full name: the first package of it
     QHash<QString, QList<int32_t>> FFamilies; // case-folded family name: its packages in list order
     QHash<QString, QList<int32_t>> FNames;    // case-folded identity name: its packages in list order
+    QList<uint64_t> FVersions;                // each package's version as one number
 };
 
 // A version as four numbers of 16 bits in one ("14.0.30704.0"); missing parts count as 0 and

@@ -259,4 +259,11 @@ TEST(Dependencies, VersionsCompareAsFourNumbers)
     EXPECT_LT(PackageVersionNumber("8.2310.30001.0"), PackageVersionNumber("14.0.0.0"));
     EXPECT_EQ(PackageVersionNumber("14.0"), PackageVersionNumber("14.0.0.0"));
     EXPECT_EQ(PackageVersionNumber(""), 0u);
+    // Parts that are not plain digits, too long or too large.
+    EXPECT_EQ(PackageVersionNumber(" 1 . 2.3.4"), PackageVersionNumber("1.2.3.4"));
+    EXPECT_EQ(PackageVersionNumber("1.x.3"), PackageVersionNumber("1.0.3.0"));
+    EXPECT_EQ(PackageVersionNumber("70000.1"), PackageVersionNumber("65535.1"));
+    EXPECT_EQ(PackageVersionNumber("99999999999.1"), PackageVersionNumber("0.1"));
+    EXPECT_EQ(PackageVersionNumber("1.2.3.4.5"), PackageVersionNumber("1.2.3.4"));
+    EXPECT_EQ(PackageVersionNumber("1..3"), PackageVersionNumber("1.0.3"));
 }
