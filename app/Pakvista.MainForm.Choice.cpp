@@ -98,7 +98,7 @@ void TForm1::ShowChosen()
                 AllKnown = false;
         }
         Chosen_Info->SetCaption(QStringLiteral("%1 packages chosen \u2014 %2%3")
-                                    .arg(Count)
+                                    .arg(NumberText(Count))
                                     .arg(AllKnown ? QString() : QStringLiteral("at least "), SizeText(Bytes)));
     }
     if (Chosen_Bar->isVisible() != Several) {
@@ -174,7 +174,7 @@ QList<TForm1::TRowTask> TForm1::RowTasks()
         Tasks.append({QStringLiteral("Uninstall\u2026"), Idle, Uninstall});
         return Tasks;
     }
-    Tasks.append({QStringLiteral("Uninstall %1 packages\u2026").arg(Chosen.size()), Idle, Uninstall});
+    Tasks.append({QStringLiteral("Uninstall %1 packages\u2026").arg(NumberText(Chosen.size())), Idle, Uninstall});
     Tasks.append({QStringLiteral("Copy their full names"), true, [StillThere] {
                       QStringList Names;
                       for (const int32_t I : StillThere())

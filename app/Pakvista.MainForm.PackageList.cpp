@@ -197,8 +197,8 @@ void TForm1::ShowCounts(const QString &Text)
     }
     const qsizetype Shown = VisibleIndexes.size(), All = Packages.size();
     const bool Narrowed = !Text.isEmpty() || Filter_HideFrameworks->Checked();
-    Count_Info->SetCaption(Narrowed ? QStringLiteral("%1 of %2").arg(Shown).arg(All)
-                                    : QStringLiteral("%1 package%2").arg(All).arg(All == 1 ? "" : "s"));
+    Count_Info->SetCaption(Narrowed ? QStringLiteral("%1 of %2").arg(NumberText(Shown), NumberText(All))
+                                    : CountText(All, "package", "packages"));
     // In the list's place when it is empty: why.
     QString Empty;
     if (All == 0)

@@ -635,3 +635,30 @@ TEST_F(ChoiceTest, ClosingDuringARunAsksAndKeepsWhatWasDone)
         EXPECT_EQ(NotTried, 1);
     }
 }
+
+// Thousands are counted as the question and the summary count them: "3,031", not "3031".
+TEST_F(ChoiceTest, LargeCountsAreWrittenWithThousandsSeparated)
+{
+    PackageListQuery = [] {
+        QList<TAppPackage> List;
+        for (int I = 0; I < 1200; ++I) {
+            TAppPackage P;
+            P.Name = QStringLiteral("Synthetic.Package%1").arg(I, 4, 10, QLatin1Char('0'));
+            P.PublisherID = QStringLiteral("8wekyb3d8bbwe");
+            P.PackageFamilyName = P.Name + QStringLiteral("_") + P.PublisherID;
+            P.PackageFullName = P.Name + QStringLiteral("_1.0.0.0_x64__") + P.PublisherID;
+            P.InstallLocation = QStringLiteral("/nonexistent");
+            List.append(P);
+        }
+        return List;
+    };
+    TForm1 &F = StartForm();
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("1,200 packages"));
+    F.PackageList->setFocus();
+    PressKey(F.PackageList, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(F.Chosen_Info->Caption().startsWith(QStringLiteral("1,200 packages chosen \u2014 ")))
+        << F.Chosen_Info->Caption().toStdString();
+    EXPECT_EQ(F.RowTasks().first().Caption, QStringLiteral("Uninstall 1,200 packages\u2026"));
+    F.Search_Filter->SetText(QStringLiteral("Package1"));
+    EXPECT_EQ(F.Count_Info->Caption(), QStringLiteral("200 of 1,200"));
+}
