@@ -5,6 +5,7 @@
 
 #include "FixtureRoot.h"
 #include "GuiTest.h"
+#include "ListedRecord.h"
 #include "Lumo.ThemeManager.h"
 #include "Memory.h"
 #include "Pakvista.MainForm.h"
@@ -22,17 +23,7 @@
 
 namespace {
 
-TAppPackage Record(int I)
-{
-    TAppPackage P;
-    P.Name = QStringLiteral("Hostile.Package%1").arg(I, 5, 10, QLatin1Char('0'));
-    P.PublisherID = QStringLiteral("8wekyb3d8bbwe");
-    P.PackageFamilyName = P.Name + QStringLiteral("_") + P.PublisherID;
-    P.PackageFullName = P.Name + QStringLiteral("_1.0.0.0_x64__") + P.PublisherID;
-    P.InstallLocation = QStringLiteral("/nonexistent");
-    P.Architecture = QStringLiteral("X64");
-    return P;
-}
+TAppPackage Record(int I) { return ListedRecord(QStringLiteral("Hostile.Package%1").arg(I, 5, 10, QLatin1Char('0'))); }
 
 std::unique_ptr<TForm1> LoadedWindow()
 {

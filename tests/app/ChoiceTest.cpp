@@ -2,6 +2,7 @@
 // in a safe order with one question, a progress bar and a summary.
 
 #include "AppTest.h"
+#include "ListedRecord.h"
 
 #include "Lumo.ThemeManager.h"
 #include "Pakvista.History.h"
@@ -641,15 +642,8 @@ TEST_F(ChoiceTest, LargeCountsAreWrittenWithThousandsSeparated)
 {
     PackageListQuery = [] {
         QList<TAppPackage> List;
-        for (int I = 0; I < 1200; ++I) {
-            TAppPackage P;
-            P.Name = QStringLiteral("Synthetic.Package%1").arg(I, 4, 10, QLatin1Char('0'));
-            P.PublisherID = QStringLiteral("8wekyb3d8bbwe");
-            P.PackageFamilyName = P.Name + QStringLiteral("_") + P.PublisherID;
-            P.PackageFullName = P.Name + QStringLiteral("_1.0.0.0_x64__") + P.PublisherID;
-            P.InstallLocation = QStringLiteral("/nonexistent");
-            List.append(P);
-        }
+        for (int I = 0; I < 1200; ++I)
+            List.append(ListedRecord(QStringLiteral("Synthetic.Package%1").arg(I, 4, 10, QLatin1Char('0'))));
         return List;
     };
     TForm1 &F = StartForm();
