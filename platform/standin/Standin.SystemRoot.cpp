@@ -27,6 +27,7 @@ TRootSource RootSource()
     return {"HOME", QStringLiteral("/.local/share/pakvista/system")};
 }
 
+#ifndef Q_OS_WIN
 // The first byte of Bytes that is not part of UTF-8 text; -1 when they all are. What comes before
 // it decodes and encodes back to itself.
 qsizetype FirstByteThatIsNoText(const QByteArray &Bytes)
@@ -41,6 +42,7 @@ qsizetype FirstByteThatIsNoText(const QByteArray &Bytes)
         ++At;
     return std::min(At, Bytes.size() - 1);
 }
+#endif
 
 } // namespace
 
@@ -61,13 +63,17 @@ QString SystemRootProblem()
                               "Choose another folder with PAKVISTA_SYSTEM_ROOT.")
             .arg(Root, Named);
     };
+#ifndef Q_OS_WIN
     // A byte that is no text would be read as U+FFFD: the program would seed and use another folder.
+    // (Windows keeps its environment in UTF-16, which names any folder; its bytes in the ANSI code
+    // page are no UTF-8 for any letter beyond ASCII.)
     const TRootSource Source = RootSource();
     const QByteArray Bytes = qgetenv(Source.Variable);
     if (const qsizetype At = FirstByteThatIsNoText(Bytes); At >= 0)
         return Refused(QStringLiteral("the byte 0x%1 (in %2), which is no UTF-8 text, so the folder could not be named")
                            .arg(static_cast<uchar>(Bytes[At]), 2, 16, QLatin1Char('0'))
                            .arg(QLatin1String(Source.Variable)));
+#endif
     for (const QChar C : Root) {
         const QString Code = QString::number(C.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         if (C == QLatin1Char('"'))

@@ -147,7 +147,10 @@ TEST_F(HistoryTest, AFilePastItsSizeMovesAsideAndSeveralOlderFilesAreKept)
     EXPECT_EQ(Read.size(), Big.count('\n') + 2);
     EXPECT_EQ(Read.first().Name, QStringLiteral("Contoso.New"));
     EXPECT_EQ(Read.last().Name, QStringLiteral("Contoso.Old"));
+}
 
+TEST_F(HistoryTest, ManyTimesItsSizeKeepsTheNewestInItsNumberOfFiles)
+{
     // Many times the limit recorded (entries with a long reason): the oldest files go, the
     // files together stay within their number, and what is kept is the newest.
     for (int I = 0; I < 12000; ++I) {

@@ -132,13 +132,16 @@ TEST(RunPowerShell, TellsWhatBecameOfTheRequest)
     EXPECT_TRUE(Outcome.FailureText().startsWith(QStringLiteral("PowerShell ended with exit code 1.\nThe term or expression")))
         << Outcome.FailureText().toStdString();
 
-    // A PowerShell that cannot be started: said, with why.
+#ifndef Q_OS_WIN
+    // A PowerShell that cannot be started: said, with why. (On Windows one named outside the
+    // program's folder is never taken: the system's own answers, WindowsProcess tests.)
     const std::optional<QString> Named = EnvironmentText("PAKVISTA_POWERSHELL");
     SetEnvironmentText("PAKVISTA_POWERSHELL", Root.Path() + QStringLiteral("/no-such-powershell"));
     RunPowerShell(QStringLiteral("Get-AppxPackage"), false, true, true, Outcome);
     SetEnvironmentText("PAKVISTA_POWERSHELL", Named);
     EXPECT_FALSE(Outcome.Started);
     EXPECT_EQ(Outcome.FailureText(), QStringLiteral("PowerShell could not be started.\n\"powershell\" was not found."));
+#endif
 }
 
 TEST(RunPowerShell, ItsErrorTextIsReadInTheConsolesCodePage)

@@ -62,8 +62,14 @@ TEST(WindowsProcess, AProgramThatEndsTakesItsChildrenWithIt)
         ::Sleep(50);
     }
     ASSERT_NE(Hanging, 0u) << "the program started no PowerShell";
-    THandle PowerShell(::OpenProcess(SYNCHRONIZE, FALSE, Hanging));
+    THandle PowerShell(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Hanging));
     ASSERT_TRUE(PowerShell.Valid());
+    // The program starts it suspended and puts it in its job before it runs: ended in between,
+    // the program would leave a child that never ran. Ended once the child is in the job.
+    BOOL InJob = FALSE;
+    while (::IsProcessInJob(PowerShell.Get(), nullptr, &InJob) && !InJob && !Deadline.hasExpired())
+        ::Sleep(50);
+    ASSERT_TRUE(InJob) << "PowerShell was never put in a job";
     Program.kill();
     Program.waitForFinished(-1);
     EXPECT_EQ(::WaitForSingleObject(PowerShell.Get(), 10000), WAIT_OBJECT_0) << "PowerShell outlived the program";
