@@ -517,7 +517,6 @@ TEST(Label, AWordOfAnyLengthWrapsInTimeInProportionToIt)
     Canvas.DrawText(Mixed, R, DT_WORDBREAK | DT_CALCRECT);
     EXPECT_LE(R.Width(), 200);
     EXPECT_GE(R.Height(), 2 * static_cast<int32_t>(std::ceil(Metrics.height())));
-
 }
 
 TEST(ScrollBar, DrawnInTheColoursOfWhatItSitsOn)
