@@ -37,6 +37,7 @@ TEST(WindowsProcess, AProgramThatEndsTakesItsChildrenWithIt)
     // its input), and is ended outright: PowerShell goes with it. The program takes another
     // PowerShell only from its own folder: a copy of cmd is put there.
     const QString Stand = ExecutableDir() + QStringLiteral("/hanging-powershell-%1.exe").arg(::GetCurrentProcessId());
+    QFile::remove(Stand); // left by a run whose PowerShell outlived it (Wine reuses process ids)
     ASSERT_TRUE(QFile::copy(ResolveProgram(QStringLiteral("cmd")), Stand));
     const struct TRemovedAtEnd
     {
@@ -62,13 +63,16 @@ TEST(WindowsProcess, AProgramThatEndsTakesItsChildrenWithIt)
         ::Sleep(50);
     }
     ASSERT_NE(Hanging, 0u) << "the program started no PowerShell";
-    THandle PowerShell(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, Hanging));
+    THandle PowerShell(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, Hanging));
     ASSERT_TRUE(PowerShell.Valid());
     // The program starts it suspended and puts it in its job before it runs: ended in between,
     // the program would leave a child that never ran. Ended once the child is in the job.
     BOOL InJob = FALSE;
-    while (::IsProcessInJob(PowerShell.Get(), nullptr, &InJob) && !InJob && !Deadline.hasExpired())
-        ::Sleep(50);
+    while (!InJob && !Deadline.hasExpired()) {
+        ASSERT_TRUE(::IsProcessInJob(PowerShell.Get(), nullptr, &InJob)) << Win32ErrorText(::GetLastError()).toStdString();
+        if (!InJob)
+            ::Sleep(50);
+    }
     ASSERT_TRUE(InJob) << "PowerShell was never put in a job";
     Program.kill();
     Program.waitForFinished(-1);
