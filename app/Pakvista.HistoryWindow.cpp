@@ -267,9 +267,10 @@ void THistoryWindow::History_RestoreClick(CButton *)
                    CMessageType::ctQuestion, mbYes | mbNo, mrNo)
         != mrYes)
         return;
-    // The main window restores it, where its bar shows the work and Cancel can stop it.
+    // The main window restores it, where its bar shows the work and Cancel can stop it. Closed,
+    // not given a modal result: the button's own (none) would take its place.
     FRestoreChosen = E;
-    ModalResult = mrOk;
+    Close();
 }
 
 void THistoryWindow::SetProblem(const QString &Problem)

@@ -110,7 +110,7 @@ protected:
                 return Window != nullptr;
             }));
             Act(*Window);
-            if (Window->isVisible() && Window->ModalResult == mrNone)
+            if (Window->isVisible())
                 Window->Close();
         });
         Press(Form->History_Open);
@@ -224,6 +224,7 @@ TEST_F(RestoreTest, ARemovalWhoseFilesWindowsKeepsComesBackFromHistoryAndOneWhos
         ASSERT_TRUE(QDir(QDir::fromNativeSeparators(Clock.InstallLocation)).removeRecursively());
         AnswerDialogs(mrYes);
         Dispatch([&] { Window.History_Restore->Click(); });
+        EXPECT_FALSE(Window.isVisible()); // Yes closes it, for the main window's bar and Cancel
     });
     ASSERT_EQ(Dialogs.size(), 3); // the question twice, then why it failed
     EXPECT_EQ(Dialogs[2].Title, QStringLiteral("Unable to restore"));
