@@ -267,13 +267,8 @@ void TForm1::Task_ResetClick(CButton *)
                 TaskDialog(Unable, IdentifiedText(P) + QStringLiteral(" was not reset.\n\n") + ShownMessage(Reason),
                            CMessageType::ctError, mbOK);
             else
-                TellDone(QStringLiteral("Reset %1: its app data is cleared").arg(ShownText(P.Name)));
+                SayDone(QStringLiteral("Reset %1: its app data is cleared").arg(ShownText(P.Name)));
         });
-}
-
-void TForm1::TellDone(const QString &Text)
-{
-    TaskDialog(QStringLiteral("Done"), Text + QLatin1Char('.'), CMessageType::ctInformation, mbOK);
 }
 
 void TForm1::ControlListButton3Click(TControlListButton *)

@@ -393,8 +393,6 @@ private:
     // Fills the dependencies section: what the package depends on, what depends on it.
     void FillDependencies(int32_t Index);
     void ShowSize(const TAppPackage &P);
-    // Says what a task did.
-    void TellDone(const QString &Text);
     // Shows a package in the details panel with its row selected, whatever hid the row.
     void OpenPackage(const QString &PackageFullName);
     // Whether a package's size is among the five largest measured, which its tags show.

@@ -774,6 +774,8 @@ TEST_F(TasksTest, ResetClearsTheAppsDataAfterAQuestionThatSaysHowMuchGoes)
     Press(F.Task_Reset);
     EXPECT_TRUE(QDir(Root.Path() + QLatin1Char('/') + Data).isEmpty());
     EXPECT_EQ(F.Pkg_AppData->Caption(), QStringLiteral("App data: none"));
+    EXPECT_EQ(F.Task_Word->Said(), QStringLiteral("Reset Contoso.Notes: its app data is cleared"));
+    EXPECT_EQ(Dialogs.size(), 2); // the two questions: a word says it went, no dialog
     EXPECT_GE(RowOf(QStringLiteral("Contoso.Notes")), 0);
     QList<THistoryEntry> History = ReadHistory();
     ASSERT_FALSE(History.isEmpty());
