@@ -50,7 +50,11 @@ build_pakvista() {
     -DCMAKE_BUILD_TYPE=Release -DPAKVISTA_BENCHMARKS=OFF -DPAKVISTA_GALLERY=OFF >"$dir/configure.log" 2>&1 \
     || { tail -n 40 "$dir/configure.log" >&2; say "configuring failed; see $dir/configure.log"; exit 1; }
   local targets=()
-  [ "$mode" = --build ] && targets=(--target pakvista powershell pakvista-hello start-floor)
+  case "$mode" in
+    --build) targets=(--target pakvista powershell pakvista-hello start-floor) ;;
+    # CI's leg: the packages and the tests of the Windows face, not the rest of the suite.
+    --check) targets=(--target pakvista powershell pakvista-hello start-floor windows_platform_tests) ;;
+  esac
   cmake --build "$dir" "${targets[@]}" >"$dir/build.log" 2>&1 \
     || { grep -v '^\[' "$dir/build.log" | tail -n 60 >&2; say "the build failed; see $dir/build.log"; exit 1; }
 }
