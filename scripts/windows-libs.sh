@@ -57,6 +57,12 @@ if [ "${1:-}" = "--check" ]; then
 fi
 
 scripts/deps.sh --windows >&2
+# Everything cached: nothing to build, nothing to wait for (the cache may even be read-only).
+find_prefixes
+if [ -d "$qt_prefix" ] && [ -d "$pugixml_prefix" ] && [ -d "$gtest_prefix" ]; then
+  printf '%s\n' "$qt_prefix" "$pugixml_prefix" "$gtest_prefix"
+  exit 0
+fi
 mkdir -p "$cache/src"
 # One build at a time on this machine: a second run (another clone, CI) waits for the first and
 # then finds what it built, instead of building the same beside it or over its work folder.
