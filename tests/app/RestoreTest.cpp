@@ -203,13 +203,6 @@ TEST_F(RestoreTest, ARemovalWhoseFilesWindowsKeepsComesBackFromHistoryAndOneWhos
                 EXPECT_EQ(Window.History_Restore->Text(), QLatin1String(C.Button)) << C.Name;
             }
         }
-        // The Store's page of exactly that family, through the shell.
-        Choose(Window, QStringLiteral("Contoso.Notes"));
-        Dispatch([&] { Window.History_Restore->Click(); });
-        const QString Family = Window.Entries()[Window.Shown()[Window.History_List->ItemIndex()]].FamilyName;
-        EXPECT_TRUE(ReadFileBytes(Root.Path() + QStringLiteral("/launch.log"))
-                        .contains(("open ms-windows-store://pdp/?PFN=" + Family + "\n").toUtf8()));
-
         // The question says what comes back and from where; No, Enter's answer, keeps the window.
         AnswerDialogs(mrNo);
         Choose(Window, QStringLiteral("Contoso.Clock"));
@@ -280,4 +273,23 @@ TEST_F(RestoreTest, TheRemovalOfOnePackageSaysWhetherItCanBeRestored)
             << Dialogs[0].Text.toStdString();
         EXPECT_EQ(F.Task_Word->Said(), QLatin1String(C.Said)) << C.Name;
     }
+}
+
+TEST_F(RestoreTest, FindInTheStoreOpensTheStoresPageOfThatPackageFamily)
+{
+    AddPackage(Named(QStringLiteral("Contoso.Notes"), QString()));
+    TForm1 &F = StartForm();
+    AnswerDialogs(mrYes);
+    F.UninstallPackages({VisibleIndexes.value(RowOf(QStringLiteral("Contoso.Notes")))});
+    ASSERT_TRUE(WaitUntil([&] { return !F.RequestRunning() && RowOf(QStringLiteral("Contoso.Notes")) < 0; }, 60000));
+    const QString Family = ReadHistory().value(0).FamilyName;
+    ASSERT_FALSE(Family.isEmpty());
+    InHistory([&](THistoryWindow &Window) {
+        Choose(Window, QStringLiteral("Contoso.Notes"));
+        ASSERT_EQ(Window.History_Restore->Text(), QStringLiteral("Find in the Store"));
+        Dispatch([&] { Window.History_Restore->Click(); });
+        EXPECT_EQ(Window.History_Word->Said(), QStringLiteral("Opened the Microsoft Store at Contoso.Notes"));
+    });
+    EXPECT_TRUE(ReadFileBytes(Root.Path() + QStringLiteral("/launch.log"))
+                    .contains(("open ms-windows-store://pdp/?PFN=" + Family + "\n").toUtf8()));
 }
