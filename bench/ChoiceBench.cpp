@@ -162,8 +162,8 @@ void BM_HistoryWindowOpens10000(benchmark::State &State)
 }
 BENCHMARK(BM_HistoryWindowOpens10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The same window of 10,000 removals, whether each can be restored worked out, to its first
-// rows drawn with it: the states of the rows drawn come from the disk on a thread of their own;
+// The same window of 10,000 removals read from the history's files, whether each can be
+// restored worked out, to its first rows drawn with it: the states of the rows drawn come from the disk on a thread of their own;
 // the time ends when those rows are drawn with them.
 constexpr int HistoryEntries = 10000;
 
@@ -201,11 +201,19 @@ void BM_HistoryWindowRestoreStates10000(benchmark::State &State)
 {
     QTemporaryDir Store;
     QStringList Installed;
-    const QList<THistoryEntry> List = Removals(Store.path(), Installed);
+    // Read from the history's files as the window reads them, half in the file moved aside.
+    QByteArray Lines;
+    for (const THistoryEntry &Entry : Removals(Store.path(), Installed))
+        Lines += HistoryLine(Entry).toUtf8() + '\n';
+    QFile::remove(HistoryFileName());
+    QFile::remove(OlderHistoryFileName());
+    const qsizetype Half = Lines.indexOf('\n', Lines.size() / 2) + 1;
+    AppendToFile(OlderHistoryFileName(), Lines.left(Half));
+    AppendToFile(HistoryFileName(), Lines.mid(Half));
     for (auto _ : State) {
         QElapsedTimer Clock;
         Clock.start();
-        THistoryWindow Window(nullptr, List, Installed);
+        THistoryWindow Window(nullptr, ReadHistory(), Installed);
         Window.show();
         Window.History_List->grab(); // its first rows, which ask for their states
         const double FirstRows = static_cast<double>(Clock.nsecsElapsed()) / 1e6;
